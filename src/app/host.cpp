@@ -1,0 +1,140 @@
+#include "app/host.h"
+
+#include <cstdio>
+
+#include "app/app_host.h"
+#include "app/command_line.h"
+#include "app/settings.h"
+#include "platform/paths.h"
+#include "script/engine_modules.h"
+#include "script/interpreter.h"
+#include "storage/storage_set.h"
+
+namespace app {
+
+namespace {
+
+using ModuleGetter = script::EngineModule& (*)();
+const ModuleGetter kModuleOrder[kModuleCount] = {
+    script::AppModule,      script::StrHostModule, script::DSoundModule,
+    script::DDrawModule,    script::GameBaseModule, script::SQLiteModule,
+    script::CustImgModule,  script::SoundModModule, script::FuzzyBaseModule,
+};
+
+std::string WithSlash(std::string s) {
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}
+
+void ComputeCommonDir(AppHost& h) {
+    std::string base = platform::DataHome();
+    h.commonDir.clear();
+    if (base.empty()) return;
+    platform::MakeDir(base);
+    std::string dir = base + "/Wendmark";
+    platform::MakeDir(dir);
+    dir += "/Brackenfold";
+    platform::MakeDir(dir);
+    h.commonDir = dir + "/";
+}
+
+// The configuration dialog is a later addition; until it exists the
+// dialog path says so and the process ends normally.
+void ConfigDialogRun() {
+    std::fprintf(stderr, "brackenfold: the configuration dialog is not built into this engine\n");
+}
+
+bool OpenStorages() {
+    std::string why;
+    if (gl::TheStorageSet().Open(Host().dataDir, "strings.bin", "Eng", &why)) return true;
+    std::fprintf(stderr, "brackenfold: cannot start the game: %s\n", why.c_str());
+    return false;
+}
+
+}  // namespace
+
+void ComputePaths() {
+    AppHost& h = Host();
+    std::string exe = platform::ExecutablePath();
+    size_t slash = exe.rfind('/');
+    h.exeDir = slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
+    std::string file = slash == std::string::npos ? exe : exe.substr(slash + 1);
+    size_t dot = file.rfind('.');
+    h.exeName = (dot == std::string::npos || dot == 0) ? file : file.substr(0, dot);
+    h.dataDir = WithSlash(platform::EnvOr("BRACKENFOLD_DATA", h.exeDir));
+}
+
+bool HostInit(const std::vector<std::string>& argv, int iconId) {
+    AppHost& h = Host();
+    h.iconId = iconId;
+    ComputePaths();
+    ComputeCommonDir(h);
+    if (!script::InterpreterStart(argv)) return false;
+
+    for (int i = 0; i < kModuleCount; ++i) {
+        script::EngineModule& def = kModuleOrder[i]();
+        h.modules[i] = def.Create();
+        if (!h.modules[i]) {
+            std::fprintf(stderr, "brackenfold: module %s could not be created\n", def.Name());
+            PyErr_Print();
+            if (i == kModApp || i == kModSoundMod || i == kModFuzzyBase) return false;
+        }
+    }
+    return true;
+}
+
+void RunMain() {
+    Host().restartMode = kReStartModeNone;
+    PyObject* mainMod = PyImport_AddModule("__main__");  // borrowed
+    PyObject* globals = mainMod ? PyModule_GetDict(mainMod) : nullptr;
+    if (!globals) {
+        script::ReportScriptError();
+        return;
+    }
+    PyObject* r = PyRun_String("import Main", Py_file_input, globals, globals);
+    if (!r) {
+        script::ReportScriptError();
+        return;
+    }
+    Py_DECREF(r);
+}
+
+void HostShutdown() {
+    AppHost& h = Host();
+    for (PyObject*& m : h.modules) Py_CLEAR(m);
+    h.cbUpdate = h.cbRender = h.cbKey = nullptr;
+    h.cbMouseButton = h.cbMouseMove = h.cbJoystick = nullptr;
+    script::InterpreterStop();
+}
+
+int EngineMain(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    const bool dialog = DialogFlagWanted(argc > 1 ? argv[1] : nullptr);
+    AppHost& h = Host();
+    ComputePaths();
+    SettingsLoad();
+    for (;;) {
+        h.restartMode = kReStartModeNone;
+        SettingsLoad();
+        if (dialog) {
+            if (OpenStorages()) ConfigDialogRun();
+        } else {
+            if (OpenStorages() && HostInit(args, 100)) RunMain();
+            HostShutdown();
+        }
+        gl::TheStorageSet().Close();
+        SettingsSave();
+        if (h.restartMode == kReStartModeCfg) {
+            SettingsLoad();
+            if (OpenStorages()) ConfigDialogRun();
+            gl::TheStorageSet().Close();
+            SettingsSave();
+            continue;
+        }
+        if (h.restartMode != kReStartModeReStart) break;
+    }
+    SettingsSave();
+    return 0;
+}
+
+}  // namespace app

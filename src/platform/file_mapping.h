@@ -1,0 +1,22 @@
+// Read-only whole-file mappings (mmap).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct MappedFile {
+    int fd = -1;
+    const uint8_t* base = nullptr;
+    size_t size = 0;
+};
+
+// Opens `path` for reading and maps all of it read-only with the random-access
+// hint. An empty file opens with a null base and fails. What was made stays in
+// `out` either way so that UnmapFile releases it.
+bool MapFileReadOnly(const std::string& path, MappedFile* out);
+void UnmapFile(MappedFile* m);
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// The App module: its function table is assembled from the parts that each
+// host subsystem exposes.
+#include "script/app_parts.h"
+#include "script/engine_modules.h"
+
+namespace script {
+
+EngineModule& AppModule() {
+    static EngineModule m("App", {
+        {kAppCycleMethods, AddAppCycleConstants},
+    });
+    return m;
+}
+
+}  // namespace script

@@ -1,0 +1,27 @@
+// Turning script source into the compiled-module entries the import hook
+// reads: a 16-byte header (magic, flags, time stamp, source size) followed by
+// the marshalled code, compiled at optimisation level 2.
+#pragma once
+
+#include <string>
+
+namespace script {
+
+// Starts a bare interpreter for a tool (no hook, no engine modules) and
+// finalizes it when it goes out of scope.
+class ToolInterpreter {
+public:
+    ToolInterpreter();
+    ~ToolInterpreter();
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_ = false;
+};
+
+// Compiles `source`; `fileName` names it in tracebacks. False with a
+// one-line reason (the syntax error and its line) in `err`.
+bool CompileModuleEntry(const std::string& source, const std::string& fileName,
+                        std::string* out, std::string* err);
+
+}  // namespace script

@@ -1,0 +1,15 @@
+#include "script/engine_modules.h"
+
+namespace script {
+
+// Subsystems replace these with their own definitions as they arrive.
+EngineModule& StrHostModule() { static EngineModule m("StrHost", {}); return m; }
+EngineModule& DSoundModule() { static EngineModule m("DSound", {}); return m; }
+EngineModule& DDrawModule() { static EngineModule m("DDraw", {}); return m; }
+EngineModule& GameBaseModule() { static EngineModule m("GameBase", {}); return m; }
+EngineModule& SQLiteModule() { static EngineModule m("SQLite", {}); return m; }
+EngineModule& CustImgModule() { static EngineModule m("CustImg", {}); return m; }
+EngineModule& SoundModModule() { static EngineModule m("SoundMod", {}); return m; }
+EngineModule& FuzzyBaseModule() { static EngineModule m("FuzzyBase", {}); return m; }
+
+}  // namespace script

@@ -1,0 +1,96 @@
+#include "script/interpreter.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "script/import_hook.h"
+
+namespace script {
+
+namespace {
+bool g_running = false;
+
+bool CheckStatus(const PyStatus& st) {
+    if (PyStatus_Exception(st)) {
+        std::fprintf(stderr, "brackenfold: interpreter start failed: %s\n",
+                     st.err_msg ? st.err_msg : "unknown error");
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool InterpreterStart(const std::vector<std::string>& argv) {
+    if (g_running) return true;
+    PyConfig config;
+    PyConfig_InitIsolatedConfig(&config);
+    config.optimization_level = 2;
+    config.verbose = 0;
+    config.write_bytecode = 0;
+    config.user_site_directory = 0;
+    // `site` is imported after the hook is in place, so it goes through the
+    // storages like every other import.
+    config.site_import = 0;
+    config.install_signal_handlers = 0;
+    config.parse_argv = 0;
+
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    bool ok = CheckStatus(PyConfig_SetBytesArgv(&config, static_cast<Py_ssize_t>(args.size()),
+                                                args.data()));
+    if (ok) ok = CheckStatus(Py_InitializeFromConfig(&config));
+    PyConfig_Clear(&config);
+    if (!ok) return false;
+    g_running = true;
+
+    if (!InstallImportHook()) {
+        PyErr_Print();
+        return false;
+    }
+    ImportSiteThroughHook();
+    return true;
+}
+
+void InterpreterStop() {
+    if (!g_running) return;
+    RemoveImportHook();
+    Py_FinalizeEx();
+    g_running = false;
+}
+
+bool InterpreterRunning() { return g_running; }
+
+bool ReportScriptError() {
+    if (!PyErr_Occurred()) return false;
+    if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+        // The interpreter's own printing would end the process here, skipping
+        // the engine's shutdown and the settings save.
+        PyErr_Clear();
+        return true;
+    }
+    PyErr_Print();
+    PyErr_Clear();
+    return false;
+}
+
+void ScriptCall(PyObject* callable, const char* format, ...) {
+    if (!callable) return;
+    va_list va;
+    va_start(va, format);
+    PyObject* args = Py_VaBuildValue(format, va);
+    va_end(va);
+    if (args && !PyTuple_Check(args)) {
+        PyObject* t = PyTuple_Pack(1, args);
+        Py_DECREF(args);
+        args = t;
+    }
+    PyObject* result = args ? PyObject_Call(callable, args, nullptr) : nullptr;
+    Py_XDECREF(args);
+    if (!result) {
+        ReportScriptError();
+        return;
+    }
+    Py_DECREF(result);
+}
+
+}  // namespace script

@@ -1,0 +1,29 @@
+// Starting and finalizing the embedded interpreter, and calling scripts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "script/py.h"
+
+namespace script {
+
+// Configures (isolated, optimisation level 2, no bytecode writing) and
+// initialises the interpreter with `argv` as sys.argv, then installs the
+// storage import hook. False when the interpreter could not start.
+bool InterpreterStart(const std::vector<std::string>& argv);
+// Finalizes the interpreter; nothing of it survives to the next start.
+void InterpreterStop();
+bool InterpreterRunning();
+
+// Prints the pending exception with its traceback to stderr and clears it.
+// SystemExit is cleared without printing and reported as true, so a script
+// calling sys.exit() ends the game through the engine's normal shutdown.
+bool ReportScriptError();
+
+// The one way the engine calls a script callable: arguments built from a
+// tuple format such as "(l)" or "()", an exception printed with its traceback
+// and cleared, the result dropped.
+void ScriptCall(PyObject* callable, const char* format, ...);
+
+}  // namespace script

@@ -1,0 +1,161 @@
+// stgtool: packs a folder into a storage, lists, extracts and verifies one.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "platform/file_mapping.h"
+#include "script/compile.h"
+#include "storage/storage_walk.h"
+#include "storage/storage_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUsage[] =
+    "usage: stgtool pack DIR OUT.stg [--source]   pack a folder tree (.py files are\n"
+    "                                             compiled to .pyo unless --source)\n"
+    "       stgtool list FILE.stg                 list every entry with its size\n"
+    "       stgtool extract FILE.stg DIR          write every entry below DIR\n"
+    "       stgtool verify FILE.stg               check every record and hash\n";
+
+int Fail(const std::string& msg) {
+    std::fprintf(stderr, "stgtool: %s\n", msg.c_str());
+    return 1;
+}
+
+bool EndsWith(const std::string& s, const char* suffix) {
+    size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+int Pack(const std::string& dir, const std::string& out, bool source) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return Fail("\"" + dir + "\" is not a folder");
+    std::vector<fs::path> paths;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        paths.push_back(it->path());
+    }
+    if (ec) return Fail("cannot read folder \"" + dir + "\": " + ec.message());
+    std::sort(paths.begin(), paths.end());
+
+    script::ToolInterpreter interp;
+    if (!source && !interp.Ok()) return Fail("cannot start the interpreter to compile scripts");
+
+    gl::StorageBuilder builder;
+    std::string err;
+    for (const fs::path& p : paths) {
+        std::string rel = fs::relative(p, dir, ec).generic_string();
+        if (ec) return Fail("cannot resolve \"" + p.string() + "\"");
+        if (fs::is_directory(p, ec)) {
+            if (!builder.AddDir(rel, &err)) return Fail(err);
+            continue;
+        }
+        if (!fs::is_regular_file(p, ec)) continue;
+        std::string data;
+        if (!platform::ReadWholeFile(p.string(), &data)) {
+            return Fail("cannot read \"" + p.string() + "\"");
+        }
+        if (!source && EndsWith(rel, ".py")) {
+            std::string compiled;
+            if (!script::CompileModuleEntry(data, rel, &compiled, &err)) {
+                return Fail("cannot compile \"" + p.string() + "\": " + err);
+            }
+            rel += "o";
+            data = std::move(compiled);
+        }
+        if (!builder.AddFile(rel, std::move(data), &err)) return Fail(err);
+    }
+    std::string bytes;
+    if (!builder.Build(&bytes, &err)) return Fail(err);
+    if (!platform::WriteFileAtomic(out, bytes, &err)) return Fail(err);
+    return 0;
+}
+
+// Maps a storage and walks it; `visit` sees every entry.
+int Walk(const std::string& file, const std::function<void(const gl::WalkItem&)>& visit) {
+    platform::MappedFile m;
+    if (!platform::MapFileReadOnly(file, &m)) {
+        platform::UnmapFile(&m);
+        return Fail("cannot open \"" + file + "\"");
+    }
+    std::string err;
+    bool ok = gl::StorageWalk(m.base, m.size, visit, &err);
+    platform::UnmapFile(&m);
+    return ok ? 0 : Fail("\"" + file + "\": " + err);
+}
+
+bool SafeComponent(const std::string& c) {
+    return !c.empty() && c != "." && c != ".." && c.find('\\') == std::string::npos &&
+           c.find('\0') == std::string::npos;
+}
+
+int Extract(const std::string& file, const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return Fail("cannot create folder \"" + dir + "\": " + ec.message());
+    std::string failure;
+    int rc = Walk(file, [&](const gl::WalkItem& item) {
+        if (!failure.empty()) return;
+        // Entry names come from the file: refuse any that could leave DIR.
+        fs::path target = dir;
+        size_t start = 0;
+        for (;;) {
+            size_t slash = item.path.find('/', start);
+            std::string comp = item.path.substr(start, slash - start);
+            if (!SafeComponent(comp)) {
+                failure = "entry \"" + item.path + "\" has a name that cannot be a file name";
+                return;
+            }
+            target /= comp;
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        std::string err;
+        if (item.isDir) {
+            fs::create_directories(target, ec);
+            if (ec) failure = "cannot create folder \"" + target.string() + "\"";
+        } else if (!platform::WriteFileAtomic(
+                       target.string(),
+                       std::string_view(reinterpret_cast<const char*>(item.data), item.size),
+                       &err)) {
+            failure = err;
+        }
+    });
+    if (rc != 0) return rc;
+    return failure.empty() ? 0 : Fail(failure);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.empty() || a[0] == "--help" || a[0] == "-h") {
+        std::fputs(kUsage, a.empty() ? stderr : stdout);
+        return a.empty() ? 2 : 0;
+    }
+    const std::string& cmd = a[0];
+    if (cmd == "pack" && (a.size() == 3 || (a.size() == 4 && a[3] == "--source"))) {
+        return Pack(a[1], a[2], a.size() == 4);
+    }
+    if (cmd == "list" && a.size() == 2) {
+        return Walk(a[1], [](const gl::WalkItem& item) {
+            if (item.isDir) std::printf("%s/\n", item.path.c_str());
+            else std::printf("%s\t%u\n", item.path.c_str(), item.size);
+        });
+    }
+    if (cmd == "extract" && a.size() == 3) return Extract(a[1], a[2]);
+    if (cmd == "verify" && a.size() == 2) {
+        size_t files = 0, dirs = 0;
+        int rc = Walk(a[1], [&](const gl::WalkItem& item) { (item.isDir ? dirs : files)++; });
+        if (rc == 0) std::printf("%s: ok, %zu files in %zu folders\n", a[1].c_str(), files, dirs);
+        return rc;
+    }
+    std::fputs(kUsage, stderr);
+    return 2;
+}

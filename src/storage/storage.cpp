@@ -86,9 +86,20 @@ bool StorageOpen(sl::CSLFileMap& slot, const std::string& path) {
 bool EntryFind(const sl::CSLFileMap& storage, const char* path, CGLFileStorage2Entry& entry) {
     entry.Clear();
     if (!path || !storage.IsOpen()) return false;
-    const uint8_t* base = storage.Base();
-    size_t size = storage.FileSize();
-    if (!StorageHeaderValid(base, size)) return false;
+    const uint8_t* data = nullptr;
+    size_t dataSize = 0;
+    if (!EntryFindInMemory(storage.Base(), storage.FileSize(), path, &data, &dataSize)) {
+        return false;
+    }
+    entry.storage = &storage;
+    entry.size = dataSize;
+    entry.data = data;
+    return true;
+}
+
+bool EntryFindInMemory(const uint8_t* base, size_t size, const char* path,
+                       const uint8_t** data, size_t* dataSize) {
+    if (!path || !StorageHeaderValid(base, size)) return false;
 
     uint32_t dirOffset = ReadU32(base + 8);
     const char* p = path;
@@ -105,12 +116,11 @@ bool EntryFind(const sl::CSLFileMap& storage, const char* path, CGLFileStorage2E
             p = end;
             continue;
         }
-        uint32_t dataSize = ReadU32(rec + 7);
+        uint32_t recSize = ReadU32(rec + 7);
         uint32_t dataOffset = ReadU32(rec + 11);
-        if (!InRange(size, dataOffset, dataSize)) return false;
-        entry.storage = &storage;
-        entry.size = dataSize;
-        entry.data = base + dataOffset;
+        if (!InRange(size, dataOffset, recSize)) return false;
+        *data = base + dataOffset;
+        *dataSize = recSize;
         return true;
     }
 }

@@ -62,4 +62,8 @@ bool StorageOpen(sl::CSLFileMap& slot, const std::string& path);
 // Looks `path` up in one open storage; separators are '\\' and '/'.
 bool EntryFind(const sl::CSLFileMap& storage, const char* path, CGLFileStorage2Entry& entry);
 
+// The same lookup over storage bytes held in memory.
+bool EntryFindInMemory(const uint8_t* base, size_t size, const char* path,
+                       const uint8_t** data, size_t* dataSize);
+
 }  // namespace gl

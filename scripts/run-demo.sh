@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds the engine and the demo storages, then runs the demo game.
+# Arguments are passed to the game.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/build.sh" "$root/build"
+exec "$root/build/brackenfold" "$@"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite:
+#   1. the normal build (warnings are errors) and its tests,
+#   2. the same under AddressSanitizer + UndefinedBehaviorSanitizer,
+#   3. the storage fuzzer for a short bounded time.
+# BRACKENFOLD_TEST_SANITIZE=0 skips step 2, BRACKENFOLD_FUZZ_SECONDS sets the
+# fuzzing time (default 20, 0 skips it).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+"$root/scripts/build.sh" "$root/build"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+if [ "${BRACKENFOLD_TEST_SANITIZE:-1}" != 0 ]; then
+  "$root/scripts/build.sh" "$root/build-asan" -DBRACKENFOLD_SANITIZE=ON \
+      -DBRACKENFOLD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")
+fi
+
+fuzz_seconds=${BRACKENFOLD_FUZZ_SECONDS:-20}
+if [ "$fuzz_seconds" != 0 ]; then
+  CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$root/build-fuzz" -G Ninja >/dev/null
+  cmake --build "$root/build-fuzz" -j "$jobs"
+  for f in "$root"/build-fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    corpus="$root/build-fuzz/corpus/$(basename "$f")"
+    mkdir -p "$corpus"
+    "$f" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "$root/fuzz/seeds" 2>&1 | tail -n 3
+  done
+fi
+echo "All tests passed."

@@ -67,7 +67,7 @@ foreach(dir ${BF_SCRIPT_TEST_DIRS})
   set_tests_properties(script.${name} PROPERTIES
     FIXTURES_REQUIRED home.${name}
     PASS_REGULAR_EXPRESSION "BFTEST RESULT: OK"
-    FAIL_REGULAR_EXPRESSION "BFTEST RESULT: FAILED"
+    FAIL_REGULAR_EXPRESSION "BFTEST RESULT: FAILED;ERROR: AddressSanitizer;ERROR: LeakSanitizer;runtime error:"
     TIMEOUT 300)
 endforeach()
 add_custom_target(script_test_storages ALL DEPENDS ${BF_SCRIPT_STORAGES})

@@ -8,6 +8,7 @@ namespace script {
 EngineModule& AppModule() {
     static EngineModule m("App", {
         {kAppCycleMethods, AddAppCycleConstants},
+        {kAppStorageMethods, AddAppStorageTypes},
     });
     return m;
 }

@@ -9,4 +9,8 @@ namespace script {
 extern const PyMethodDef kAppCycleMethods[];
 bool AddAppCycleConstants(PyObject* module);
 
+// Storage entries, the checksum and CustStgType (storage/app_storage_py.cpp).
+extern const PyMethodDef kAppStorageMethods[];
+bool AddAppStorageTypes(PyObject* module);
+
 }  // namespace script

@@ -3,7 +3,6 @@
 namespace script {
 
 // Subsystems replace these with their own definitions as they arrive.
-EngineModule& StrHostModule() { static EngineModule m("StrHost", {}); return m; }
 EngineModule& DSoundModule() { static EngineModule m("DSound", {}); return m; }
 EngineModule& DDrawModule() { static EngineModule m("DDraw", {}); return m; }
 EngineModule& GameBaseModule() { static EngineModule m("GameBase", {}); return m; }

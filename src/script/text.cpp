@@ -22,4 +22,14 @@ int Latin1Arg(PyObject* o, void* target) {
     return Latin1FromObject(o, static_cast<std::string*>(target)) ? 1 : 0;
 }
 
+int Latin1NameArg(PyObject* o, void* target) {
+    std::string* s = static_cast<std::string*>(target);
+    if (!Latin1FromObject(o, s)) return 0;
+    if (s->find('\0') != std::string::npos) {
+        PyErr_SetString(PyExc_ValueError, "embedded null character");
+        return 0;
+    }
+    return 1;
+}
+
 }  // namespace script

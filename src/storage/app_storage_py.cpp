@@ -1,0 +1,187 @@
+// App functions over the storages: raw entries, existence, the checksum,
+// and CustStgType, a storage a script opens by name.
+#include <new>
+#include <string>
+
+#include "app/app_host.h"
+#include "script/app_parts.h"
+#include "script/module_builder.h"
+#include "script/text.h"
+#include "storage/crc.h"
+#include "storage/cust_stg_py.h"
+#include "storage/storage_set.h"
+
+namespace script {
+
+namespace {
+
+PyObject* EntryBytes(const gl::CGLFileStorage2Entry& e) {
+    return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(e.data),
+                                     static_cast<Py_ssize_t>(e.size));
+}
+
+PyObject* StgStr(PyObject*, PyObject* args) {
+    std::string name;
+    if (!PyArg_ParseTuple(args, "O&:StgStr", Latin1NameArg, &name)) return nullptr;
+    gl::CGLFileStorage2Entry e;
+    if (!gl::TheStorageSet().EntryOpen(e, name.c_str(), true)) Py_RETURN_NONE;
+    return EntryBytes(e);
+}
+
+PyObject* StgIsExist(PyObject*, PyObject* args) {
+    std::string name;
+    if (!PyArg_ParseTuple(args, "O&:StgIsExist", Latin1NameArg, &name)) return nullptr;
+    gl::CGLFileStorage2Entry e;
+    return PyBool_FromLong(gl::TheStorageSet().EntryOpen(e, name.c_str(), true));
+}
+
+PyObject* AppStgAsDir(PyObject*, PyObject*, PyObject*) { Py_RETURN_FALSE; }
+
+PyObject* CrcCalc(PyObject*, PyObject* args) {
+    std::string bytes;
+    if (!PyArg_ParseTuple(args, "O&:CrcCalc", Latin1Arg, &bytes)) return nullptr;
+    return PyLong_FromLong(static_cast<int32_t>(gl::CrcCalc(bytes)));
+}
+
+// --- CustStgType ---
+
+struct CustStgObject {
+    PyObject_HEAD
+    uint32_t reserved;
+    sl::CSLFileMap map;
+};
+
+PyTypeObject* g_custStgType = nullptr;
+
+// Opens `name` as given (relative to the current folder), else from the
+// storage folder, else from the executable's folder.
+bool OpenNamed(CustStgObject* self, const std::string& name) {
+    sl::FileMapClose(self->map);
+    if (gl::StorageOpen(self->map, name)) return true;
+    if (!name.empty() && name[0] == '/') return false;
+    const app::AppHost& h = app::Host();
+    if (gl::StorageOpen(self->map, h.dataDir + name)) return true;
+    return h.exeDir != h.dataDir && gl::StorageOpen(self->map, h.exeDir + name);
+}
+
+PyObject* CustStgNew(PyTypeObject* type, PyObject*, PyObject*) {
+    auto* self = reinterpret_cast<CustStgObject*>(type->tp_alloc(type, 0));
+    if (!self) return nullptr;
+    self->reserved = 0;
+    new (&self->map) sl::CSLFileMap();
+    return reinterpret_cast<PyObject*>(self);
+}
+
+int CustStgInit(PyObject* o, PyObject* args, PyObject* kwargs) {
+    PyObject* nameObj = nullptr;
+    static const char* kwlist[] = {"name", nullptr};
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|O&:__init__", const_cast<char**>(kwlist),
+                                     PyUnicode_FSConverter, &nameObj)) {
+        return -1;
+    }
+    if (!nameObj) return 0;
+    std::string name(PyBytes_AS_STRING(nameObj), static_cast<size_t>(PyBytes_GET_SIZE(nameObj)));
+    Py_DECREF(nameObj);
+    if (!OpenNamed(reinterpret_cast<CustStgObject*>(o), name)) {
+        PyErr_Format(PyExc_ValueError, "not valid stg name: '%s'", name.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+void CustStgDealloc(PyObject* o) {
+    PyTypeObject* type = Py_TYPE(o);
+    auto* self = reinterpret_cast<CustStgObject*>(o);
+    self->map.~CSLFileMap();
+    type->tp_free(o);
+    Py_DECREF(type);
+}
+
+PyObject* CustStgOpen(PyObject* o, PyObject* args) {
+    PyObject* nameObj = nullptr;
+    if (!PyArg_ParseTuple(args, "O&:Open", PyUnicode_FSConverter, &nameObj)) return nullptr;
+    std::string name(PyBytes_AS_STRING(nameObj), static_cast<size_t>(PyBytes_GET_SIZE(nameObj)));
+    Py_DECREF(nameObj);
+    return PyBool_FromLong(OpenNamed(reinterpret_cast<CustStgObject*>(o), name));
+}
+
+// Closing unmaps the storage: entries already read are copies and stay.
+PyObject* CustStgClose(PyObject* o, PyObject*) {
+    sl::FileMapClose(reinterpret_cast<CustStgObject*>(o)->map);
+    Py_RETURN_NONE;
+}
+
+PyObject* CustStgIsOpen(PyObject* o, PyObject*) {
+    return PyBool_FromLong(reinterpret_cast<CustStgObject*>(o)->map.IsOpen());
+}
+
+PyObject* CustStgStgStr(PyObject* o, PyObject* args) {
+    std::string name;
+    if (!PyArg_ParseTuple(args, "O&:StgStr", Latin1NameArg, &name)) return nullptr;
+    if (!reinterpret_cast<CustStgObject*>(o)->map.IsOpen()) {
+        PyErr_SetString(PyExc_RuntimeError, "storage not open");
+        return nullptr;
+    }
+    gl::CGLFileStorage2Entry e;
+    if (!CustStgEntryOpen(o, name.c_str(), e)) Py_RETURN_NONE;
+    return EntryBytes(e);
+}
+
+PyObject* CustStgStgIsExist(PyObject* o, PyObject* args) {
+    std::string name;
+    if (!PyArg_ParseTuple(args, "O&:StgIsExist", Latin1NameArg, &name)) return nullptr;
+    gl::CGLFileStorage2Entry e;
+    return PyBool_FromLong(CustStgEntryOpen(o, name.c_str(), e));
+}
+
+PyMethodDef kCustStgMethods[] = {
+    {"Open", CustStgOpen, METH_VARARGS, nullptr},
+    {"Close", CustStgClose, METH_NOARGS, nullptr},
+    {"IsOpen", CustStgIsOpen, METH_NOARGS, nullptr},
+    {"StgStr", CustStgStgStr, METH_VARARGS, nullptr},
+    {"StgIsExist", CustStgStgIsExist, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyType_Slot kCustStgSlots[] = {
+    {Py_tp_new, reinterpret_cast<void*>(CustStgNew)},
+    {Py_tp_init, reinterpret_cast<void*>(CustStgInit)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(CustStgDealloc)},
+    {Py_tp_methods, kCustStgMethods},
+    {0, nullptr},
+};
+
+PyType_Spec kCustStgSpec = {"CustStgType", sizeof(CustStgObject), 0, Py_TPFLAGS_DEFAULT,
+                            kCustStgSlots};
+
+}  // namespace
+
+bool IsCustStg(PyObject* o) {
+    return g_custStgType && PyObject_TypeCheck(o, g_custStgType);
+}
+
+bool CustStgEntryOpen(PyObject* stg, const char* name, gl::CGLFileStorage2Entry& entry) {
+    entry.Clear();
+    if (!IsCustStg(stg)) return false;
+    const sl::CSLFileMap& map = reinterpret_cast<CustStgObject*>(stg)->map;
+    if (!map.IsOpen()) return false;
+    const gl::StringTable& t = gl::TheStorageSet().Strings();
+    if (t.Loaded()) return gl::StorageEntryOpenLocalized(map, name, t.CurrentLangName(), entry);
+    return gl::EntryFind(map, name, entry);
+}
+
+const PyMethodDef kAppStorageMethods[] = {
+    {"StgStr", StgStr, METH_VARARGS, nullptr},
+    {"StgIsExist", StgIsExist, METH_VARARGS, nullptr},
+    {"AppStgAsDir", KwFunc(AppStgAsDir), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"CrcCalc", CrcCalc, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+bool AddAppStorageTypes(PyObject* module) {
+    PyObject* type = AddType(module, &kCustStgSpec);
+    g_custStgType = reinterpret_cast<PyTypeObject*>(type);
+    return type != nullptr;
+}
+
+}  // namespace script

@@ -1,0 +1,103 @@
+// The StrHost module: the string table seen from scripts.
+#include <string>
+
+#include "script/engine_modules.h"
+#include "script/text.h"
+#include "storage/storage_set.h"
+
+namespace script {
+
+namespace {
+
+gl::StringTable& Table() { return gl::TheStorageSet().Strings(); }
+
+// Functions with nothing to read once the table is forgotten say so instead
+// of answering from freed memory.
+bool RequireLoaded() {
+    if (Table().Loaded()) return true;
+    PyErr_SetString(PyExc_RuntimeError, "strings not loaded");
+    return false;
+}
+
+PyObject* ModInit(PyObject*, PyObject* args) {
+    std::string entry, lang;
+    PyObject* langObj = nullptr;
+    if (!PyArg_ParseTuple(args, "O&|O:ModInit", Latin1NameArg, &entry, &langObj)) return nullptr;
+    if (langObj && !Latin1NameArg(langObj, &lang)) return nullptr;
+    if (!gl::TheStorageSet().StringsLoad(entry.c_str(), langObj ? lang.c_str() : nullptr)) {
+        PyErr_SetString(PyExc_ValueError, "can't init strings");
+        return nullptr;
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* ModFInit(PyObject*, PyObject*) {
+    Table().Forget();
+    Py_RETURN_NONE;
+}
+
+PyObject* LangNumb(PyObject*, PyObject*) {
+    if (!RequireLoaded()) return nullptr;
+    return PyLong_FromUnsignedLong(Table().LangCount());
+}
+
+PyObject* LangNameGet(PyObject*, PyObject* args) {
+    int id = 0;
+    if (!PyArg_ParseTuple(args, "i:lang name", &id)) return nullptr;
+    if (!RequireLoaded()) return nullptr;
+    if (id < 0 || static_cast<uint32_t>(id) >= Table().LangCount()) {
+        PyErr_Format(PyExc_ValueError, "lang id %d not valid", id);
+        return nullptr;
+    }
+    return Latin1ToStr(Table().LangName(static_cast<uint32_t>(id)));
+}
+
+PyObject* LangCurrNameGet(PyObject*, PyObject*) {
+    if (!RequireLoaded()) return nullptr;
+    return Latin1ToStr(Table().CurrentLangName());
+}
+
+PyObject* LangIdSet(PyObject*, PyObject* args) {
+    std::string name;
+    if (!PyArg_ParseTuple(args, "O&:LangIdSet", Latin1NameArg, &name)) return nullptr;
+    if (!RequireLoaded()) return nullptr;
+    if (!Table().LangSelect(name.c_str())) {
+        PyErr_Format(PyExc_ValueError, "Not valid lang : %s", name.c_str());
+        return nullptr;
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* StrGet(PyObject*, PyObject* args) {
+    std::string key;
+    PyObject* def = nullptr;
+    if (!PyArg_ParseTuple(args, "O&|O:StrGet", Latin1Arg, &key, &def)) return nullptr;
+    if (!RequireLoaded()) return nullptr;
+    if (auto text = Table().Lookup(key)) return Latin1ToStr(*text);
+    if (def) {
+        Py_INCREF(def);
+        return def;
+    }
+    PyErr_Format(PyExc_ValueError, "str \"%s\" not found", key.c_str());
+    return nullptr;
+}
+
+const PyMethodDef kStrHostMethods[] = {
+    {"ModInit", ModInit, METH_VARARGS, nullptr},
+    {"ModFInit", ModFInit, METH_NOARGS, nullptr},
+    {"LangNumb", LangNumb, METH_NOARGS, nullptr},
+    {"LangNameGet", LangNameGet, METH_VARARGS, nullptr},
+    {"LangCurrNameGet", LangCurrNameGet, METH_NOARGS, nullptr},
+    {"LangIdSet", LangIdSet, METH_VARARGS, nullptr},
+    {"StrGet", StrGet, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace
+
+EngineModule& StrHostModule() {
+    static EngineModule m("StrHost", {{kStrHostMethods, nullptr}});
+    return m;
+}
+
+}  // namespace script

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "input/joystick.h"
 
 struct _object;
 typedef _object PyObject;
@@ -51,6 +52,7 @@ struct AppHost {
     PyObject* cbJoystick = nullptr;
     int32_t gameTime = 0;
     int32_t frameTime = 0;
+    input::JoystickState joystick;
     Settings settings;
     std::string exeDir;    // ends in '/'
     std::string exeName;   // without folder and extension

@@ -32,7 +32,7 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 
 std::string ConfigHome() { return EnvOr("XDG_CONFIG_HOME", HomeDir() + "/.config"); }
 std::string DataHome() { return EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share"); }
-std::string SystemConfigDir() { return "/etc/xdg"; }
+std::string SystemConfigDir() { return EnvOr("BRACKENFOLD_SYSTEM_CONFIG", "/etc/xdg"); }
 
 std::string LoginName() {
     if (struct passwd* pw = getpwuid(geteuid())) {

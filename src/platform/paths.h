@@ -11,7 +11,7 @@ std::string ExecutablePath();
 std::string ConfigHome();
 // $XDG_DATA_HOME or ~/.local/share, without a trailing '/'.
 std::string DataHome();
-// The system-wide settings folder (/etc/xdg).
+// The system-wide settings folder: $BRACKENFOLD_SYSTEM_CONFIG, or /etc/xdg.
 std::string SystemConfigDir();
 // The user's login name, or empty.
 std::string LoginName();

@@ -9,6 +9,7 @@ EngineModule& AppModule() {
     static EngineModule m("App", {
         {kAppCycleMethods, AddAppCycleConstants},
         {kAppStorageMethods, AddAppStorageTypes},
+        {kAppSettingsMethods, nullptr},
     });
     return m;
 }

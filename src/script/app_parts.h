@@ -13,4 +13,7 @@ bool AddAppCycleConstants(PyObject* module);
 extern const PyMethodDef kAppStorageMethods[];
 bool AddAppStorageTypes(PyObject* module);
 
+// Settings: full screen and the values scripts keep by name (app/settings_py.cpp).
+extern const PyMethodDef kAppSettingsMethods[];
+
 }  // namespace script

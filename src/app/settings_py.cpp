@@ -1,0 +1,118 @@
+// App functions of the settings: the full-screen setting and the values that
+// scripts keep by name in the settings store. Value names and texts are
+// Latin-1 (str is encoded, bytes are taken as they are).
+#include <cstdint>
+#include <cstdio>
+
+#include "app/app_host.h"
+#include "app/settings.h"
+#include "app/settings_store.h"
+#include "app/settings_values.h"
+#include "script/app_parts.h"
+
+namespace script {
+
+namespace {
+
+// A buffer the argument parser allocated for an "et" argument.
+struct ParsedBytes {
+    char* p = nullptr;
+    Py_ssize_t n = 0;
+    ~ParsedBytes() { PyMem_Free(p); }
+    std::string_view View() const { return p ? std::string_view(p, static_cast<size_t>(n)) : std::string_view(); }
+};
+
+app::StoreRoot RootOf(unsigned char currentUser) {
+    return currentUser ? app::StoreRoot::kUser : app::StoreRoot::kSystem;
+}
+
+// Writes under the system root fail for ordinary users as a matter of
+// course; only the user's own store reports a failed write.
+void ReportWriteFailure(unsigned char currentUser, bool ok, const std::string& err) {
+    if (!ok && currentUser) std::fprintf(stderr, "brackenfold: a script value was not saved: %s\n", err.c_str());
+}
+
+PyObject* DefaultOrNone(PyObject* def) {
+    if (!def) def = Py_None;
+    Py_INCREF(def);
+    return def;
+}
+
+PyObject* CfgFullScrGet(PyObject*, PyObject*) { return PyBool_FromLong(app::Host().settings.fullScreen); }
+
+PyObject* CfgFullScrSet(PyObject*, PyObject* args) {
+    unsigned char full = 0;
+    unsigned long depth = 0;
+    if (!PyArg_ParseTuple(args, "b|k:CfgFullScrSet", &full, &depth)) return nullptr;
+    app::FullScreenRequest(&app::Host().settings, full != 0, static_cast<uint32_t>(depth));
+    Py_RETURN_NONE;
+}
+
+PyObject* CfgFullColorGet(PyObject*, PyObject*) { return PyLong_FromLong(app::Host().settings.colorDepth); }
+
+PyObject* RCfgStrSet(PyObject*, PyObject* args) {
+    ParsedBytes name, text;
+    unsigned char user = 1;
+    if (!PyArg_ParseTuple(args, "etet#|b:RCfgStrSet", "latin-1", &name.p, "latin-1", &text.p, &text.n, &user)) {
+        return nullptr;
+    }
+    std::string err;
+    bool ok = app::ScriptValueSetString(app::GameKeyFile(RootOf(user)), name.p, text.View(), &err);
+    ReportWriteFailure(user, ok, err);
+    Py_RETURN_NONE;
+}
+
+PyObject* RCfgStrGet(PyObject*, PyObject* args) {
+    ParsedBytes name;
+    PyObject* def = nullptr;
+    unsigned char user = 1;
+    if (!PyArg_ParseTuple(args, "et|Ob:RCfgStrGet", "latin-1", &name.p, &def, &user)) return nullptr;
+    std::optional<std::string> v = app::ScriptValueGetString(app::GameKeyFile(RootOf(user)), name.p);
+    if (!v) return DefaultOrNone(def);
+    return Latin1Str(v->data(), static_cast<Py_ssize_t>(v->size()));
+}
+
+PyObject* RCfgIntSet(PyObject*, PyObject* args) {
+    ParsedBytes name;
+    long value = 0;
+    unsigned char user = 1;
+    if (!PyArg_ParseTuple(args, "etl|b:RCfgIntSet", "latin-1", &name.p, &value, &user)) return nullptr;
+    // The stored number has 32 bits.
+    if (value > INT32_MAX) {
+        PyErr_SetString(PyExc_OverflowError, "signed integer is greater than maximum");
+        return nullptr;
+    }
+    if (value < INT32_MIN) {
+        PyErr_SetString(PyExc_OverflowError, "signed integer is less than minimum");
+        return nullptr;
+    }
+    std::string err;
+    bool ok = app::ScriptValueSetInt(app::GameKeyFile(RootOf(user)), name.p, static_cast<int32_t>(value), &err);
+    ReportWriteFailure(user, ok, err);
+    Py_RETURN_NONE;
+}
+
+PyObject* RCfgIntGet(PyObject*, PyObject* args) {
+    ParsedBytes name;
+    PyObject* def = nullptr;
+    unsigned char user = 1;
+    if (!PyArg_ParseTuple(args, "et|Ob:RCfgIntGet", "latin-1", &name.p, &def, &user)) return nullptr;
+    std::optional<int32_t> v = app::ScriptValueGetInt(app::GameKeyFile(RootOf(user)), name.p);
+    if (!v) return DefaultOrNone(def);
+    return PyLong_FromLong(*v);
+}
+
+}  // namespace
+
+const PyMethodDef kAppSettingsMethods[] = {
+    {"CfgFullScrGet", CfgFullScrGet, METH_NOARGS, nullptr},
+    {"CfgFullScrSet", CfgFullScrSet, METH_VARARGS, nullptr},
+    {"CfgFullColorGet", CfgFullColorGet, METH_NOARGS, nullptr},
+    {"RCfgStrSet", RCfgStrSet, METH_VARARGS, nullptr},
+    {"RCfgStrGet", RCfgStrGet, METH_VARARGS, nullptr},
+    {"RCfgIntSet", RCfgIntSet, METH_VARARGS, nullptr},
+    {"RCfgIntGet", RCfgIntGet, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace script

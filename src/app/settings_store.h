@@ -1,0 +1,74 @@
+// The settings store: each key is one human-readable text file of typed,
+// named values (binary, string, 32-bit number). Value names are any bytes;
+// they live inside the key file (escaped) and never become part of a path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+enum class ValueType : uint8_t { kBinary, kString, kDword };
+
+struct StoreValue {
+    std::string name;  // any bytes, as first written
+    ValueType type;
+    std::string data;  // raw bytes; a dword is 4 bytes little-endian
+};
+
+// One key: values in the order they were first written. Names compare
+// without regard to letter case (ASCII and Latin-1 letters), so "Level" and
+// "level" are the same value.
+class SettingsKey {
+public:
+    const StoreValue* Find(std::string_view name) const;
+    void SetBinary(std::string_view name, std::string_view bytes);
+    void SetString(std::string_view name, std::string_view bytes);
+    void SetDword(std::string_view name, uint32_t value);
+    const std::vector<StoreValue>& Values() const { return values_; }
+
+    // The file text of this key.
+    std::string Format() const;
+    // Reads file text. False with "line N: reason" in `err` on any fault;
+    // `out` is then left empty.
+    static bool Parse(std::string_view text, SettingsKey* out, std::string* err);
+
+private:
+    void Set(std::string_view name, ValueType type, std::string data);
+    std::vector<StoreValue> values_;
+};
+
+// Case-insensitive comparison of value names (ASCII and Latin-1 letters).
+bool ValueNamesEqual(std::string_view a, std::string_view b);
+
+// The two roots of the store: the user's ($XDG_CONFIG_HOME, default
+// ~/.config) and the system's ($BRACKENFOLD_SYSTEM_CONFIG, default /etc/xdg).
+enum class StoreRoot { kUser, kSystem };
+std::string StoreRootDir(StoreRoot root);
+
+// The game's key path and its file below a root: "SOFTWARE\Falchery\pelk"
+// becomes "<root>/Falchery/pelk.reg".
+extern const char kGameKeyPath[];
+std::string KeyFilePath(const std::string& rootDir, std::string_view keyPath);
+std::string GameKeyFile(StoreRoot root);
+
+enum class KeyReadResult {
+    kRead,      // the file was read
+    kMissing,   // no file yet: an empty key
+    kSetAside,  // unreadable or damaged: renamed aside, an empty key
+    kStuck,     // unreadable and could not be renamed aside: an empty key
+                // that must not be written over the damaged file
+};
+
+// Reads a key file into `key`. A damaged or unreadable file is renamed to
+// "<file>.corrupt-<UTC date-time>" (kept for the player to inspect) and one
+// line goes to stderr.
+KeyReadResult KeyFileRead(const std::string& file, SettingsKey* key);
+
+// Writes a key file atomically (the old content stays whole if anything
+// fails), creating its folders. False with a one-line reason in `err`.
+bool KeyFileWrite(const std::string& file, const SettingsKey& key, std::string* err);
+
+}  // namespace app

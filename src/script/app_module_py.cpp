@@ -10,6 +10,8 @@ EngineModule& AppModule() {
         {kAppCycleMethods, AddAppCycleConstants},
         {kAppStorageMethods, AddAppStorageTypes},
         {kAppSettingsMethods, nullptr},
+        {kAppUtilMethods, AddAppUtilParts},
+        {kAppTimeMethods, nullptr},
     });
     return m;
 }

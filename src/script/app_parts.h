@@ -16,4 +16,16 @@ bool AddAppStorageTypes(PyObject* module);
 // Settings: full screen and the values scripts keep by name (app/settings_py.cpp).
 extern const PyMethodDef kAppSettingsMethods[];
 
+// Utilities, paths and version, with the module's constants, RandType and
+// ProfTimerType (script/app_utils_py.cpp, app_constants_py.cpp, rand_py.cpp,
+// prof_timer_py.cpp).
+extern const PyMethodDef kAppUtilMethods[];
+bool AddAppUtilParts(PyObject* module);
+bool AddAppConstants(PyObject* module);
+bool AddAppRand(PyObject* module);
+bool AddAppProfTimer(PyObject* module);
+
+// Engine clock readings (app/time_py.cpp).
+extern const PyMethodDef kAppTimeMethods[];
+
 }  // namespace script

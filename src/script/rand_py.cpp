@@ -1,0 +1,140 @@
+// App.RandType: the script face of the engine's random generator. A new
+// object is seeded from the millisecond tick count, so two objects made
+// within the same millisecond give the same sequence.
+#include <cstddef>
+#include <new>
+
+#include "platform/clock.h"
+#include "script/app_parts.h"
+#include "script/module_builder.h"
+#include "script/rand.h"
+
+namespace script {
+
+namespace {
+
+struct RandObject {
+    PyObject_HEAD
+    Rand rng;
+};
+
+Rand& Rng(PyObject* self) { return reinterpret_cast<RandObject*>(self)->rng; }
+
+// Seeding happens here rather than in __init__, so script subclasses whose
+// own __init__ does not call the base one still get a seeded generator.
+PyObject* RandNew(PyTypeObject* type, PyObject*, PyObject*) {
+    PyObject* self = type->tp_alloc(type, 0);
+    if (!self) return nullptr;
+    new (&reinterpret_cast<RandObject*>(self)->rng) Rand(platform::TickMs());
+    return self;
+}
+
+// Accepts and ignores any arguments.
+int RandInit(PyObject*, PyObject*, PyObject*) { return 0; }
+
+void RandDealloc(PyObject* self) {
+    PyTypeObject* type = Py_TYPE(self);
+    type->tp_free(self);
+    Py_DECREF(type);
+}
+
+PyObject* RandRange(PyObject* self, PyObject* args) {
+    int a = 0, b = 0;
+    if (!PyArg_ParseTuple(args, "ii:RandRange", &a, &b)) return nullptr;
+    return PyLong_FromLong(Rng(self).Range(a, b));
+}
+
+PyObject* RandLim(PyObject* self, PyObject* args) {
+    int n = 0;
+    if (!PyArg_ParseTuple(args, "i:RandLim", &n)) return nullptr;
+    return PyLong_FromUnsignedLong(Rng(self).Lim(n));
+}
+
+PyObject* RandFRange(PyObject* self, PyObject* args) {
+    float a = 0, b = 0;
+    if (!PyArg_ParseTuple(args, "ff:RandFLim", &a, &b)) return nullptr;
+    return PyFloat_FromDouble(Rng(self).FRange(a, b));
+}
+
+PyObject* RandFLim(PyObject* self, PyObject* args) {
+    float x = 0;
+    if (!PyArg_ParseTuple(args, "f:RandFLim", &x)) return nullptr;
+    return PyFloat_FromDouble(Rng(self).FLim(x));
+}
+
+PyObject* RandBool(PyObject* self, PyObject*) { return PyBool_FromLong(Rng(self).Bool()); }
+
+PyObject* RandList(PyObject* self, PyObject* args) {
+    PyObject* seq = nullptr;
+    if (!PyArg_ParseTuple(args, "O:Rand list", &seq)) return nullptr;
+    PyObject* item = nullptr;
+    if (PyList_Check(seq)) {
+        Py_ssize_t n = PyList_GET_SIZE(seq);
+        if (n == 0) {
+            PyErr_SetString(PyExc_ValueError, "empty list");
+            return nullptr;
+        }
+        item = PyList_GET_ITEM(seq, static_cast<Py_ssize_t>(Rng(self).Index(static_cast<size_t>(n))));
+    } else if (PyTuple_Check(seq)) {
+        Py_ssize_t n = PyTuple_GET_SIZE(seq);
+        if (n == 0) {
+            PyErr_SetString(PyExc_ValueError, "empty tuple");
+            return nullptr;
+        }
+        item = PyTuple_GET_ITEM(seq, static_cast<Py_ssize_t>(Rng(self).Index(static_cast<size_t>(n))));
+    } else {
+        PyErr_SetString(PyExc_ValueError, "obj are not coinainer");
+        return nullptr;
+    }
+    return Py_NewRef(item);
+}
+
+PyObject* RandListSwap(PyObject* self, PyObject* args) {
+    PyObject* list = nullptr;
+    unsigned long count = 0;
+    if (!PyArg_ParseTuple(args, "O!|k:ListSwap", &PyList_Type, &list, &count)) return nullptr;
+    // Swapping item pointers runs no script code, so the list cannot change
+    // size underneath.
+    PyObject** items = reinterpret_cast<PyListObject*>(list)->ob_item;
+    Rng(self).Shuffle(static_cast<size_t>(PyList_GET_SIZE(list)), static_cast<uint32_t>(count),
+                      [items](size_t i, size_t j) {
+                          PyObject* t = items[i];
+                          items[i] = items[j];
+                          items[j] = t;
+                      });
+    Py_RETURN_NONE;
+}
+
+PyObject* RandProb(PyObject* self, PyObject* args) {
+    unsigned long p = 0, scale = Rand::kDrawCount;
+    if (!PyArg_ParseTuple(args, "k|k:Prob", &p, &scale)) return nullptr;
+    return PyBool_FromLong(Rng(self).Prob(static_cast<uint32_t>(p), static_cast<uint32_t>(scale)));
+}
+
+PyMethodDef kRandMethods[] = {
+    {"Range", RandRange, METH_VARARGS, nullptr},
+    {"Lim", RandLim, METH_VARARGS, nullptr},
+    {"FRange", RandFRange, METH_VARARGS, nullptr},
+    {"FLim", RandFLim, METH_VARARGS, nullptr},
+    {"Bool", RandBool, METH_NOARGS, nullptr},
+    {"List", RandList, METH_VARARGS, nullptr},
+    {"ListSwap", RandListSwap, METH_VARARGS, nullptr},
+    {"Prob", RandProb, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyType_Slot kRandSlots[] = {
+    {Py_tp_new, reinterpret_cast<void*>(RandNew)},
+    {Py_tp_init, reinterpret_cast<void*>(RandInit)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(RandDealloc)},
+    {Py_tp_methods, kRandMethods},
+    {0, nullptr},
+};
+
+PyType_Spec kRandSpec = {"RandType", sizeof(RandObject), 0, Py_TPFLAGS_DEFAULT, kRandSlots};
+
+}  // namespace
+
+bool AddAppRand(PyObject* module) { return AddType(module, &kRandSpec) != nullptr; }
+
+}  // namespace script

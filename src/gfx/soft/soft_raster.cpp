@@ -1,0 +1,340 @@
+#include "gfx/soft/soft_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "gfx/blend_setup.h"
+
+namespace gfx::soft {
+
+namespace {
+
+constexpr int64_t kSub = 256;                  // sub-pixel steps per pixel
+constexpr double kMaxCoord = 1048576.0;        // quads reaching beyond are skipped
+
+// ---- Colour arithmetic on 0xAARRGGBB, exact rounding of x * y / 255 ----
+
+inline uint32_t Mul8(uint32_t x, uint32_t y) {
+    uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// All four channels times f / 255.
+inline uint32_t Scale(uint32_t c, uint32_t f) {
+    uint32_t rb = (c & 0x00FF00FFu) * f + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((c >> 8) & 0x00FF00FFu) * f + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Channel by channel product.
+inline uint32_t MulArgb(uint32_t a, uint32_t b) {
+    return Mul8(a >> 24, b >> 24) << 24 | Mul8((a >> 16) & 0xFF, (b >> 16) & 0xFF) << 16 |
+           Mul8((a >> 8) & 0xFF, (b >> 8) & 0xFF) << 8 | Mul8(a & 0xFF, b & 0xFF);
+}
+
+// Channel by channel sum, saturated at 255.
+inline uint32_t AddSat(uint32_t a, uint32_t b) {
+    uint32_t rb = (a & 0x00FF00FFu) + (b & 0x00FF00FFu);
+    uint32_t ag = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu);
+    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);  // lanes that overflowed become 0x1FF
+    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
+    return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+}
+
+inline uint32_t OpResult(TexOp op, uint32_t tex, uint32_t diff) {
+    switch (op) {
+    case TexOp::kSelectTexture: return tex;
+    case TexOp::kModulate: return MulArgb(tex, diff);
+    default: return diff;
+    }
+}
+
+// One pixel of setup S: texel `tex` (ignored by untextured setups),
+// flat colour `diff`, frame pixel `*d`.
+template <int S>
+inline void Shade(uint32_t* d, uint32_t tex, uint32_t diff) {
+    constexpr BlendSetup b = kBlendSetups[S];
+    uint32_t colour, alpha;
+    if constexpr (b.colorOp == b.alphaOp) {
+        uint32_t r = OpResult(b.colorOp, tex, diff);
+        colour = r;
+        alpha = r >> 24;
+    } else {
+        colour = OpResult(b.colorOp, tex, diff);
+        alpha = OpResult(b.alphaOp, tex, diff) >> 24;
+    }
+    if (b.alphaTest && alpha == 0) return;
+    const uint32_t src = (alpha << 24) | (colour & 0x00FFFFFFu);
+    if constexpr (!b.blend) {
+        *d = src;
+    } else if constexpr (b.src == BlendFactor::kOne && b.dst == BlendFactor::kOne) {
+        *d = AddSat(src, *d);
+    } else if constexpr (b.src == BlendFactor::kSrcAlpha && b.dst == BlendFactor::kInvSrcAlpha) {
+        if (alpha == 255) {
+            *d = src;
+        } else {
+            *d = Scale(src, alpha) + Scale(*d, 255 - alpha);
+        }
+    } else if constexpr (b.src == BlendFactor::kZero && b.dst == BlendFactor::kSrcColor) {
+        *d = MulArgb(*d, src);
+    } else {
+        static_assert(b.src == BlendFactor::kSrcAlpha && b.dst == BlendFactor::kOne);
+        *d = AddSat(Scale(src, alpha), *d);
+    }
+}
+
+// ---- Texture sampling in texel units ----
+
+inline int32_t Clamp255(int64_t i) { return int32_t(std::clamp<int64_t>(i, 0, 255)); }
+
+inline uint32_t SamplePoint(const uint32_t* t, double u, double v) {
+    return t[Clamp255(int64_t(std::floor(v))) * 256 + Clamp255(int64_t(std::floor(u)))];
+}
+
+inline uint32_t SampleLinear(const uint32_t* t, double u, double v) {
+    u -= 0.5;
+    v -= 0.5;
+    double fu = std::floor(u), fv = std::floor(v);
+    uint32_t wx = uint32_t((u - fu) * 256.0), wy = uint32_t((v - fv) * 256.0);
+    int64_t iu = int64_t(fu), iv = int64_t(fv);
+    int32_t x0 = Clamp255(iu), x1 = Clamp255(iu + 1), y0 = Clamp255(iv), y1 = Clamp255(iv + 1);
+    uint32_t t00 = t[y0 * 256 + x0], t10 = t[y0 * 256 + x1];
+    uint32_t t01 = t[y1 * 256 + x0], t11 = t[y1 * 256 + x1];
+    uint32_t w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy), w01 = (256 - wx) * wy,
+             w11 = wx * wy;
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        uint32_t c = ((t00 >> sh) & 0xFF) * w00 + ((t10 >> sh) & 0xFF) * w10 +
+                     ((t01 >> sh) & 0xFF) * w01 + ((t11 >> sh) & 0xFF) * w11;
+        out |= ((c + 32768) >> 16) << sh;
+    }
+    return out;
+}
+
+// Texel coordinate planes: u = au + bu * x + cu * y (likewise v), in texels.
+struct Planes {
+    double au, bu, cu, av, bv, cv;
+};
+
+constexpr uint32_t kBlack = 0xFF000000u;
+bool gBlitPath = true;
+
+enum class Path { kFlat, kPoint, kLinear, kBlit };
+
+// One row span [x0, x1) of setup S.
+template <int S, Path P>
+void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
+           const uint32_t* tex, uint32_t diff) {
+    if constexpr (P == Path::kFlat) {
+        for (int32_t x = x0; x < x1; ++x) Shade<S>(row + x, 0, diff);
+    } else if constexpr (P == Path::kBlit) {
+        // Unscaled and unrotated: the texel column steps by one per pixel.
+        const uint32_t* src = tex + int64_t(std::floor(pl.av + double(y))) * 256;
+        int64_t base = int64_t(std::floor(pl.au));
+        for (int32_t x = x0; x < x1; ++x) Shade<S>(row + x, src[base + x], diff);
+    } else {
+        const double yu = pl.cu * double(y), yv = pl.cv * double(y);
+        for (int32_t x = x0; x < x1; ++x) {
+            double u = pl.au + pl.bu * double(x) + yu;
+            double v = pl.av + pl.bv * double(x) + yv;
+            uint32_t t = P == Path::kPoint ? SamplePoint(tex, u, v) : SampleLinear(tex, u, v);
+            Shade<S>(row + x, t, diff);
+        }
+    }
+}
+
+using SpanFn = void (*)(uint32_t*, int32_t, int32_t, int32_t, const Planes&, const uint32_t*,
+                        uint32_t);
+
+template <int S>
+constexpr SpanFn PickT(Path p) {
+    switch (p) {
+    case Path::kFlat: return SpanT<S, Path::kFlat>;
+    case Path::kPoint: return SpanT<S, Path::kPoint>;
+    case Path::kLinear: return SpanT<S, Path::kLinear>;
+    default: return SpanT<S, Path::kBlit>;
+    }
+}
+
+template <int... S>
+SpanFn PickSpan(int setup, Path p, std::integer_sequence<int, S...>) {
+    SpanFn f = nullptr;
+    ((setup == S ? (f = PickT<S>(p), 0) : 0), ...);
+    return f;
+}
+
+// ---- Coverage ----
+
+struct Edge {
+    int64_t ax, ay, dx, dy, bias;  // inside: (Y-ay)*dx - (X-ax)*dy - bias >= 0
+};
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+struct Polygon {
+    int n = 0;
+    int64_t x[4], y[4];
+    double minx, miny, maxx, maxy;
+};
+
+bool Snap(const Vertex* const* v, int n, Polygon& p) {
+    p.n = n;
+    p.minx = p.miny = 1e300;
+    p.maxx = p.maxy = -1e300;
+    for (int i = 0; i < n; ++i) {
+        double x = v[i]->x, y = v[i]->y;
+        if (!(std::fabs(x) < kMaxCoord && std::fabs(y) < kMaxCoord)) return false;
+        p.x[i] = std::llround(x * kSub);
+        p.y[i] = std::llround(y * kSub);
+    }
+    int64_t area = 0;
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        area += p.x[i] * p.y[j] - p.x[j] * p.y[i];
+    }
+    if (area == 0) return false;
+    if (area < 0) {  // make the order clockwise on screen
+        std::reverse(p.x, p.x + n);
+        std::reverse(p.y, p.y + n);
+    }
+    return true;
+}
+
+bool Convex(const Polygon& p) {
+    for (int i = 0; i < p.n; ++i) {
+        int j = (i + 1) % p.n, k = (i + 2) % p.n;
+        int64_t cross = (p.x[j] - p.x[i]) * (p.y[k] - p.y[j]) - (p.y[j] - p.y[i]) * (p.x[k] - p.x[j]);
+        if (cross < 0) return false;
+    }
+    return true;
+}
+
+void Fill(const RasterState& s, const Polygon& p, const Planes& pl, SpanFn span,
+          const uint32_t* tex, uint32_t diff) {
+    Edge e[4];
+    int ne = 0;
+    int64_t minX = p.x[0], maxX = p.x[0], minY = p.y[0], maxY = p.y[0];
+    for (int i = 0; i < p.n; ++i) {
+        int j = (i + 1) % p.n;
+        int64_t dx = p.x[j] - p.x[i], dy = p.y[j] - p.y[i];
+        minX = std::min(minX, p.x[i]); maxX = std::max(maxX, p.x[i]);
+        minY = std::min(minY, p.y[i]); maxY = std::max(maxY, p.y[i]);
+        if (dx == 0 && dy == 0) continue;
+        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+        e[ne++] = {p.x[i], p.y[i], dx, dy, topLeft ? 0 : 1};
+    }
+    const int32_t yBegin = int32_t(std::max<int64_t>(s.scissor.top, -FloorDiv(-minY, kSub)));
+    const int32_t yEnd = int32_t(std::min<int64_t>(s.scissor.bottom, FloorDiv(maxY, kSub) + 1));
+    const int32_t xLo = int32_t(std::max<int64_t>(s.scissor.left, -FloorDiv(-minX, kSub)));
+    const int32_t xHi = int32_t(std::min<int64_t>(s.scissor.right, FloorDiv(maxX, kSub) + 1));
+    for (int32_t py = yBegin; py < yEnd; ++py) {
+        const int64_t Y = int64_t(py) * kSub;
+        int64_t lo = xLo, hi = xHi;
+        for (int k = 0; k < ne && lo < hi; ++k) {
+            const Edge& g = e[k];
+            const int64_t c = (Y - g.ay) * g.dx + g.ax * g.dy;
+            if (g.dy == 0) {
+                if (c - g.bias < 0) hi = lo;
+            } else if (g.dy < 0) {
+                lo = std::max(lo, -FloorDiv(c - g.bias, -g.dy * kSub));
+            } else {
+                hi = std::min(hi, FloorDiv(c - g.bias, g.dy * kSub) + 1);
+            }
+        }
+        if (lo < hi) span(s.frame + size_t(py) * kScreenW, py, int32_t(lo), int32_t(hi), pl, tex, diff);
+    }
+}
+
+// With no texture bound every texel reads as opaque black.
+const uint32_t* BlackTexture() {
+    static const std::vector<uint32_t> black(256 * 256, kBlack);
+    return black.data();
+}
+
+bool PlanesFrom(const Vertex& o, const Vertex& a, const Vertex& b, Planes& pl) {
+    // (x, y) = o + s * (a - o) + t * (b - o); texel coordinates follow s, t.
+    const double e1x = double(a.x) - o.x, e1y = double(a.y) - o.y;
+    const double e2x = double(b.x) - o.x, e2y = double(b.y) - o.y;
+    const double det = e1x * e2y - e1y * e2x;
+    if (det == 0.0) return false;
+    const double du1 = (double(a.u) - o.u) * 256.0, du2 = (double(b.u) - o.u) * 256.0;
+    const double dv1 = (double(a.v) - o.v) * 256.0, dv2 = (double(b.v) - o.v) * 256.0;
+    pl.bu = (du1 * e2y - du2 * e1y) / det;
+    pl.cu = (du2 * e1x - du1 * e2x) / det;
+    pl.bv = (dv1 * e2y - dv2 * e1y) / det;
+    pl.cv = (dv2 * e1x - dv1 * e2x) / det;
+    pl.au = double(o.u) * 256.0 - pl.bu * o.x - pl.cu * o.y;
+    pl.av = double(o.v) * 256.0 - pl.bv * o.x - pl.cv * o.y;
+    return true;
+}
+
+// The blit path gives the same texels as the point path when the texel
+// coordinates step by exactly one texel per pixel along the axes and the
+// sums a + x stay exact.
+bool BlitExact(const Planes& pl) {
+    if (pl.bu != 1.0 || pl.cu != 0.0 || pl.bv != 0.0 || pl.cv != 1.0) return false;
+    for (double a : {pl.au, pl.av}) {
+        if (!(std::fabs(a) < 1048576.0)) return false;
+        if (a - std::floor(a) > 1.0 - 1.0 / 1048576.0) return false;
+    }
+    return true;
+}
+
+void Draw(const RasterState& s, const Vertex* const* v, int n, const Vertex& flat,
+          const Planes* pl) {
+    if (!s.frame || s.scissor.right <= s.scissor.left || s.scissor.bottom <= s.scissor.top) return;
+    Polygon p;
+    if (!Snap(v, n, p)) return;
+    const bool textured = kBlendSetups[s.setup].usesTexture;
+    Path path = Path::kFlat;
+    const uint32_t* tex = nullptr;
+    Planes planes{};
+    if (textured) {
+        if (!pl) return;
+        planes = *pl;
+        tex = s.texture.texels ? s.texture.texels : BlackTexture();
+        if (s.linear) {
+            path = Path::kLinear;
+        } else {
+            path = gBlitPath && BlitExact(planes) ? Path::kBlit : Path::kPoint;
+        }
+    }
+    SpanFn fn = PickSpan(s.setup, path, std::make_integer_sequence<int, kBlendSetupCount>());
+    const uint32_t diff = flat.color;
+    if (Convex(p)) {
+        Fill(s, p, planes, fn, tex, diff);
+        return;
+    }
+    // Not convex after snapping: draw the two triangles of the quad.
+    for (int t = 0; t < 2; ++t) {
+        const Vertex* tri[3] = {v[t * 2], v[t * 2 + 1], v[(t * 2 + 2) % 4]};
+        Polygon q;
+        if (Snap(tri, 3, q)) Fill(s, q, planes, fn, tex, diff);
+    }
+}
+
+}  // namespace
+
+void BlitPathEnable(bool on) { gBlitPath = on; }
+
+void QuadDraw(const RasterState& s, const Vertex v[4]) {
+    const Vertex* pv[4] = {&v[0], &v[1], &v[2], &v[3]};
+    Planes pl;
+    bool ok = PlanesFrom(v[0], v[1], v[3], pl);
+    Draw(s, pv, 4, v[0], ok ? &pl : nullptr);
+}
+
+void TriangleDraw(const RasterState& s, const Vertex& a, const Vertex& b, const Vertex& c) {
+    const Vertex* pv[3] = {&a, &b, &c};
+    Planes pl;
+    bool ok = PlanesFrom(a, b, c, pl);
+    Draw(s, pv, 3, a, ok ? &pl : nullptr);
+}
+
+}  // namespace gfx::soft

@@ -1,0 +1,182 @@
+// Pixel conversion into texture formats, with and without error diffusion.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gfx/pixel_convert.h"
+
+namespace gfx {
+namespace {
+
+struct Tile16 {
+    std::vector<uint16_t> px;
+    uint32_t w;
+    uint16_t at(uint32_t x, uint32_t y) const { return px[y * w + x]; }
+};
+
+Tile16 Upload16(PixelFormat f, UploadFn fn, const UploadSource& src, uint32_t w, uint32_t h) {
+    PixelConverter c;
+    EXPECT_TRUE(ConverterBuild(c, f));
+    Tile16 t{std::vector<uint16_t>(w * h, 0xDEAD), w};
+    fn(c, reinterpret_cast<uint8_t*>(t.px.data()), w * 2, w, h, 0, 0, &src);
+    return t;
+}
+
+TEST(PixelConvert, ConverterTables) {
+    PixelConverter c;
+    ASSERT_TRUE(ConverterBuild(c, PixelFormat::kA4R4G4B4));
+    EXPECT_EQ(c.bitsPerPixel, 16u);
+    EXPECT_EQ(c.shift[kRed], 8u);
+    EXPECT_EQ(c.bits[kAlpha], 4u);
+    EXPECT_EQ(c.place[kRed][0xFF], 0xF00u);
+    EXPECT_EQ(c.place[kAlpha][0x17], 0x1000u);
+    EXPECT_EQ(c.error[kGreen][0x17], 7u);
+    EXPECT_TRUE(c.needsDither);
+    ASSERT_TRUE(ConverterBuild(c, PixelFormat::kA8R8G8B8));
+    EXPECT_FALSE(c.needsDither);
+    ASSERT_TRUE(ConverterBuild(c, PixelFormat::kX8R8G8B8));
+    EXPECT_TRUE(c.needsDither);  // its alpha has no bits
+    EXPECT_EQ(c.place[kAlpha][255], 0u);
+    EXPECT_EQ(c.error[kAlpha][200], 200u);
+    EXPECT_FALSE(ConverterBuild(c, PixelFormat::kUnknown));
+}
+
+// A flat value of half a 4-bit step spreads into a pattern of 0 and 1.
+TEST(PixelConvert, DitherRowsOfFlatHalfStep) {
+    const uint32_t w = 8, h = 3;
+    std::vector<uint8_t> rgba(w * h * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 8;      // red: the channel under test
+        rgba[i + 1] = 0;
+        rgba[i + 2] = 0;
+        rgba[i + 3] = 255;
+    }
+    UploadSource src{rgba.data(), w, h, w * 4};
+    Tile16 t = Upload16(PixelFormat::kA4R4G4B4, UploadRgba, src, w, h);
+    const int want[3][8] = {{0, 0, 0, 0, 0, 0, 0, 0},
+                            {0, 1, 1, 0, 1, 1, 1, 0},
+                            {0, 1, 0, 1, 0, 0, 0, 1}};
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            EXPECT_EQ((t.at(x, y) >> 8) & 0xF, want[y][x]) << "x " << x << " y " << y;
+            EXPECT_EQ(t.at(x, y) >> 12, 0xFu);  // 255 loses nothing
+        }
+    }
+}
+
+TEST(PixelConvert, TransparentIndexZeroIsCopied) {
+    const uint32_t w = 6, h = 4;
+    const uint32_t palette[3] = {0x10203000u, 0x77777777u, 0x88888888u};
+    PixelConverter c;
+    ASSERT_TRUE(ConverterBuild(c, PixelFormat::kA4R4G4B4));
+    uint32_t dev[3];
+    PaletteConvert(c, palette, 3, dev);
+    EXPECT_EQ(dev[0], 0x0123u);
+    EXPECT_EQ(dev[1], 0x7777u);
+    // Index 0 scattered among colours whose errors would otherwise carry.
+    std::vector<uint8_t> idx = {1, 0, 2, 0, 1, 2,  //
+                                0, 2, 0, 1, 0, 0,  //
+                                2, 0, 1, 0, 2, 1,  //
+                                0, 0, 0, 2, 0, 1};
+    UploadSource src{idx.data(), w, h, w, palette, dev, true};
+    Tile16 t = Upload16(PixelFormat::kA4R4G4B4, UploadIndexed, src, w, h);
+    for (uint32_t i = 0; i < w * h; ++i) {
+        if (idx[i] == 0) {
+            EXPECT_EQ(t.px[i], 0x0123u) << i;
+        }
+    }
+    // Without the flag index 0 is dithered like any colour.
+    src.transparent = false;
+    Tile16 u = Upload16(PixelFormat::kA4R4G4B4, UploadIndexed, src, w, h);
+    EXPECT_NE(u.px, t.px);
+}
+
+TEST(PixelConvert, RgbPageIsOpaqueInA1R5G5B5) {
+    const uint32_t w = 16, h = 16;
+    std::vector<uint8_t> rgb(w * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 37);
+    UploadSource src{rgb.data(), w, h, w * 3};
+    Tile16 t = Upload16(PixelFormat::kA1R5G5B5, UploadRgb, src, w, h);
+    for (uint16_t p : t.px) EXPECT_TRUE(p & 0x8000) << p;
+}
+
+// Alpha in A1R5G5B5 becomes a pattern of solid and clear pixels: a value
+// below 128 is clear until the carries push the sum to 128 or more.
+TEST(PixelConvert, A1R5G5B5AlphaDithersToSolidAndClear) {
+    const uint32_t w = 32, h = 32;
+    double last = -1;
+    for (int alpha : {0, 32, 64, 127, 128, 255}) {
+        std::vector<uint8_t> rgba(w * h * 4, 200);
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = uint8_t(alpha);
+        UploadSource src{rgba.data(), w, h, w * 4};
+        Tile16 t = Upload16(PixelFormat::kA1R5G5B5, UploadRgba, src, w, h);
+        double solid = 0;
+        for (uint16_t p : t.px) solid += (p >> 15);
+        solid /= double(w * h);
+        EXPECT_EQ(t.px[0] >> 15, alpha >= 128 ? 1u : 0u) << alpha;  // no carry yet
+        if (alpha == 0) {
+            EXPECT_EQ(solid, 0.0);
+        }
+        if (alpha >= 128) {
+            EXPECT_EQ(solid, 1.0);
+        }
+        if (alpha > 0 && alpha < 128) {
+            EXPECT_GT(solid, 0.0) << alpha;
+            EXPECT_LT(solid, 1.0) << alpha;
+        }
+        EXPECT_GE(solid, last) << alpha;
+        last = solid;
+    }
+    // 64: sums 64, 96, 112, 120, 124, 126, 127, 127, ... along the first row
+    // stay clear; the second row starts at 64 + 32 and turns solid at 128.
+    std::vector<uint8_t> rgba(w * 2 * 4, 64);
+    UploadSource src{rgba.data(), w, 2, w * 4};
+    Tile16 t = Upload16(PixelFormat::kA1R5G5B5, UploadRgba, src, w, 2);
+    for (uint32_t x = 0; x < w; ++x) EXPECT_EQ(t.at(x, 0) >> 15, 0u) << x;
+    EXPECT_EQ(t.at(1, 1) >> 15, 1u);  // 64 + 48 + 48 = 160
+}
+
+TEST(PixelConvert, A8R8G8B8PassesPixelsUnchanged) {
+    const uint32_t w = 5, h = 3;
+    std::vector<uint8_t> rgba(w * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 53 + 7);
+    PixelConverter c;
+    ASSERT_TRUE(ConverterBuild(c, PixelFormat::kA8R8G8B8));
+    std::vector<uint32_t> out(w * h);
+    UploadSource src{rgba.data(), w, h, w * 4};
+    UploadRgba(c, reinterpret_cast<uint8_t*>(out.data()), w * 4, w, h, 0, 0, &src);
+    for (uint32_t i = 0; i < w * h; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        EXPECT_EQ(out[i], uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+    // Custom images hold alpha, blue, green, red in memory.
+    std::vector<uint8_t> abgr = {0x11, 0x22, 0x33, 0x44};
+    UploadSource ci{abgr.data(), 1, 1, 4};
+    uint32_t one = 0;
+    UploadCustImg(c, reinterpret_cast<uint8_t*>(&one), 4, 1, 1, 0, 0, &ci);
+    EXPECT_EQ(one, 0x11443322u);
+}
+
+TEST(PixelConvert, FlashRowsCopiedOrPlacedWithoutAlpha) {
+    std::vector<uint8_t> bgrx = {0x10, 0x80, 0xF0, 0x42};
+    UploadSource src{bgrx.data(), 1, 1, 4};
+    PixelConverter c;
+    ASSERT_TRUE(ConverterBuild(c, PixelFormat::kA8R8G8B8));
+    uint32_t out32 = 0;
+    UploadFlash(c, reinterpret_cast<uint8_t*>(&out32), 4, 1, 1, 0, 0, &src);
+    EXPECT_EQ(out32, 0x42F08010u);
+    ASSERT_TRUE(ConverterBuild(c, PixelFormat::kA4R4G4B4));
+    uint16_t out16 = 0;
+    UploadFlash(c, reinterpret_cast<uint8_t*>(&out16), 2, 1, 1, 0, 0, &src);
+    EXPECT_EQ(out16, 0x0F81u);
+}
+
+TEST(PixelConvert, TexelExpansion) {
+    EXPECT_EQ(TexelToArgb(PixelFormat::kA4R4G4B4, 0xF8C1), 0xFF88CC11u);
+    EXPECT_EQ(TexelToArgb(PixelFormat::kA1R5G5B5, 0x7FFF), 0x00FFFFFFu);
+    EXPECT_EQ(TexelToArgb(PixelFormat::kA1R5G5B5, 0x8000 | (16 << 10)), 0xFF840000u);
+    EXPECT_EQ(TexelToArgb(PixelFormat::kA8R8G8B8, 0x12345678), 0x12345678u);
+}
+
+}  // namespace
+}  // namespace gfx

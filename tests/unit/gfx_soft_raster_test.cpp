@@ -1,0 +1,277 @@
+// The software rasterizer: coverage rule, blend setups, sampling, goldens.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gfx/blend_setup.h"
+#include "gfx/png_write.h"
+#include "gfx/soft/soft_raster.h"
+
+namespace gfx::soft {
+namespace {
+
+struct Frame {
+    std::vector<uint32_t> px = std::vector<uint32_t>(kScreenW * kScreenH, 0);
+    uint32_t at(int x, int y) const { return px[size_t(y) * kScreenW + x]; }
+};
+
+void Corners(Vertex v[4], float l, float t, float r, float b, uint32_t color, float u0 = 0,
+             float v0 = 0, float u1 = 1, float v1 = 1) {
+    v[0] = {l, t, 1, 1, color, u0, v0};
+    v[1] = {r, t, 1, 1, color, u1, v0};
+    v[2] = {r, b, 1, 1, color, u1, v1};
+    v[3] = {l, b, 1, 1, color, u0, v1};
+}
+
+// Rotates the quad's corners by `deg` about (cx, cy).
+void Rotate(Vertex v[4], double deg, double cx, double cy) {
+    const double a = deg * M_PI / 180, s = std::sin(a), c = std::cos(a);
+    for (int i = 0; i < 4; ++i) {
+        double x = v[i].x - cx, y = v[i].y - cy;
+        v[i].x = float(cx + c * x - s * y);
+        v[i].y = float(cy + s * x + c * y);
+    }
+}
+
+uint64_t Hash(const std::vector<uint32_t>& px) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t p : px) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (p >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+uint32_t Round255(double x) { return uint32_t(std::lround(x / 255.0)); }
+
+// A quad from (l - 0.5, t - 0.5) to (r - 0.5, b - 0.5) covers exactly the
+// pixels l..r-1 by t..b-1.
+TEST(SoftRaster, PixelCentresAndHalfOpenEdges) {
+    Frame f;
+    RasterState s;
+    s.frame = f.px.data();
+    s.setup = 13;  // additive fill
+    Vertex v[4];
+    Corners(v, 2.5f, 3.5f, 6.5f, 5.5f, 0x01010101);
+    QuadDraw(s, v);
+    int covered = 0;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            bool in = x >= 3 && x < 7 && y >= 4 && y < 6;
+            EXPECT_EQ(f.at(x, y) & 0xFF, in ? 1u : 0u) << x << "," << y;
+            covered += in;
+        }
+    }
+    EXPECT_EQ(covered, 8);
+}
+
+// Quads sharing edges (a rotated grid, like the tiles of one image) draw
+// every pixel exactly once: additive colour 1 never reaches 2.
+TEST(SoftRaster, SharedEdgesDrawnOnce) {
+    for (double deg : {0.0, 17.0, 45.0, 90.0, 133.0, -71.5}) {
+        Frame f;
+        RasterState s;
+        s.frame = f.px.data();
+        s.setup = 13;
+        for (int gy = 0; gy < 3; ++gy) {
+            for (int gx = 0; gx < 3; ++gx) {
+                Vertex v[4];
+                Corners(v, 300.3f + gx * 37.7f, 200.1f + gy * 29.9f, 300.3f + (gx + 1) * 37.7f,
+                        200.1f + (gy + 1) * 29.9f, 0x00000001);
+                Rotate(v, deg, 350, 250);
+                QuadDraw(s, v);
+            }
+        }
+        int ones = 0;
+        for (uint32_t p : f.px) {
+            ASSERT_LE(p & 0xFF, 1u) << "angle " << deg;
+            ones += p & 0xFF;
+        }
+        // The covered area matches the grid's area to within its border.
+        EXPECT_NEAR(ones, 3 * 37.7 * 3 * 29.9, 2 * (3 * 37.7 + 3 * 29.9)) << deg;
+    }
+}
+
+TEST(SoftRaster, ScissorClips) {
+    Frame f;
+    RasterState s;
+    s.frame = f.px.data();
+    s.setup = 12;
+    s.scissor = {10, 20, 15, 22};
+    Vertex v[4];
+    Corners(v, -100, -100, 900, 700, 0xFFABCDEF);
+    QuadDraw(s, v);
+    int n = 0;
+    for (int y = 0; y < int(kScreenH); ++y) {
+        for (int x = 0; x < int(kScreenW); ++x) {
+            bool in = x >= 10 && x < 15 && y >= 20 && y < 22;
+            if (in) {
+                EXPECT_EQ(f.at(x, y), 0xFFABCDEFu);
+            }
+            n += f.at(x, y) != 0;
+        }
+    }
+    EXPECT_EQ(n, 10);
+}
+
+// Every setup on one pixel: texel T over screen colour D with quad colour C,
+// against the blend equations computed independently here.
+TEST(SoftRaster, EverySetupOnOnePixel) {
+    const uint32_t T = 0x80C04020, C = 0x60FF8040, D = 0xFF408060;
+    auto ch = [](uint32_t c, int i) { return (c >> (8 * i)) & 0xFF; };
+    std::vector<uint32_t> tex(256 * 256, T);
+    for (int setup = 0; setup < kBlendSetupCount; ++setup) {
+        const BlendSetup& b = kBlendSetups[setup];
+        Frame f;
+        f.px.assign(f.px.size(), D);
+        RasterState s;
+        s.frame = f.px.data();
+        s.setup = setup;
+        s.texture.texels = tex.data();
+        Vertex v[4];
+        Corners(v, -0.5f, -0.5f, 3.5f, 3.5f, C);
+        QuadDraw(s, v);
+        auto op = [&](TexOp o, int i) {
+            switch (o) {
+            case TexOp::kSelectTexture: return ch(T, i);
+            case TexOp::kModulate: return Round255(double(ch(T, i)) * ch(C, i));
+            default: return ch(C, i);
+            }
+        };
+        uint32_t src[4], a = op(b.alphaOp, 3);
+        for (int i = 0; i < 3; ++i) src[i] = op(b.colorOp, i);
+        uint32_t want = 0;
+        for (int i = 0; i < 3; ++i) {
+            uint32_t d = ch(D, i), out;
+            if (!b.blend) out = src[i];
+            else if (b.src == BlendFactor::kOne) out = std::min(255u, src[i] + d);
+            else if (b.src == BlendFactor::kZero) out = Round255(double(d) * src[i]);
+            else if (b.dst == BlendFactor::kOne) out = std::min(255u, Round255(double(src[i]) * a) + d);
+            else out = Round255(double(src[i]) * a) + Round255(double(d) * (255 - a));
+            want |= out << (8 * i);
+        }
+        EXPECT_EQ(f.at(1, 1) & 0xFFFFFF, want) << "setup " << setup;
+    }
+}
+
+TEST(SoftRaster, AlphaTestSkipsClearTexels) {
+    std::vector<uint32_t> tex(256 * 256, 0x00FFFFFF);
+    for (int setup : {0, 1, 2, 4, 8, 9, 10, 11}) {
+        Frame f;
+        f.px.assign(f.px.size(), 0xFF123456);
+        RasterState s;
+        s.frame = f.px.data();
+        s.setup = setup;
+        s.texture.texels = tex.data();
+        Vertex v[4];
+        Corners(v, -0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF);
+        QuadDraw(s, v);
+        EXPECT_EQ(f.at(1, 1), 0xFF123456u) << setup;
+    }
+}
+
+// Point sampling maps texel centres to pixel centres; bilinear sampling of
+// a two-colour edge gives the half-way colour between them.
+TEST(SoftRaster, PointAndBilinearSampling) {
+    std::vector<uint32_t> tex(256 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) tex[y * 256 + x] = 0xFF000000u | uint32_t(x) << 16 | uint32_t(y);
+    Frame f;
+    RasterState s;
+    s.frame = f.px.data();
+    s.setup = 5;
+    s.texture.texels = tex.data();
+    Vertex v[4];
+    // Scaled 2x: texels 0..15 over 32 pixels.
+    Corners(v, -0.5f, -0.5f, 31.5f, 31.5f, 0xFFFFFFFF, 0, 0, 16 / 256.f, 16 / 256.f);
+    QuadDraw(s, v);
+    EXPECT_EQ(f.at(0, 0), 0xFF000000u);
+    EXPECT_EQ(f.at(3, 5), 0xFF010002u);
+    EXPECT_EQ(f.at(31, 30), 0xFF0F000Fu);
+    s.linear = true;
+    QuadDraw(s, v);
+    // Pixel 3 samples texel coordinate 1.75 - 0.5 = 1.25: 1 * 0.75 + 2 * 0.25.
+    EXPECT_EQ((f.at(3, 3) >> 16) & 0xFF, 1u);
+    EXPECT_EQ((f.at(4, 4) >> 16) & 0xFF, 2u);  // 2.25 - 0.5: 1.75 rounds to 2
+    EXPECT_EQ(f.at(0, 0) & 0xFF, 0u);          // clamped at the texture's edge
+}
+
+// The unscaled shortcut gives the pixels of the general path.
+TEST(SoftRaster, BlitShortcutMatchesGeneralPath) {
+    std::vector<uint32_t> tex(256 * 256);
+    for (size_t i = 0; i < tex.size(); ++i) tex[i] = uint32_t(i * 2654435761u) | 0x01000000u;
+    Frame a, b;
+    for (bool blit : {true, false}) {
+        BlitPathEnable(blit);
+        Frame& f = blit ? a : b;
+        RasterState s;
+        s.frame = f.px.data();
+        s.setup = 1;
+        s.texture.texels = tex.data();
+        for (float x : {-0.5f, 10.25f, 33.75f, 700.5f, 790.0f}) {
+            Vertex v[4];
+            Corners(v, x, x / 2 - 7, x + 32, x / 2 + 25, 0xFFFFFFFF, 3 / 256.f, 5 / 256.f, 35 / 256.f,
+                    37 / 256.f);
+            QuadDraw(s, v);
+        }
+    }
+    BlitPathEnable(true);
+    EXPECT_EQ(a.px, b.px);
+}
+
+// Golden frames: a scene of unscaled, scaled and rotated textured quads over
+// a background, for every setup and both filters. The hashes pin the exact
+// bytes; the rules behind them are tested above.
+TEST(SoftRaster, GoldenFrames) {
+    std::vector<uint32_t> tex(256 * 256);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            uint32_t a = ((x / 8 + y / 8) % 3) * 120;  // clear, half and nearly solid squares
+            tex[y * 256 + x] = a << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t(x ^ y);
+        }
+    }
+    std::vector<uint64_t> got;
+    for (int linear = 0; linear < 2; ++linear) {
+        for (int setup = 0; setup < kBlendSetupCount; ++setup) {
+            Frame f;
+            for (int y = 0; y < int(kScreenH); ++y)
+                for (int x = 0; x < int(kScreenW); ++x)
+                    f.px[size_t(y) * kScreenW + x] = 0xFF000000u | uint32_t(x * 7) << 16 | uint32_t(y * 3) << 8 | 0x40;
+            RasterState s;
+            s.frame = f.px.data();
+            s.setup = setup;
+            s.linear = linear;
+            s.texture.texels = tex.data();
+            Vertex v[4];
+            Corners(v, 9.5f, 9.5f, 73.5f, 41.5f, 0xC080FF40, 0, 0, 64 / 256.f, 32 / 256.f);
+            QuadDraw(s, v);
+            Corners(v, 80.25f, 4.75f, 180.25f, 54.75f, 0x80FFFFFF, 16 / 256.f, 8 / 256.f, 80 / 256.f, 40 / 256.f);
+            QuadDraw(s, v);
+            Corners(v, 20, 60, 120, 110, 0xFF4080C0, 0, 0, 100 / 256.f, 50 / 256.f);
+            Rotate(v, 30, 70, 85);
+            QuadDraw(s, v);
+            got.push_back(Hash(f.px));
+            if (const char* dir = std::getenv("BF_GOLDEN_DUMP")) {
+                PngWrite(std::string(dir) + "/golden_" + std::to_string(linear) + "_" +
+                             std::to_string(setup) + ".png",
+                         f.px.data(), kScreenW, kScreenH);
+            }
+        }
+    }
+    const uint64_t want[32] = {
+#include "gfx_soft_golden.inc"
+    };
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i], want[i]) << (i >= 16 ? "linear" : "point") << " setup " << i % 16
+                                   << " got 0x" << std::hex << got[i];
+    }
+}
+
+}  // namespace
+}  // namespace gfx::soft

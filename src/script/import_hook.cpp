@@ -128,12 +128,13 @@ PyObject* CustomImport(PyObject*, PyObject* args, PyObject* kwargs) {
     // Relative imports belong to standard-library packages.
     if (level > 0) return CallOriginal(args, kwargs);
 
-    bool dotted = std::strchr(name, '.') != nullptr;
-    bool wantsFrom = fromlist && fromlist != Py_None && PyObject_IsTrue(fromlist) > 0;
     PyObject* modules = PyImport_GetModuleDict();
     PyObject* existing = PyDict_GetItemString(modules, name);
     if (existing) {
-        if (!dotted || wantsFrom || g_storageModules.count(name)) {
+        // Storage modules are returned whole, dotted names included. Others
+        // keep the interpreter's own rules (the top package for "a.b", the
+        // sub-modules of a from-list), so the standard library works.
+        if (g_storageModules.count(name)) {
             Py_INCREF(existing);
             return existing;
         }

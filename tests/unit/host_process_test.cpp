@@ -1,9 +1,6 @@
 // Runs the real engine executable against small storage folders and checks
 // what a player would see: output, exit status, which passes ran.
-#include <array>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "storage/string_table.h"
 #include "test_files.h"
@@ -20,17 +17,8 @@ struct RunResult {
 };
 
 RunResult RunEngine(const std::string& dataDir, const std::string& args = "") {
-    std::string cmd = "env BRACKENFOLD_DATA='" + dataDir + "' XDG_CONFIG_HOME='" + dataDir +
-                      "/cfg' XDG_DATA_HOME='" + dataDir + "/data' BRACKENFOLD_VIDEO=headless " +
-                      BF_BINARY_DIR "/brackenfold " + args + " 2>&1";
     RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.output = bftest::RunEngine(dataDir, "", args, &r.status);
     return r;
 }
 

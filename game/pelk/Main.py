@@ -1,6 +1,49 @@
 # The demo game's entry module: the engine imports it from pelk.stg.
+import os
 import sys
 
 import App
 
 print("Brackenfold demo: hello! sys.argv =", sys.argv)
+
+DEBUG_INPUT = os.environ.get("BRACKENFOLD_DEBUG_INPUT") == "1"
+
+
+def update(step):
+    pass
+
+
+def render():
+    pass
+
+
+def on_key(vkey, down):
+    if DEBUG_INPUT:
+        print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
+    if vkey == App.VK_ESCAPE and down:
+        App.CycleStop()
+
+
+def on_button(x, y, button, down):
+    if DEBUG_INPUT:
+        print("button %d %s at (%d, %d)" % (button, "down" if down else "up", x, y))
+
+
+def on_move(x, y):
+    if DEBUG_INPUT:
+        print("mouse at (%d, %d)" % (x, y))
+
+
+def on_joystick(key, down):
+    if DEBUG_INPUT:
+        print("joystick key %d %s" % (key, "down" if down else "up"))
+
+
+# Escape stops the cycle; so does the window's close button. Either way the
+# demo ends.
+if App.GfxInit(0):
+    App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    App.GfxFInit()
+else:
+    print("Brackenfold demo: the window could not be opened")
+print("Brackenfold demo: goodbye")

@@ -1,15 +1,90 @@
 // App functions of the frame cycle and the restart loop.
 #include "app/app_host.h"
+#include "app/cycle.h"
 #include "script/app_parts.h"
+#include "script/interpreter.h"
 #include "script/module_builder.h"
 
 namespace script {
 
 namespace {
 
+// Calls the callables CycleRun stored in the host. Update and render are
+// always called (a wrong one prints its error every frame); a missing
+// handler is not called.
+class ScriptCycleHandlers : public app::CycleHandlers {
+public:
+    void Key(uint8_t vkey, bool down) override {
+        ScriptCall(app::Host().cbKey, "(ii)", static_cast<int>(vkey), down ? 1 : 0);
+    }
+    void MouseButton(int32_t x, int32_t y, int button, bool down) override {
+        ScriptCall(app::Host().cbMouseButton, "(iiii)", x, y, button, down ? 1 : 0);
+    }
+    void MouseMove(int32_t x, int32_t y) override { ScriptCall(app::Host().cbMouseMove, "(ii)", x, y); }
+    void JoyKey(int key, bool pressed) override {
+        ScriptCall(app::Host().cbJoystick, "(ii)", key, pressed ? 1 : 0);
+    }
+    void Update(int32_t step) override { ScriptCall(app::Host().cbUpdate, "(i)", step); }
+    void Render() override { ScriptCall(app::Host().cbRender, "()"); }
+    void ClearPendingError() override { PyErr_Clear(); }
+};
+
+struct Callables {
+    PyObject* update;
+    PyObject* render;
+    PyObject* key;
+    PyObject* mouseButton;
+    PyObject* mouseMove;
+    PyObject* joystick;
+};
+
+Callables Stored() {
+    const app::AppHost& h = app::Host();
+    return {h.cbUpdate, h.cbRender, h.cbKey, h.cbMouseButton, h.cbMouseMove, h.cbJoystick};
+}
+
+void Store(const Callables& c) {
+    app::AppHost& h = app::Host();
+    h.cbUpdate = c.update;
+    h.cbRender = c.render;
+    h.cbKey = c.key;
+    h.cbMouseButton = c.mouseButton;
+    h.cbMouseMove = c.mouseMove;
+    h.cbJoystick = c.joystick;
+}
+
+// None given for an optional handler counts as no handler.
+PyObject* Optional(PyObject* o) { return o == Py_None ? nullptr : o; }
+
+PyObject* CycleRun(PyObject*, PyObject* args) {
+    Callables c{};
+    if (!PyArg_ParseTuple(args, "OO|OOOO:CycleRun", &c.update, &c.render, &c.key, &c.mouseButton,
+                          &c.mouseMove, &c.joystick)) {
+        Store(Callables{});
+        return nullptr;
+    }
+    c.key = Optional(c.key);
+    c.mouseButton = Optional(c.mouseButton);
+    c.mouseMove = Optional(c.mouseMove);
+    c.joystick = Optional(c.joystick);
+    // The argument tuple keeps the callables alive while the cycle runs. A
+    // cycle run from inside a handler gives the outer one its callables back.
+    const Callables outer = Stored();
+    Store(c);
+    ScriptCycleHandlers handlers;
+    app::RunFrameLoop(handlers);
+    Store(outer);
+    Py_RETURN_NONE;
+}
+
+PyObject* CycleStop(PyObject*, PyObject*) {
+    app::Host().flags &= ~app::kFlagCycleRunning;
+    Py_RETURN_NONE;
+}
+
 PyObject* CycleReStart(PyObject*, PyObject* args) {
-    long mode = 0;
-    if (!PyArg_ParseTuple(args, "l:CycleReStart", &mode)) return nullptr;
+    unsigned long mode = 0;
+    if (!PyArg_ParseTuple(args, "k:CycleReStart", &mode)) return nullptr;
     app::AppHost& h = app::Host();
     h.restartMode = static_cast<int32_t>(mode);
     h.flags &= ~app::kFlagCycleRunning;
@@ -26,6 +101,8 @@ const IntConstant kRestartConstants[] = {
 }  // namespace
 
 const PyMethodDef kAppCycleMethods[] = {
+    {"CycleRun", CycleRun, METH_VARARGS, nullptr},
+    {"CycleStop", CycleStop, METH_NOARGS, nullptr},
     {"CycleReStart", CycleReStart, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };

@@ -4,10 +4,12 @@
 
 #include "app/app_host.h"
 #include "app/command_line.h"
+#include "app/host_devices.h"
 #include "app/settings.h"
 #include "platform/paths.h"
 #include "script/engine_modules.h"
 #include "script/interpreter.h"
+#include "script/test_parts.h"
 #include "storage/storage_set.h"
 
 namespace app {
@@ -70,6 +72,7 @@ bool HostInit(const std::vector<std::string>& argv, int iconId) {
     ComputePaths();
     ComputeCommonDir(h);
     if (!script::InterpreterStart(argv)) return false;
+    HostJoystickOpen();
 
     for (int i = 0; i < kModuleCount; ++i) {
         script::EngineModule& def = kModuleOrder[i]();
@@ -79,6 +82,12 @@ bool HostInit(const std::vector<std::string>& argv, int iconId) {
             PyErr_Print();
             if (i == kModApp || i == kModSoundMod || i == kModFuzzyBase) return false;
         }
+    }
+    // The test module lives in sys.modules only; nothing else holds it.
+    if (script::TestModuleWanted()) {
+        PyObject* test = script::TestModule().Create();
+        if (!test) PyErr_Print();
+        Py_XDECREF(test);
     }
     return true;
 }
@@ -104,6 +113,7 @@ void HostShutdown() {
     for (PyObject*& m : h.modules) Py_CLEAR(m);
     h.cbUpdate = h.cbRender = h.cbKey = nullptr;
     h.cbMouseButton = h.cbMouseMove = h.cbJoystick = nullptr;
+    HostWindowShutdown();
     script::InterpreterStop();
 }
 

@@ -280,9 +280,8 @@ bool SettingsKey::Parse(std::string_view text, SettingsKey* out, std::string* er
         std::string why;
         if (lineNo == 1) {
             if (line == kHeader) continue;
-            why = line.substr(0, sizeof kHeaderWord - 1) == kHeaderWord
-                      ? "unsupported version"
-                      : "not a settings store (first line is not \"" + std::string(kHeader) + "\")";
+            why = line.substr(0, sizeof kHeaderWord - 1) == kHeaderWord ? "unsupported version"
+                                                                          : "not a settings store";
         } else {
             LineReader in(line);
             in.SkipSpace();

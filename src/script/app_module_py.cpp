@@ -8,6 +8,8 @@ namespace script {
 EngineModule& AppModule() {
     static EngineModule m("App", {
         {kAppCycleMethods, AddAppCycleConstants},
+        {kAppWindowMethods, nullptr},
+        {kAppCtrlMethods, nullptr},
         {kAppStorageMethods, AddAppStorageTypes},
         {kAppSettingsMethods, nullptr},
         {kAppUtilMethods, AddAppUtilParts},

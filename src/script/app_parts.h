@@ -9,6 +9,12 @@ namespace script {
 extern const PyMethodDef kAppCycleMethods[];
 bool AddAppCycleConstants(PyObject* module);
 
+// The main window and the desktop (app/window_py.cpp).
+extern const PyMethodDef kAppWindowMethods[];
+
+// Keyboard, mouse and joystick (input/ctrl_py.cpp).
+extern const PyMethodDef kAppCtrlMethods[];
+
 // Storage entries, the checksum and CustStgType (storage/app_storage_py.cpp).
 extern const PyMethodDef kAppStorageMethods[];
 bool AddAppStorageTypes(PyObject* module);

@@ -1,0 +1,82 @@
+#include "app/cycle.h"
+
+#include <cstdlib>
+
+#include "app/app_host.h"
+#include "app/device_hooks.h"
+#include "app/main_window.h"
+#include "platform/video.h"
+
+namespace app {
+
+namespace {
+
+uint64_t g_framesRun = 0;
+
+uint64_t& FrameLimit() {
+    static uint64_t limit = [] {
+        const char* v = std::getenv("BRACKENFOLD_FRAMES");
+        return v && *v ? std::strtoull(v, nullptr, 10) : 0ull;
+    }();
+    return limit;
+}
+
+}  // namespace
+
+uint64_t FramesRun() { return g_framesRun; }
+void SetFrameLimit(uint64_t frames) { FrameLimit() = frames; }
+
+void FrameStep(uint32_t step, CycleHandlers& handlers) {
+    AppHost& h = Host();
+    platform::VideoBackend& video = platform::Video();
+    const bool active = h.flags & kFlagWindowActive;
+    if (!(h.flags & kFlagMinimized)) {
+        if (!active) step = 0;
+        h.gameTime = static_cast<int32_t>(static_cast<uint32_t>(h.gameTime) + step);
+        h.frameTime = static_cast<int32_t>(step);
+
+        handlers.ClearPendingError();
+        input::JoystickPoll(&h.joystick, video.Joystick(), &handlers);
+        handlers.Update(h.frameTime);
+
+        GfxFrameBegin();
+        handlers.ClearPendingError();
+        handlers.Render();
+        EventLogFrame(h.gameTime);
+        GfxFrameEnd();
+    }
+    ++g_framesRun;
+    if (FrameLimit() && g_framesRun >= FrameLimit()) h.flags &= ~kFlagCycleRunning;
+    // A stopped cycle ends without waiting for the user.
+    if (!active && (h.flags & kFlagCycleRunning)) WaitForMessage();
+}
+
+void RunFrameLoop(CycleHandlers& handlers) {
+    AppHost& h = Host();
+    platform::VideoBackend& video = platform::Video();
+    h.flags |= kFlagCycleRunning | kFlagDropQueuedClose;
+    h.lastTick = video.TimeMs();
+    if (FrameLimit() && g_framesRun >= FrameLimit()) h.flags &= ~kFlagCycleRunning;
+    for (;;) {
+        platform::WindowMessage msg;
+        // Messages are taken only while the cycle runs; one that arrives
+        // after the cycle stopped stays queued for the next cycle, so no
+        // key release or deactivation is lost between cycles.
+        if ((h.flags & kFlagCycleRunning) && PeekMessage(&msg)) {
+            RemoveMessage();
+            // A close request queued before the cycle started is dropped.
+            if ((h.flags & kFlagDropQueuedClose) && msg.type == platform::MessageType::kClose) continue;
+            DispatchMessage(msg, &handlers);
+            continue;
+        }
+        h.flags &= ~kFlagDropQueuedClose;
+        if (!(h.flags & kFlagCycleRunning)) break;
+        video.Yield();
+        const uint32_t now = video.TimeMs();
+        const uint32_t step = now - h.lastTick;  // unsigned: right across the clock's wrap
+        h.lastTick = now;
+        FrameStep(step, handlers);
+    }
+}
+
+}  // namespace app

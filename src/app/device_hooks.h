@@ -1,0 +1,32 @@
+// Where the window and the frame cycle meet the display device, the sound
+// driver and the event log. These are stand-ins until those subsystems
+// exist: the display device fills GfxDeviceCreate, GfxDeviceRelease,
+// GfxFrameBegin and GfxFrameEnd; the sound driver SoundPauseAll; the event
+// log EventLogFrame.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/video.h"
+
+namespace app {
+
+// Creates the display device for the main window. `linearFilter` is
+// GfxInit's flag. True when the device is ready.
+bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDepth, bool linearFilter);
+// Releases the display device; safe when there is none.
+void GfxDeviceRelease();
+// Whether the main window must be able to carry an OpenGL context.
+bool GfxWindowWantsOpenGL();
+// Around the script's render call in every frame.
+void GfxFrameBegin();
+void GfxFrameEnd();
+
+// Pauses (true) or resumes (false) every sound when the window loses or
+// gains activation.
+void SoundPauseAll(bool pause);
+
+// Hands the engine clock to the event log once per frame.
+void EventLogFrame(int32_t gameTime);
+
+}  // namespace app

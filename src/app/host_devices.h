@@ -1,0 +1,14 @@
+// The host's start and end of the input devices and the main window, called
+// from HostInit and HostShutdown.
+#pragma once
+
+namespace app {
+
+// Opens the joystick named by the settings when they enable it; otherwise
+// the joystick reads as absent.
+void HostJoystickOpen();
+
+// Releases the display device, then destroys the main window.
+void HostWindowShutdown();
+
+}  // namespace app

@@ -1,0 +1,147 @@
+#include "app/main_window.h"
+
+#include <memory>
+#include <optional>
+
+#include "app/app_host.h"
+#include "app/device_hooks.h"
+#include "app/window_proc.h"
+#include "input/vkeys.h"
+#include "platform/single_instance.h"
+#include "storage/storage_set.h"
+
+namespace app {
+
+namespace {
+
+struct WindowState {
+    std::unique_ptr<platform::Window> window;
+    platform::InstanceServer instance;
+    std::optional<platform::WindowMessage> lookahead;
+};
+
+WindowState& State() {
+    static WindowState s;
+    return s;
+}
+
+bool DesktopFits(const platform::DisplayMode& d) {
+    const bool depthOk = d.bitsPerPixel == 16 || d.bitsPerPixel == 24 || d.bitsPerPixel == 32;
+    return d.width >= kClientWidth && d.height >= kClientHeight && depthOk;
+}
+
+}  // namespace
+
+ClientPlacement ChoosePlacement(Settings* settings, const platform::DisplayMode* desktop) {
+    if (!settings->fullScreen && !(desktop && DesktopFits(*desktop))) settings->fullScreen = true;
+    ClientPlacement p;
+    p.fullScreen = settings->fullScreen;
+    if (p.fullScreen) {
+        p.width = desktop ? desktop->width : kClientWidth;
+        p.height = desktop ? desktop->height : kClientHeight;
+        return p;
+    }
+    p.x = desktop->width / 2 - kClientWidth / 2;
+    p.y = desktop->height / 2 - kClientHeight / 2;
+    p.width = kClientWidth;
+    p.height = kClientHeight;
+    return p;
+}
+
+std::string MainWindowCaption() {
+    auto text = gl::TheStorageSet().Strings().Lookup("StrMainWndTitle");
+    return text ? std::string(*text) : std::string();
+}
+
+bool MainWindowCreate() {
+    AppHost& h = Host();
+    platform::VideoBackend& video = platform::Video();
+    platform::DisplayMode desktop;
+    const bool readable = video.DesktopMode(&desktop);
+    const ClientPlacement place = ChoosePlacement(&h.settings, readable ? &desktop : nullptr);
+
+    platform::WindowDesc desc;
+    desc.title = MainWindowCaption();
+    desc.className = kWindowClassName;
+    desc.x = place.x;
+    desc.y = place.y;
+    desc.width = place.width;
+    desc.height = place.height;
+    desc.fullScreen = place.fullScreen;
+    desc.openGL = GfxWindowWantsOpenGL();
+    desc.logicalWidth = kClientWidth;
+    desc.logicalHeight = kClientHeight;
+
+    h.flags = 0;
+    h.mouseButtons = 0;
+    input::KeyBitsClear(h.keyBits);
+    WindowState& s = State();
+    s.lookahead.reset();
+    video.DiscardMessages();
+    s.window = video.CreateWindow(desc);
+    h.mainWnd = s.window.get();
+    h.flags |= kFlagCycleRunning | kFlagWindowActive;
+    if (!s.window) return false;
+
+    MouseReread(&h, s.window.get());
+    if (video.MousePresent()) h.flags |= kFlagMousePresent;
+    input::KeyBitsClear(h.keyBits);
+    s.window->Raise();
+    // A second window of the same class and caption (another process)
+    // leaves this one unnamed; the first keeps answering.
+    s.instance.Listen(platform::InstanceName(kWindowClassName, desc.title));
+    return true;
+}
+
+void MainWindowDestroy() {
+    WindowState& s = State();
+    s.instance.Close();
+    Host().mainWnd = nullptr;
+    if (s.window) {
+        s.window->Show(false);
+        std::unique_ptr<platform::Window> w = std::move(s.window);
+        w.reset();
+        // Messages queued for the window die with it.
+        platform::Video().DiscardMessages();
+    }
+    s.lookahead.reset();
+}
+
+platform::Window* MainWindow() { return State().window.get(); }
+
+bool PeekMessage(platform::WindowMessage* msg) {
+    WindowState& s = State();
+    if (!s.lookahead) {
+        platform::WindowMessage m;
+        if (s.instance.TakeRequest()) {
+            s.lookahead = platform::WindowMessage::Of(platform::MessageType::kRestoreRequest);
+        } else if (platform::Video().PollMessage(&m)) {
+            s.lookahead = m;
+        }
+    }
+    if (!s.lookahead) return false;
+    *msg = *s.lookahead;
+    return true;
+}
+
+void RemoveMessage() { State().lookahead.reset(); }
+
+void WaitForMessage() {
+    platform::WindowMessage m;
+    // The wait is sliced so requests from a second instance are seen too.
+    while (!PeekMessage(&m)) {
+        if (platform::Video().WaitMessage(100)) return;
+    }
+}
+
+void DispatchMessage(const platform::WindowMessage& msg, CycleHandlers* handlers) {
+    if (!State().window) return;
+    WindowContext ctx;
+    ctx.host = &Host();
+    ctx.window = [] { return MainWindow(); };
+    ctx.clock = &platform::Video();
+    ctx.handlers = handlers;
+    WindowProc(ctx, msg);
+}
+
+}  // namespace app

@@ -1,0 +1,99 @@
+// App functions of the main window and the desktop.
+#include <string>
+#include <vector>
+
+#include "app/app_host.h"
+#include "app/command_line.h"
+#include "app/device_hooks.h"
+#include "app/main_window.h"
+#include "platform/shell.h"
+#include "platform/single_instance.h"
+#include "script/app_parts.h"
+
+namespace script {
+
+namespace {
+
+PyObject* GfxInit(PyObject*, PyObject* args) {
+    unsigned char linearFilter = 0;
+    if (!PyArg_ParseTuple(args, "b:GfxInit", &linearFilter)) return nullptr;
+    // Asking again replaces the window (and its device) with a new one made
+    // from the current settings.
+    if (app::MainWindow()) {
+        app::GfxDeviceRelease();
+        app::MainWindowDestroy();
+    }
+    if (!app::MainWindowCreate()) Py_RETURN_FALSE;
+    const app::Settings& s = app::Host().settings;
+    return PyBool_FromLong(app::GfxDeviceCreate(*app::MainWindow(), s.fullScreen, s.colorDepth, linearFilter != 0));
+}
+
+PyObject* GfxFInit(PyObject*, PyObject*) {
+    app::GfxDeviceRelease();
+    app::MainWindowDestroy();
+    Py_RETURN_NONE;
+}
+
+PyObject* ModAlreadyStart(PyObject*, PyObject*) {
+    const std::string name = platform::InstanceName(app::kWindowClassName, app::MainWindowCaption());
+    return PyBool_FromLong(!platform::InstanceSignal(name));
+}
+
+PyObject* ModIsActive(PyObject*, PyObject*) {
+    return PyBool_FromLong(app::Host().flags & app::kFlagWindowActive);
+}
+
+PyObject* ModMinMainWnd(PyObject*, PyObject*, PyObject*) {
+    if (platform::Window* w = app::MainWindow()) w->Minimize();
+    Py_RETURN_NONE;
+}
+
+PyObject* ModClipSet(PyObject*, PyObject* args) {
+    unsigned char wanted = 1;
+    if (!PyArg_ParseTuple(args, "|b:ModClipSet", &wanted)) return nullptr;
+    app::AppHost& h = app::Host();
+    const bool on = wanted != 0;
+    if (on == ((h.flags & app::kFlagClipWanted) != 0)) Py_RETURN_NONE;
+    if (on) {
+        h.flags |= app::kFlagClipWanted;
+    } else {
+        h.flags &= ~app::kFlagClipWanted;
+    }
+    if (h.flags & app::kFlagWindowActive) {
+        if (platform::Window* w = app::MainWindow()) w->SetConfine(on);
+    }
+    Py_RETURN_NONE;
+}
+
+// Converter for "O&": a path-like argument in the file-system encoding.
+int PathArg(PyObject* o, void* target) {
+    PyObject* bytes = nullptr;
+    if (!PyUnicode_FSConverter(o, &bytes)) return 0;
+    *static_cast<std::string*>(target) = std::string(PyBytes_AS_STRING(bytes), PyBytes_GET_SIZE(bytes));
+    Py_DECREF(bytes);
+    return 1;
+}
+
+PyObject* ModSpawnProcess(PyObject*, PyObject* args) {
+    std::string file, params, folder;
+    if (!PyArg_ParseTuple(args, "O&|O&O&:ModSpawnProcess", PathArg, &file, PathArg, &params, PathArg, &folder)) {
+        return nullptr;
+    }
+    const std::vector<std::string> argv = app::SplitCommandLine(params);
+    return PyBool_FromLong(platform::ShellOpen(file, argv, folder));
+}
+
+}  // namespace
+
+const PyMethodDef kAppWindowMethods[] = {
+    {"GfxInit", GfxInit, METH_VARARGS, nullptr},
+    {"GfxFInit", GfxFInit, METH_NOARGS, nullptr},
+    {"ModAlreadyStart", ModAlreadyStart, METH_NOARGS, nullptr},
+    {"ModIsActive", ModIsActive, METH_NOARGS, nullptr},
+    {"ModMinMainWnd", KwFunc(ModMinMainWnd), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"ModClipSet", ModClipSet, METH_VARARGS, nullptr},
+    {"ModSpawnProcess", ModSpawnProcess, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace script

@@ -1,0 +1,271 @@
+// BfTest functions that act on the window, the frame clock, the desktop and
+// the joystick, as the user and the system would.
+#include "app/app_host.h"
+#include "app/cycle.h"
+#include "app/main_window.h"
+#include "platform/headless/headless_video.h"
+#include "script/test_parts.h"
+#include "script/text.h"
+
+namespace script {
+
+namespace {
+
+using platform::MessageType;
+using platform::WindowMessage;
+
+platform::HeadlessControl* Control() {
+    platform::HeadlessControl* c = platform::Headless();
+    if (!c) PyErr_SetString(PyExc_RuntimeError, "headless video backend not active");
+    return c;
+}
+
+PyObject* Post(const WindowMessage& m) {
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->Post(m);
+    Py_RETURN_NONE;
+}
+
+PyObject* Close(PyObject*, PyObject*) { return Post(WindowMessage::Of(MessageType::kClose)); }
+
+PyObject* KeyDown(PyObject*, PyObject* args, PyObject* kw) {
+    static const char* kwlist[] = {"vkey", "repeat", "sys", nullptr};
+    unsigned char vk = 0;
+    int repeat = 0, sys = 0;
+    if (!PyArg_ParseTupleAndKeywords(args, kw, "b|pp:KeyDown", const_cast<char**>(kwlist), &vk, &repeat, &sys)) {
+        return nullptr;
+    }
+    return Post(WindowMessage::Key(sys ? MessageType::kSysKeyDown : MessageType::kKeyDown, vk, repeat != 0));
+}
+
+PyObject* KeyUp(PyObject*, PyObject* args, PyObject* kw) {
+    static const char* kwlist[] = {"vkey", "sys", nullptr};
+    unsigned char vk = 0;
+    int sys = 0;
+    if (!PyArg_ParseTupleAndKeywords(args, kw, "b|p:KeyUp", const_cast<char**>(kwlist), &vk, &sys)) return nullptr;
+    return Post(WindowMessage::Key(sys ? MessageType::kSysKeyUp : MessageType::kKeyUp, vk));
+}
+
+PyObject* MouseMove(PyObject*, PyObject* args) {
+    int x = 0, y = 0;
+    if (!PyArg_ParseTuple(args, "ii:MouseMove", &x, &y)) return nullptr;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->MovePointer(x, y);
+    Py_RETURN_NONE;
+}
+
+PyObject* PointerSet(PyObject*, PyObject* args) {
+    int x = 0, y = 0;
+    if (!PyArg_ParseTuple(args, "ii:PointerSet", &x, &y)) return nullptr;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->SetPointer(x, y);
+    Py_RETURN_NONE;
+}
+
+PyObject* Defer(PyObject*, PyObject* args) {
+    int on = 0;
+    if (!PyArg_ParseTuple(args, "p:Defer", &on)) return nullptr;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->SetDeferring(on != 0);
+    Py_RETURN_NONE;
+}
+
+PyObject* Waits(PyObject*, PyObject*) {
+    platform::HeadlessControl* c = Control();
+    return c ? PyLong_FromUnsignedLongLong(c->Waits()) : nullptr;
+}
+
+PyObject* MouseButton(PyObject*, PyObject* args) {
+    unsigned char button = 0;
+    int down = 0;
+    if (!PyArg_ParseTuple(args, "bp:MouseButton", &button, &down)) return nullptr;
+    return Post(WindowMessage::Mouse(down ? MessageType::kButtonDown : MessageType::kButtonUp, 0, 0, button));
+}
+
+PyObject* Focus(PyObject*, PyObject* args) {
+    int focused = 0;
+    if (!PyArg_ParseTuple(args, "p:Focus", &focused)) return nullptr;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->SetFocus(focused != 0);
+    Py_RETURN_NONE;
+}
+
+PyObject* Minimize(PyObject*, PyObject*) {
+    if (!Control()) return nullptr;
+    if (platform::Window* w = app::MainWindow()) w->Minimize();
+    Py_RETURN_NONE;
+}
+
+PyObject* Restore(PyObject*, PyObject*) {
+    if (!Control()) return nullptr;
+    if (platform::Window* w = app::MainWindow()) w->RestoreAndActivate();
+    Py_RETURN_NONE;
+}
+
+PyObject* Move(PyObject*, PyObject* args) {
+    int x = 0, y = 0;
+    if (!PyArg_ParseTuple(args, "ii:Move", &x, &y)) return nullptr;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->MoveWindow(x, y);
+    Py_RETURN_NONE;
+}
+
+PyObject* Pending(PyObject*, PyObject*) {
+    platform::HeadlessControl* c = Control();
+    return c ? PyLong_FromSize_t(c->Pending()) : nullptr;
+}
+
+PyObject* ClockGet(PyObject*, PyObject*) {
+    platform::HeadlessControl* c = Control();
+    return c ? PyLong_FromUnsignedLong(c->Clock()) : nullptr;
+}
+
+PyObject* ClockSet(PyObject*, PyObject* args) {
+    unsigned long ms = 0;
+    if (!PyArg_ParseTuple(args, "k:ClockSet", &ms)) return nullptr;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->SetClock(static_cast<uint32_t>(ms));
+    Py_RETURN_NONE;
+}
+
+PyObject* ClockAdvance(PyObject*, PyObject* args) {
+    unsigned long ms = 0;
+    if (!PyArg_ParseTuple(args, "k:ClockAdvance", &ms)) return nullptr;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->AdvanceClock(static_cast<uint32_t>(ms));
+    Py_RETURN_NONE;
+}
+
+PyObject* ClockAutoStep(PyObject*, PyObject* args) {
+    unsigned long ms = 0;
+    if (!PyArg_ParseTuple(args, "k:ClockAutoStep", &ms)) return nullptr;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->SetAutoStep(static_cast<uint32_t>(ms));
+    Py_RETURN_NONE;
+}
+
+PyObject* DesktopSet(PyObject*, PyObject* args) {
+    platform::DisplayMode mode;
+    int readable = 1;
+    if (!PyArg_ParseTuple(args, "iii|p:DesktopSet", &mode.width, &mode.height, &mode.bitsPerPixel, &readable)) {
+        return nullptr;
+    }
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->SetDesktop(readable != 0, mode);
+    Py_RETURN_NONE;
+}
+
+PyObject* MousePresentSet(PyObject*, PyObject* args) {
+    int present = 0;
+    if (!PyArg_ParseTuple(args, "p:MousePresentSet", &present)) return nullptr;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->SetMousePresent(present != 0);
+    Py_RETURN_NONE;
+}
+
+// Attaches the virtual joystick with both axes running from `lo` to `hi`
+// and opens it as host start-up does, with the device number of the
+// settings.
+PyObject* JoyAttach(PyObject*, PyObject* args) {
+    platform::JoystickCaps caps;
+    if (!PyArg_ParseTuple(args, "ii:JoyAttach", &caps.xMin, &caps.xMax)) return nullptr;
+    caps.yMin = caps.xMin;
+    caps.yMax = caps.xMax;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->JoyAttach(caps);
+    app::AppHost& h = app::Host();
+    input::JoystickOpen(&h.joystick, platform::Video().Joystick(), h.settings.joystickId);
+    Py_RETURN_NONE;
+}
+
+PyObject* JoyDetach(PyObject*, PyObject*) {
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->JoyDetach();
+    Py_RETURN_NONE;
+}
+
+PyObject* JoySet(PyObject*, PyObject* args) {
+    platform::JoystickReading r;
+    unsigned int buttons = 0;
+    if (!PyArg_ParseTuple(args, "ii|I:JoySet", &r.x, &r.y, &buttons)) return nullptr;
+    r.buttons = buttons;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->JoySet(r);
+    Py_RETURN_NONE;
+}
+
+PyObject* JoyFailQueries(PyObject*, PyObject* args) {
+    int fail = 0;
+    if (!PyArg_ParseTuple(args, "p:JoyFailQueries", &fail)) return nullptr;
+    platform::HeadlessControl* c = Control();
+    if (!c) return nullptr;
+    c->JoyFailQueries(fail != 0);
+    Py_RETURN_NONE;
+}
+
+// The main window's state as a dict, or None when there is no window.
+PyObject* WindowInfo(PyObject*, PyObject*) {
+    platform::Window* w = app::MainWindow();
+    if (!w) Py_RETURN_NONE;
+    const platform::WindowInfo i = w->Info();
+    PyRef title(Latin1ToStr(i.title));
+    if (!title) return nullptr;
+    return Py_BuildValue("{sOsisisisisOsOsOsOsOsOsOsi}", "title", title.get(), "x", i.x, "y", i.y, "width",
+                         i.width, "height", i.height, "visible", i.visible ? Py_True : Py_False, "minimized",
+                         i.minimized ? Py_True : Py_False, "fullScreen", i.fullScreen ? Py_True : Py_False,
+                         "focused", i.focused ? Py_True : Py_False, "captured", i.captured ? Py_True : Py_False,
+                         "confined", i.confined ? Py_True : Py_False, "cursorHidden",
+                         i.cursorHidden ? Py_True : Py_False, "raiseCount", i.raiseCount);
+}
+
+PyObject* VideoName(PyObject*, PyObject*) { return PyUnicode_FromString(platform::Video().Name()); }
+
+PyObject* FramesRun(PyObject*, PyObject*) { return PyLong_FromUnsignedLongLong(app::FramesRun()); }
+
+}  // namespace
+
+const PyMethodDef kTestWindowMethods[] = {
+    {"Close", Close, METH_NOARGS, nullptr},
+    {"KeyDown", KwFunc(KeyDown), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"KeyUp", KwFunc(KeyUp), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"MouseMove", MouseMove, METH_VARARGS, nullptr},
+    {"MouseButton", MouseButton, METH_VARARGS, nullptr},
+    {"PointerSet", PointerSet, METH_VARARGS, nullptr},
+    {"Defer", Defer, METH_VARARGS, nullptr},
+    {"Waits", Waits, METH_NOARGS, nullptr},
+    {"Focus", Focus, METH_VARARGS, nullptr},
+    {"Minimize", Minimize, METH_NOARGS, nullptr},
+    {"Restore", Restore, METH_NOARGS, nullptr},
+    {"Move", Move, METH_VARARGS, nullptr},
+    {"Pending", Pending, METH_NOARGS, nullptr},
+    {"ClockGet", ClockGet, METH_NOARGS, nullptr},
+    {"ClockSet", ClockSet, METH_VARARGS, nullptr},
+    {"ClockAdvance", ClockAdvance, METH_VARARGS, nullptr},
+    {"ClockAutoStep", ClockAutoStep, METH_VARARGS, nullptr},
+    {"DesktopSet", DesktopSet, METH_VARARGS, nullptr},
+    {"MousePresentSet", MousePresentSet, METH_VARARGS, nullptr},
+    {"JoyAttach", JoyAttach, METH_VARARGS, nullptr},
+    {"JoyDetach", JoyDetach, METH_NOARGS, nullptr},
+    {"JoySet", JoySet, METH_VARARGS, nullptr},
+    {"JoyFailQueries", JoyFailQueries, METH_VARARGS, nullptr},
+    {"WindowInfo", WindowInfo, METH_NOARGS, nullptr},
+    {"VideoName", VideoName, METH_NOARGS, nullptr},
+    {"FramesRun", FramesRun, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace script

@@ -1,0 +1,160 @@
+// App functions that read the keyboard, the mouse and the joystick.
+#include <string>
+
+#include "app/app_host.h"
+#include "app/main_window.h"
+#include "input/key_chars.h"
+#include "input/vkeys.h"
+#include "platform/video.h"
+#include "script/app_parts.h"
+#include "script/text.h"
+
+namespace script {
+
+namespace {
+
+constexpr unsigned kCtrlSlots = 6;
+constexpr unsigned kMouseButtons = 3;
+
+PyObject* KeyIndError(unsigned index) {
+    PyErr_Format(PyExc_ValueError, "key ind \"%d\" not valid", static_cast<int>(index));
+    return nullptr;
+}
+
+bool KeyHeld(uint8_t vk) { return input::KeyBitTest(app::Host().keyBits, vk); }
+
+PyObject* CtrlKeyCheckAny(PyObject*, PyObject*) {
+    return PyBool_FromLong(input::KeyBitsAny(app::Host().keyBits));
+}
+
+PyObject* CtrlKeyCheck(PyObject*, PyObject* args) {
+    unsigned char index = 0;
+    if (!PyArg_ParseTuple(args, "b:CtrlKeyCheck", &index)) return nullptr;
+    if (index >= kCtrlSlots) return KeyIndError(index);
+    const uint8_t vk = app::Host().settings.ctrlKeys[index];
+    return PyBool_FromLong(vk != 255 && KeyHeld(vk));
+}
+
+PyObject* CtrlVKeyCheck(PyObject*, PyObject* args) {
+    unsigned char vk = 0;
+    if (!PyArg_ParseTuple(args, "b:CtrlVKeyCheck", &vk)) return nullptr;
+    return PyBool_FromLong(KeyHeld(vk));
+}
+
+PyObject* CtrlCharToVKey(PyObject*, PyObject* args) {
+    std::string text;
+    if (!PyArg_ParseTuple(args, "O&:CtrlCharToVKey", Latin1NameArg, &text)) return nullptr;
+    const uint8_t ch = text.empty() ? 0 : static_cast<uint8_t>(text[0]);
+    return PyLong_FromLong(input::CharToVKey(platform::Video().Keyboard(), ch));
+}
+
+PyObject* CtrlVKeyToChar(PyObject*, PyObject* args) {
+    unsigned char vk = 0;
+    if (!PyArg_ParseTuple(args, "b:CtrlKeyToChar", &vk)) return nullptr;
+    platform::KeyboardLayout& layout = platform::Video().Keyboard();
+    input::KeyModifiers mods;
+    mods.shift = KeyHeld(input::VK_SHIFT);
+    mods.control = KeyHeld(input::VK_CONTROL);
+    mods.alt = KeyHeld(input::VK_MENU);
+    mods.capsLock = layout.CapsLockOn();
+    const int ch = input::VKeyToChar(layout, vk, mods);
+    if (ch < 0) Py_RETURN_NONE;
+    return PyLong_FromLong(ch);
+}
+
+PyObject* CtrlVKeyNameGet(PyObject*, PyObject* args) {
+    unsigned char vk = 0;
+    if (!PyArg_ParseTuple(args, "b:CtrlVKeyNameGet", &vk)) return nullptr;
+    return Latin1ToStr(input::VKeyName(platform::Video().Keyboard(), vk));
+}
+
+PyObject* CtrlJoyVKCheck(PyObject*, PyObject* args) {
+    unsigned char key = 0;
+    if (!PyArg_ParseTuple(args, "b:CtrlJoyVKCheck", &key)) return nullptr;
+    if (key >= input::kJoyKeyCount) return KeyIndError(key);
+    return PyBool_FromLong((app::Host().joystick.keyBits >> key) & 1u);
+}
+
+PyObject* CtrlJoyKeyCheck(PyObject*, PyObject* args) {
+    unsigned char index = 0;
+    if (!PyArg_ParseTuple(args, "b:CtrlJoyKeyCheck", &index)) return nullptr;
+    if (index >= kCtrlSlots) return KeyIndError(index);
+    const app::AppHost& h = app::Host();
+    const uint8_t key = h.settings.joyKeys[index];
+    return PyBool_FromLong(key < input::kJoyKeyCount && ((h.joystick.keyBits >> key) & 1u));
+}
+
+PyObject* CtrlJoyIsPresentCheck(PyObject*, PyObject*) { return PyBool_FromLong(app::Host().joystick.present); }
+
+PyObject* CtrlMouseIsPresentCheck(PyObject*, PyObject*) {
+    return PyBool_FromLong(app::Host().flags & app::kFlagMousePresent);
+}
+
+PyObject* CtrlMouseKeyCheck(PyObject*, PyObject* args) {
+    unsigned char button = 0;
+    if (!PyArg_ParseTuple(args, "b:CtrlMouseKeyCheck", &button)) return nullptr;
+    if (button >= kMouseButtons) return KeyIndError(button);
+    return PyBool_FromLong((app::Host().mouseButtons >> button) & 1u);
+}
+
+PyObject* CtrlMouseGet(PyObject*, PyObject*) {
+    return Py_BuildValue("(ll)", static_cast<long>(app::Host().mouseX), static_cast<long>(app::Host().mouseY));
+}
+
+PyObject* CtrlMouseXGet(PyObject*, PyObject*) { return PyLong_FromLong(app::Host().mouseX); }
+PyObject* CtrlMouseYGet(PyObject*, PyObject*) { return PyLong_FromLong(app::Host().mouseY); }
+
+// The position is stored first, so the move message the pointer's move
+// produces carries the stored position and calls no handler.
+void MouseSet(long x, long y) {
+    app::AppHost& h = app::Host();
+    h.mouseX = static_cast<int32_t>(x);
+    h.mouseY = static_cast<int32_t>(y);
+    if (platform::Window* w = app::MainWindow()) w->WarpCursor(h.mouseX, h.mouseY);
+}
+
+PyObject* CtrlMouseSet(PyObject*, PyObject* args) {
+    long x = 0, y = 0;
+    if (!PyArg_ParseTuple(args, "ll:CtrlMouseSet", &x, &y)) return nullptr;
+    MouseSet(x, y);
+    Py_RETURN_NONE;
+}
+
+PyObject* CtrlMouseXSet(PyObject*, PyObject* args) {
+    long x = 0;
+    if (!PyArg_ParseTuple(args, "l:CtrlMouseSet", &x)) return nullptr;
+    MouseSet(x, app::Host().mouseY);
+    Py_RETURN_NONE;
+}
+
+PyObject* CtrlMouseYSet(PyObject*, PyObject* args) {
+    long y = 0;
+    if (!PyArg_ParseTuple(args, "l:CtrlMouseSet", &y)) return nullptr;
+    MouseSet(app::Host().mouseX, y);
+    Py_RETURN_NONE;
+}
+
+}  // namespace
+
+const PyMethodDef kAppCtrlMethods[] = {
+    {"CtrlKeyCheckAny", CtrlKeyCheckAny, METH_NOARGS, nullptr},
+    {"CtrlKeyCheck", CtrlKeyCheck, METH_VARARGS, nullptr},
+    {"CtrlVKeyCheck", CtrlVKeyCheck, METH_VARARGS, nullptr},
+    {"CtrlCharToVKey", CtrlCharToVKey, METH_VARARGS, nullptr},
+    {"CtrlVKeyToChar", CtrlVKeyToChar, METH_VARARGS, nullptr},
+    {"CtrlVKeyNameGet", CtrlVKeyNameGet, METH_VARARGS, nullptr},
+    {"CtrlJoyVKCheck", CtrlJoyVKCheck, METH_VARARGS, nullptr},
+    {"CtrlJoyKeyCheck", CtrlJoyKeyCheck, METH_VARARGS, nullptr},
+    {"CtrlJoyIsPresentCheck", CtrlJoyIsPresentCheck, METH_NOARGS, nullptr},
+    {"CtrlMouseIsPresentCheck", CtrlMouseIsPresentCheck, METH_NOARGS, nullptr},
+    {"CtrlMouseKeyCheck", CtrlMouseKeyCheck, METH_VARARGS, nullptr},
+    {"CtrlMouseGet", CtrlMouseGet, METH_NOARGS, nullptr},
+    {"CtrlMouseXGet", CtrlMouseXGet, METH_NOARGS, nullptr},
+    {"CtrlMouseYGet", CtrlMouseYGet, METH_NOARGS, nullptr},
+    {"CtrlMouseSet", CtrlMouseSet, METH_VARARGS, nullptr},
+    {"CtrlMouseXSet", CtrlMouseXSet, METH_VARARGS, nullptr},
+    {"CtrlMouseYSet", CtrlMouseYSet, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace script

@@ -1,0 +1,50 @@
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/audio_device.h"
+
+namespace platform {
+
+bool AudioDevice::Open(int rate, AudioFill fill, void* context, std::string* why) {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (why) *why = SDL_GetError();
+        return false;
+    }
+    fill_ = fill;
+    context_ = context;
+    SDL_AudioSpec want;
+    std::memset(&want, 0, sizeof want);
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &AudioDevice::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have;
+    // No changes allowed: SDL converts to what the hardware takes.
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+        if (why) *why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    id_ = id;
+    SDL_PauseAudioDevice(id, 0);
+    return true;
+}
+
+void AudioDevice::Close() {
+    if (id_ == 0) return;
+    SDL_CloseAudioDevice(id_);  // waits for a running callback
+    id_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioDevice::Callback(void* self, uint8_t* stream, int len) {
+    auto* d = static_cast<AudioDevice*>(self);
+    d->fill_(d->context_, reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+// Chooses the process's video backend.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/headless/headless_video.h"
+#include "platform/sdl/sdl_video.h"
+#include "platform/video.h"
+
+namespace platform {
+
+namespace {
+
+bool HasDisplay() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
+std::unique_ptr<VideoBackend> Choose() {
+    const char* want = std::getenv("BRACKENFOLD_VIDEO");
+    if (want && std::strcmp(want, "headless") == 0) return MakeHeadlessVideo();
+    if (want && std::strcmp(want, "sdl") == 0) return MakeSdlVideo(true);
+    if (want && *want) {
+        std::fprintf(stderr, "brackenfold: BRACKENFOLD_VIDEO=%s is not \"sdl\" or \"headless\"; "
+                             "choosing by the display\n", want);
+    }
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "brackenfold: no display found, using the headless video backend\n");
+        return MakeHeadlessVideo();
+    }
+    if (auto sdl = MakeSdlVideo(false)) return sdl;
+    std::fprintf(stderr, "brackenfold: the display cannot be opened, using the headless video backend\n");
+    return MakeHeadlessVideo();
+}
+
+}  // namespace
+
+VideoBackend& Video() {
+    // Kept for the whole process: windows and devices made from it may be
+    // released late in shutdown.
+    static VideoBackend* const backend = Choose().release();
+    return *backend;
+}
+
+bool VideoIsHeadless() { return std::strcmp(Video().Name(), "headless") == 0; }
+
+Letterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH) {
+    Letterbox box;
+    if (windowW <= 0 || windowH <= 0 || logicalW <= 0 || logicalH <= 0) return box;
+    // Scale by the tighter side: width when windowW / logicalW is the smaller
+    // ratio, compared without division.
+    if (static_cast<int64_t>(windowW) * logicalH <= static_cast<int64_t>(windowH) * logicalW) {
+        box.width = windowW;
+        box.height = static_cast<int32_t>(static_cast<int64_t>(windowW) * logicalH / logicalW);
+    } else {
+        box.height = windowH;
+        box.width = static_cast<int32_t>(static_cast<int64_t>(windowH) * logicalW / logicalH);
+    }
+    box.x = (windowW - box.width) / 2;
+    box.y = (windowH - box.height) / 2;
+    return box;
+}
+
+}  // namespace platform

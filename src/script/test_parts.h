@@ -1,0 +1,19 @@
+// The test module "BfTest": registered only when BRACKENFOLD_TEST=1, so
+// script tests can act as the user and the system on the headless
+// backends. Each subsystem adds its part beside the code it drives and
+// lists it in script/test_module_py.cpp.
+#pragma once
+
+#include "script/module_builder.h"
+
+namespace script {
+
+// Window messages, the frame clock, the desktop and the virtual joystick
+// (app/window_test_py.cpp).
+extern const PyMethodDef kTestWindowMethods[];
+
+// The module definition, and whether this run wants it.
+EngineModule& TestModule();
+bool TestModuleWanted();
+
+}  // namespace script

@@ -10,6 +10,7 @@
 #include "script/engine_modules.h"
 #include "script/interpreter.h"
 #include "script/test_parts.h"
+#include "sound/snd_device.h"
 #include "storage/storage_set.h"
 
 namespace app {
@@ -113,6 +114,9 @@ void HostShutdown() {
     for (PyObject*& m : h.modules) Py_CLEAR(m);
     h.cbUpdate = h.cbRender = h.cbKey = nullptr;
     h.cbMouseButton = h.cbMouseMove = h.cbJoystick = nullptr;
+    // Buffers and streams released while the interpreter finalizes find
+    // sound off.
+    snd::SndFInit();
     HostWindowShutdown();
     script::InterpreterStop();
 }

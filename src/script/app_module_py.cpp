@@ -14,6 +14,7 @@ EngineModule& AppModule() {
         {kAppSettingsMethods, nullptr},
         {kAppUtilMethods, AddAppUtilParts},
         {kAppTimeMethods, nullptr},
+        {kAppSoundMethods, AddAppSound},
     });
     return m;
 }

@@ -34,4 +34,8 @@ bool AddAppProfTimer(PyObject* module);
 // Engine clock readings (app/time_py.cpp).
 extern const PyMethodDef kAppTimeMethods[];
 
+// The sound device: SndInit, SndFInit (sound/snd_app_py.cpp).
+extern const PyMethodDef kAppSoundMethods[];
+bool AddAppSound(PyObject* module);
+
 }  // namespace script

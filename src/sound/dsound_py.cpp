@@ -1,0 +1,291 @@
+// The DSound script module: BuffMake and StreamMake, the two volume levels,
+// the reuse policy, and the types BuffType and StreamType.
+#include "script/py.h"
+
+#include <structmember.h>
+
+#include "app/app_host.h"
+#include "script/engine_modules.h"
+#include "script/text.h"
+#include "sound/dsound.h"
+
+namespace script {
+
+namespace {
+
+struct BuffObject {
+    PyObject_HEAD
+    PyObject* weakrefs;
+    snd::SoundBuff* buff;
+};
+
+struct StreamObject {
+    PyObject_HEAD
+    PyObject* weakrefs;
+    snd::SoundStream* stream;
+};
+
+// The types of the running interpreter; the module holds them.
+PyTypeObject* gBuffType = nullptr;
+PyTypeObject* gStreamType = nullptr;
+
+PyObject* RaiseWithName(const char* format, const std::string& name) {
+    std::string text = format;
+    text.replace(text.find("%s"), 2, name);
+    PyObject* msg = Latin1ToStr(text);
+    if (msg) {
+        PyErr_SetObject(PyExc_ValueError, msg);
+        Py_DECREF(msg);
+    }
+    return nullptr;
+}
+
+bool VolTypeValid(int type) { return static_cast<unsigned>(type) < 2; }
+
+// ---- BuffType
+
+void BuffDealloc(PyObject* self) {
+    auto* o = reinterpret_cast<BuffObject*>(self);
+    PyTypeObject* type = Py_TYPE(self);
+    if (o->weakrefs) PyObject_ClearWeakRefs(self);
+    delete o->buff;  // frees the voices first
+    o->buff = nullptr;
+    type->tp_free(self);
+    Py_DECREF(type);
+}
+
+snd::SoundBuff& Buff(PyObject* self) { return *reinterpret_cast<BuffObject*>(self)->buff; }
+
+PyObject* BuffFree(PyObject* self, PyObject*) {
+    Buff(self).Free();
+    Py_RETURN_NONE;
+}
+
+PyObject* BuffPlay(PyObject* self, PyObject* args) {
+    float speed = 1.0f;
+    long policy = snd::kReUseDef;
+    if (!PyArg_ParseTuple(args, "|fl:Play", &speed, &policy)) return nullptr;
+    Buff(self).Play(speed, static_cast<uint32_t>(policy));
+    Py_RETURN_NONE;
+}
+
+PyObject* BuffPlayPan(PyObject* self, PyObject* args) {
+    long left = 0, right = 0;
+    float speed = 1.0f;
+    long policy = snd::kReUseDef;
+    if (!PyArg_ParseTuple(args, "ll|fl:buff play pane", &left, &right, &speed, &policy)) return nullptr;
+    Buff(self).PlayPan(static_cast<uint32_t>(left), static_cast<uint32_t>(right), speed,
+                       static_cast<uint32_t>(policy));
+    Py_RETURN_NONE;
+}
+
+PyObject* BuffPlayPanF(PyObject* self, PyObject* args) {
+    float left = 0, right = 0;
+    float speed = 1.0f;
+    unsigned long policy = snd::kReUseDef;
+    if (!PyArg_ParseTuple(args, "ff|fk:PlayPanF", &left, &right, &speed, &policy)) return nullptr;
+    Buff(self).PlayPanF(left, right, speed, static_cast<uint32_t>(policy));
+    Py_RETURN_NONE;
+}
+
+PyMethodDef kBuffMethods[] = {
+    {"Free", BuffFree, METH_NOARGS, nullptr},
+    {"Play", BuffPlay, METH_VARARGS, nullptr},
+    {"PlayPan", BuffPlayPan, METH_VARARGS, nullptr},
+    {"PlayPanF", BuffPlayPanF, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyMemberDef kBuffMembers[] = {
+    {"__weaklistoffset__", T_PYSSIZET, offsetof(BuffObject, weakrefs), READONLY, nullptr},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+PyType_Slot kBuffSlots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(BuffDealloc)},
+    {Py_tp_methods, kBuffMethods},
+    {Py_tp_members, kBuffMembers},
+    {0, nullptr},
+};
+
+PyType_Spec kBuffSpec = {"DSound.BuffType", sizeof(BuffObject), 0,
+                         Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, kBuffSlots};
+
+// ---- StreamType
+
+void StreamDealloc(PyObject* self) {
+    auto* o = reinterpret_cast<StreamObject*>(self);
+    PyTypeObject* type = Py_TYPE(self);
+    if (o->weakrefs) PyObject_ClearWeakRefs(self);
+    delete o->stream;  // stops and frees the stream first
+    o->stream = nullptr;
+    type->tp_free(self);
+    Py_DECREF(type);
+}
+
+snd::SoundStream& Stream(PyObject* self) { return *reinterpret_cast<StreamObject*>(self)->stream; }
+
+PyObject* StreamFree(PyObject* self, PyObject*) {
+    Stream(self).Free();
+    Py_RETURN_NONE;
+}
+
+PyObject* StreamPlay(PyObject* self, PyObject* args) {
+    unsigned char loop = 0;
+    float factor = 1.0f;
+    if (!PyArg_ParseTuple(args, "|bf:play stream", &loop, &factor)) return nullptr;
+    Stream(self).Play(loop != 0, factor);
+    Py_RETURN_NONE;
+}
+
+PyObject* StreamStop(PyObject* self, PyObject*) {
+    Stream(self).Stop();
+    Py_RETURN_NONE;
+}
+
+PyMethodDef kStreamMethods[] = {
+    {"Free", StreamFree, METH_NOARGS, nullptr},
+    {"Play", StreamPlay, METH_VARARGS, nullptr},
+    {"Stop", StreamStop, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyMemberDef kStreamMembers[] = {
+    {"__weaklistoffset__", T_PYSSIZET, offsetof(StreamObject, weakrefs), READONLY, nullptr},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+PyType_Slot kStreamSlots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(StreamDealloc)},
+    {Py_tp_methods, kStreamMethods},
+    {Py_tp_members, kStreamMembers},
+    {0, nullptr},
+};
+
+PyType_Spec kStreamSpec = {"DSound.StreamType", sizeof(StreamObject), 0,
+                           Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, kStreamSlots};
+
+// ---- module functions
+
+PyObject* BuffMake(PyObject*, PyObject* args) {
+    std::string name;
+    long voices = 1;
+    long volType = snd::kVolTypeSnd;
+    if (!PyArg_ParseTuple(args, "O&|ll:sound buff new", Latin1NameArg, &name, &voices, &volType)) {
+        return nullptr;
+    }
+    // A voice count below one or a volume type without a level cannot make
+    // a playable buffer.
+    if (voices < 1 || voices > static_cast<long>(snd::kMaxVoices) || !VolTypeValid(static_cast<int>(volType)) ||
+        volType != static_cast<int>(volType)) {
+        return RaiseWithName("can't init buff \"%s\"", name);
+    }
+    PyObject* self = gBuffType->tp_alloc(gBuffType, 0);
+    if (!self) return nullptr;
+    auto* o = reinterpret_cast<BuffObject*>(self);
+    o->buff = new snd::SoundBuff();
+    if (!o->buff->Make(name, static_cast<uint32_t>(voices), static_cast<int>(volType))) {
+        Py_DECREF(self);
+        return RaiseWithName("can't init buff \"%s\"", name);
+    }
+    return self;
+}
+
+PyObject* StreamMake(PyObject*, PyObject* args) {
+    std::string name;
+    long volType = snd::kVolTypeMus;
+    if (!PyArg_ParseTuple(args, "O&|l:sound buff new", Latin1NameArg, &name, &volType)) return nullptr;
+    if (!VolTypeValid(static_cast<int>(volType)) || volType != static_cast<int>(volType)) {
+        return RaiseWithName("can't init stream \"%s\"", name);
+    }
+    PyObject* self = gStreamType->tp_alloc(gStreamType, 0);
+    if (!self) return nullptr;
+    auto* o = reinterpret_cast<StreamObject*>(self);
+    o->stream = new snd::SoundStream();
+    if (!o->stream->Make(name, static_cast<int>(volType))) {
+        Py_DECREF(self);
+        return RaiseWithName("can't init stream \"%s\"", name);
+    }
+    return self;
+}
+
+PyObject* VolGet(PyObject*, PyObject* args) {
+    int type = 0;
+    if (!PyArg_ParseTuple(args, "i:get vol", &type)) return nullptr;
+    if (!VolTypeValid(type)) {
+        PyErr_SetString(PyExc_ValueError, "vol type not valid");
+        return nullptr;
+    }
+    return PyLong_FromLong(snd::SndVolLevel(type));
+}
+
+PyObject* VolSet(PyObject*, PyObject* args) {
+    int type = 0, level = 0;
+    if (!PyArg_ParseTuple(args, "ii:vol set", &type, &level)) return nullptr;
+    if (!VolTypeValid(type)) {
+        PyErr_SetString(PyExc_ValueError, "vol type not valid");
+        return nullptr;
+    }
+    snd::SndVolLevelSet(type, level);
+    if (type == snd::kVolTypeMus && snd::SndIsOn()) {
+        // Every playing stream takes the new music level, centred.
+        snd::SndStreamsVolSet(static_cast<uint32_t>(level), static_cast<uint32_t>(level));
+    }
+    app::Settings& s = app::Host().settings;
+    (type == snd::kVolTypeSnd ? s.soundVolume : s.musicVolume) = static_cast<uint8_t>(level);
+    Py_RETURN_NONE;
+}
+
+PyObject* VolMaxGet(PyObject*, PyObject*) { return PyLong_FromLong(snd::kVolMax); }
+
+PyObject* Pause(PyObject*, PyObject* args) {
+    unsigned char flag = 0;
+    if (!PyArg_ParseTuple(args, "b:Pause", &flag)) return nullptr;
+    snd::SndPauseAll(flag != 0);
+    Py_RETURN_NONE;
+}
+
+PyObject* ReUsePolSet(PyObject*, PyObject* args) {
+    unsigned long policy = 0;
+    if (!PyArg_ParseTuple(args, "k:ReUsePolSet", &policy)) return nullptr;
+    snd::SndDefaultPolicySet(static_cast<uint32_t>(policy));
+    Py_RETURN_NONE;
+}
+
+const PyMethodDef kDSoundMethods[] = {
+    {"BuffMake", BuffMake, METH_VARARGS, nullptr},
+    {"StreamMake", StreamMake, METH_VARARGS, nullptr},
+    {"VolGet", VolGet, METH_VARARGS, nullptr},
+    {"VolSet", VolSet, METH_VARARGS, nullptr},
+    {"VolMaxGet", VolMaxGet, METH_NOARGS, nullptr},
+    {"Pause", Pause, METH_VARARGS, nullptr},
+    {"ReUsePolSet", ReUsePolSet, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+const IntConstant kDSoundConstants[] = {
+    {"VolTypeSnd", snd::kVolTypeSnd}, {"VolTypeMus", snd::kVolTypeMus},
+    {"ReUseTime", snd::kReUseTime},   {"ReUseVol", snd::kReUseVol},
+    {"ReUseNone", snd::kReUseNone},   {"ReUseDef", snd::kReUseDef},
+    {nullptr, 0},
+};
+
+bool AddDSoundParts(PyObject* module) {
+    if (!AddIntConstants(module, kDSoundConstants)) return false;
+    PyObject* buff = AddType(module, &kBuffSpec);
+    if (!buff) return false;
+    PyObject* stream = AddType(module, &kStreamSpec);
+    if (!stream) return false;
+    gBuffType = reinterpret_cast<PyTypeObject*>(buff);
+    gStreamType = reinterpret_cast<PyTypeObject*>(stream);
+    return true;
+}
+
+}  // namespace
+
+EngineModule& DSoundModule() {
+    static EngineModule m("DSound", {{kDSoundMethods, AddDSoundParts}});
+    return m;
+}
+
+}  // namespace script

@@ -1,0 +1,49 @@
+#include "sound/sound_test_py.h"
+
+#include <vector>
+
+#include "sound/snd_device.h"
+
+namespace script {
+
+namespace {
+
+PyObject* AudioRender(PyObject*, PyObject* args) {
+    long frames = 0;
+    if (!PyArg_ParseTuple(args, "l:AudioRender", &frames)) return nullptr;
+    if (frames < 0 || frames > 44100L * 600) {
+        PyErr_SetString(PyExc_ValueError, "frame count out of range");
+        return nullptr;
+    }
+    std::vector<int16_t> samples;
+    samples.reserve(static_cast<size_t>(frames) * 2);
+    if (!snd::SndCaptureRender(static_cast<uint32_t>(frames), &samples)) {
+        PyErr_SetString(PyExc_RuntimeError, "sound is not captured");
+        return nullptr;
+    }
+    PyObject* out = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(samples.size() * 2));
+    if (!out) return nullptr;
+    auto* p = reinterpret_cast<uint8_t*>(PyBytes_AS_STRING(out));
+    for (int16_t s : samples) {
+        *p++ = static_cast<uint8_t>(static_cast<uint16_t>(s));
+        *p++ = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
+    }
+    return out;
+}
+
+PyObject* AudioStreamsPlaying(PyObject*, PyObject*) {
+    return PyLong_FromSize_t(snd::SndPlayingStreamCount());
+}
+
+PyObject* AudioOutputName(PyObject*, PyObject*) { return PyUnicode_FromString(snd::SndOutputName()); }
+
+}  // namespace
+
+const PyMethodDef kSoundTestMethods[] = {
+    {"AudioRender", AudioRender, METH_VARARGS, nullptr},
+    {"AudioStreamsPlaying", AudioStreamsPlaying, METH_NOARGS, nullptr},
+    {"AudioOutputName", AudioOutputName, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace script

@@ -3,8 +3,9 @@ import os
 import sys
 
 import App
+import DemoText
 
-print("Brackenfold demo: hello! sys.argv =", sys.argv)
+print("Brackenfold demo:", DemoText.Greeting(), "sys.argv =", sys.argv)
 
 DEBUG_INPUT = os.environ.get("BRACKENFOLD_DEBUG_INPUT") == "1"
 

@@ -62,8 +62,14 @@ foreach(dir ${BF_SCRIPT_TEST_DIRS})
   add_test(NAME script.${name}.setup
     COMMAND ${CMAKE_COMMAND} -DDIR=${out} -P ${BF_SCRIPT_COMMON}/clean_home.cmake)
   set_tests_properties(script.${name}.setup PROPERTIES FIXTURES_SETUP home.${name})
+  # launcher.txt: a command (one argument per line) that runs the game,
+  # such as xvfb-run for tests that need a real X server.
+  set(launcher)
+  if(EXISTS ${dir}/launcher.txt)
+    file(STRINGS ${dir}/launcher.txt launcher)
+  endif()
   add_test(NAME script.${name}
-    COMMAND ${CMAKE_COMMAND} -E env ${env} $<TARGET_FILE:brackenfold> ${args})
+    COMMAND ${launcher} ${CMAKE_COMMAND} -E env ${env} $<TARGET_FILE:brackenfold> ${args})
   set_tests_properties(script.${name} PROPERTIES
     FIXTURES_REQUIRED home.${name}
     PASS_REGULAR_EXPRESSION "BFTEST RESULT: OK"

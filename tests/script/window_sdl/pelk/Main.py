@@ -1,0 +1,139 @@
+"""The SDL2 backend on a real X server (Xvfb): the window's size and place,
+a key pressed through the X server, and the window manager's close request."""
+import ctypes
+import os
+import time
+import unittest
+
+import App
+import BfTest
+import bftest
+
+CAPTION = "Brackenfold SDL Window Test"
+VK_A = 65
+# Frames are not timed; this only bounds how long a lost event is awaited.
+PATIENCE_SECONDS = 20
+
+
+def run(*argv):
+    """Runs a program to its end; returns its exit status and its output."""
+    r, w = os.pipe()
+    actions = [(os.POSIX_SPAWN_DUP2, w, 1), (os.POSIX_SPAWN_CLOSE, r)]
+    pid = os.posix_spawnp(argv[0], list(argv), os.environ, file_actions=actions)
+    os.close(w)
+    out = b""
+    while chunk := os.read(r, 4096):
+        out += chunk
+    os.close(r)
+    _, status = os.waitpid(pid, 0)
+    return os.waitstatus_to_exitcode(status), out.decode()
+
+
+def window_id():
+    ids = run("xdotool", "search", "--name", CAPTION)[1].split()
+    return int(ids[0]) if ids else None
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("pad", ctypes.c_long * 24)]
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+def send_close_request(wid):
+    """Sends WM_DELETE_WINDOW, as a window manager does for the close button."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(None)
+    assert dpy, "no X display"
+    ev = XEvent()
+    msg = ctypes.cast(ctypes.pointer(ev), ctypes.POINTER(XClientMessageEvent)).contents
+    msg.type = 33  # ClientMessage
+    msg.window = wid
+    msg.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    msg.format = 32
+    msg.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(dpy, wid, 0, 0, ctypes.byref(ev))
+    x11.XFlush(dpy)
+    x11.XCloseDisplay(dpy)
+
+
+class Waiter:
+    """Runs a cycle until `done()` holds or patience runs out; `start` is
+    called in the first frame."""
+
+    def __init__(self, start, done):
+        self.start, self.done = start, done
+        self.keys = []
+        self.frames = 0
+        self.deadline = time.monotonic() + PATIENCE_SECONDS
+
+    def update(self, step):
+        if self.frames == 0:
+            self.start()
+        self.frames += 1
+        if self.done(self) or time.monotonic() > self.deadline:
+            App.CycleStop()
+        time.sleep(0.002)
+
+    def render(self):
+        pass
+
+    def key(self, vk, down):
+        self.keys.append((vk, down))
+
+    def run(self):
+        App.CycleRun(self.update, self.render, self.key)
+        return self
+
+
+class RealWindow(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        App.CfgFullScrSet(0)
+        cls.opened = App.GfxInit(0)
+
+    @classmethod
+    def tearDownClass(cls):
+        App.GfxFInit()
+
+    def test_1_window_opens_at_800_by_600_centred(self):
+        self.assertEqual(BfTest.VideoName(), "sdl")
+        self.assertTrue(self.opened)
+        info = BfTest.WindowInfo()
+        self.assertEqual((info["width"], info["height"]), (800, 600))
+        self.assertEqual((info["x"], info["y"]), (112, 84))
+        self.assertEqual(info["title"], CAPTION)
+        self.assertFalse(App.CfgFullScrGet())
+        self.assertIsNotNone(window_id())
+
+    def test_2_real_key_press_reaches_the_handler(self):
+        def press():
+            wid = window_id()
+            self.assertEqual(run("xdotool", "windowfocus", "--sync", str(wid))[0], 0)
+            self.assertEqual(run("xdotool", "key", "--clearmodifiers", "a")[0], 0)
+
+        w = Waiter(press, lambda w: (VK_A, 0) in w.keys).run()
+        self.assertIn((VK_A, 1), w.keys)
+        self.assertIn((VK_A, 0), w.keys)
+        self.assertLess(w.keys.index((VK_A, 1)), w.keys.index((VK_A, 0)))
+        self.assertFalse(App.CtrlVKeyCheck(VK_A))
+
+    def test_3_close_request_ends_the_cycle(self):
+        w = Waiter(lambda: send_close_request(window_id()), lambda w: False).run()
+        self.assertLess(time.monotonic(), w.deadline, "the close request did not end the cycle")
+        # The window stays until the script lets it go.
+        self.assertIsNotNone(BfTest.WindowInfo())
+
+
+bftest.run(globals())

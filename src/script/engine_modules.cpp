@@ -3,7 +3,6 @@
 namespace script {
 
 // Subsystems replace these with their own definitions as they arrive.
-EngineModule& DDrawModule() { static EngineModule m("DDraw", {}); return m; }
 EngineModule& GameBaseModule() { static EngineModule m("GameBase", {}); return m; }
 EngineModule& SQLiteModule() { static EngineModule m("SQLite", {}); return m; }
 EngineModule& CustImgModule() { static EngineModule m("CustImg", {}); return m; }

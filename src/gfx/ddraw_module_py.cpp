@@ -1,0 +1,15 @@
+// The DDraw module: its function table is assembled from the parts of the
+// graphics subsystem.
+#include "gfx/ddraw_parts.h"
+#include "script/engine_modules.h"
+
+namespace script {
+
+EngineModule& DDrawModule() {
+    static EngineModule m("DDraw", {
+        {kDDrawStateMethods, AddDDrawStateConstants},
+    });
+    return m;
+}
+
+}  // namespace script

@@ -1,0 +1,13 @@
+// Parts of the DDraw module, each defined beside the logic it exposes.
+#pragma once
+
+#include "script/py.h"
+
+namespace script {
+
+// Screen size, colours, fill and output modes, transform and clip stacks,
+// filled rectangles (gfx/draw_state_py.cpp).
+extern const PyMethodDef kDDrawStateMethods[];
+bool AddDDrawStateConstants(PyObject* module);
+
+}  // namespace script

@@ -1,0 +1,206 @@
+// DDraw functions of the drawing state: screen size, colours, modes, the
+// transform and clip stacks and filled rectangles.
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/ddraw_parts.h"
+#include "gfx/gfx_device.h"
+#include "script/module_builder.h"
+
+namespace script {
+
+namespace {
+
+using gfx::Device;
+using gfx::Matrix;
+
+PyObject* Apply(const Matrix& m, unsigned char set, unsigned char push) {
+    Device().TransApply(m, set != 0, push != 0);
+    Py_RETURN_NONE;
+}
+
+Matrix Make(float a, float b, float c, float d, float e, float f) {
+    Matrix m;
+    m.a = a; m.b = b; m.c = c; m.d = d; m.e = e; m.f = f;
+    m.identity = false;
+    return m;
+}
+
+Matrix Rotation(float s, float k, float cx, float cy) {
+    return Make(k, s, -s, k, cx - k * cx + s * cy, cy - s * cx - k * cy);
+}
+
+Matrix ScaleBased(float sx, float sy, float cx, float cy) {
+    return Make(sx, 0, 0, sy, cx - cx * sx, cy - cy * sy);
+}
+
+PyObject* TransPush(PyObject*, PyObject*) {
+    Device().TransPush();
+    Py_RETURN_NONE;
+}
+
+PyObject* TransPop(PyObject*, PyObject*) { return PyBool_FromLong(Device().TransPop()); }
+
+PyObject* TransFlushAll(PyObject*, PyObject*) {
+    Device().TransFlushAll();
+    Py_RETURN_NONE;
+}
+
+PyObject* TransIdentity(PyObject*, PyObject*) {
+    Device().TransIdentity();
+    Py_RETURN_NONE;
+}
+
+PyObject* TransMove(PyObject*, PyObject* args) {
+    float dx, dy;
+    unsigned char set = 0, push = 0;
+    if (!PyArg_ParseTuple(args, "ff|bb:TransMove", &dx, &dy, &set, &push)) return nullptr;
+    return Apply(Make(1, 0, 0, 1, dx, dy), set, push);
+}
+
+PyObject* TransUScale(PyObject*, PyObject* args) {
+    float s;
+    unsigned char set = 0, push = 0;
+    if (!PyArg_ParseTuple(args, "f|bb:TransUScale", &s, &set, &push)) return nullptr;
+    return Apply(Make(s, 0, 0, s, 0, 0), set, push);
+}
+
+PyObject* TransUScaleBased(PyObject*, PyObject* args) {
+    float s, cx, cy;
+    unsigned char set = 0, push = 0;
+    if (!PyArg_ParseTuple(args, "fff|bb:TransUScaleBased", &s, &cx, &cy, &set, &push)) return nullptr;
+    return Apply(ScaleBased(s, s, cx, cy), set, push);
+}
+
+PyObject* TransScale(PyObject*, PyObject* args) {
+    float sx, sy;
+    unsigned char set = 0, push = 0;
+    if (!PyArg_ParseTuple(args, "ff|bb:TransScale", &sx, &sy, &set, &push)) return nullptr;
+    return Apply(Make(sx, 0, 0, sy, 0, 0), set, push);
+}
+
+PyObject* TransScaleBased(PyObject*, PyObject* args) {
+    float sx, sy, cx, cy;
+    unsigned char set = 0, push = 0;
+    if (!PyArg_ParseTuple(args, "ffff|bb:TransScaleBased", &sx, &sy, &cx, &cy, &set, &push)) return nullptr;
+    return Apply(ScaleBased(sx, sy, cx, cy), set, push);
+}
+
+PyObject* TransRot(PyObject*, PyObject* args) {
+    float angle;
+    unsigned char set = 0, push = 0;
+    if (!PyArg_ParseTuple(args, "f|bb:TransRot", &angle, &set, &push)) return nullptr;
+    return Apply(Rotation(std::sin(angle), std::cos(angle), 0, 0), set, push);
+}
+
+PyObject* TransRotBased(PyObject*, PyObject* args) {
+    float angle, cx, cy;
+    unsigned char set = 0, push = 0;
+    if (!PyArg_ParseTuple(args, "fff|bb:TransRotBased", &angle, &cx, &cy, &set, &push)) return nullptr;
+    return Apply(Rotation(std::sin(angle), std::cos(angle), cx, cy), set, push);
+}
+
+PyObject* TransRot2(PyObject*, PyObject* args) {
+    float s, k;
+    unsigned char set = 0, push = 0;
+    if (!PyArg_ParseTuple(args, "ff|bb:TransRot2", &s, &k, &set, &push)) return nullptr;
+    return Apply(Rotation(s, k, 0, 0), set, push);
+}
+
+PyObject* TransRot2Based(PyObject*, PyObject* args) {
+    float s, k, cx, cy;
+    unsigned char set = 0, push = 0;
+    if (!PyArg_ParseTuple(args, "ffff|bb:TransRot2Based", &s, &k, &cx, &cy, &set, &push)) return nullptr;
+    return Apply(Rotation(s, k, cx, cy), set, push);
+}
+
+PyObject* ClipPush(PyObject*, PyObject* args) {
+    long l, t, r, b;
+    if (!PyArg_ParseTuple(args, "llll:ClipPush", &l, &t, &r, &b)) return nullptr;
+    auto clamp = [](long v) { return int32_t(std::max(-2147483647L, std::min(2147483647L, v))); };
+    Device().ClipPush(clamp(l), clamp(t), clamp(r), clamp(b));
+    Py_RETURN_NONE;
+}
+
+PyObject* ClipPop(PyObject*, PyObject*) { return PyBool_FromLong(Device().ClipPop()); }
+
+PyObject* ClipFlushAll(PyObject*, PyObject*) {
+    Device().ClipFlushAll();
+    Py_RETURN_NONE;
+}
+
+PyObject* Rgb(PyObject*, PyObject* args) {
+    unsigned char r, g, b;
+    if (!PyArg_ParseTuple(args, "bbb:RGB", &r, &g, &b)) return nullptr;
+    const uint32_t c = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    return PyLong_FromLong(int32_t(c));
+}
+
+PyObject* Rgba(PyObject*, PyObject* args) {
+    unsigned char r, g, b, a;
+    if (!PyArg_ParseTuple(args, "bbbb:RGB", &r, &g, &b, &a)) return nullptr;
+    const uint32_t c = uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    return PyLong_FromLong(int32_t(c));
+}
+
+PyObject* RectFill(PyObject*, PyObject* args) {
+    float l, t, r, b;
+    unsigned long color, mode = 0;
+    if (!PyArg_ParseTuple(args, "ffffk|k:RectFill", &l, &t, &r, &b, &color, &mode)) return nullptr;
+    Device().RectFill(l, t, r, b, uint32_t(color), uint32_t(std::min(mode, 0xFFFFFFFFul)));
+    Py_RETURN_NONE;
+}
+
+const IntConstant kConstants[] = {
+    {"ulScrSizeX", long(gfx::kScreenW)},
+    {"ulScrSizeY", long(gfx::kScreenH)},
+    {"FModeCopy", 0},
+    {"FModeAdd", 1},
+    {"FModeMult", 2},
+    {"FModeAlpha", 3},
+    {"OModeCopy", 0},
+    {"OModeAlpha", 1},
+    {"OModeMult", 2},
+    {"OModeMultOrAlpha", 3},
+    {"OModeAdd", 4},
+    {"OModeAddOrAlpha", 5},
+    {"OModeAlphaColor", 6},
+    {"OModeAlphaColorOrAlpha", 7},
+    {"OModeAddColor", 8},
+    {"OModeAlphaAlphaMult", 9},
+    {"OModeImgAlphaMixColorAdd", 10},
+    {"OModeColorMultAlpha", 11},
+    {"OModeValMultAlpha", 12},
+    {"OModeColorMultAdd", 13},
+    {"OModeValMultAdd", 14},
+    {nullptr, 0},
+};
+
+}  // namespace
+
+const PyMethodDef kDDrawStateMethods[] = {
+    {"TransPush", TransPush, METH_NOARGS, nullptr},
+    {"TransPop", TransPop, METH_NOARGS, nullptr},
+    {"TransFlushAll", TransFlushAll, METH_NOARGS, nullptr},
+    {"TransIdentity", TransIdentity, METH_NOARGS, nullptr},
+    {"TransMove", TransMove, METH_VARARGS, nullptr},
+    {"TransUScale", TransUScale, METH_VARARGS, nullptr},
+    {"TransUScaleBased", TransUScaleBased, METH_VARARGS, nullptr},
+    {"TransScale", TransScale, METH_VARARGS, nullptr},
+    {"TransScaleBased", TransScaleBased, METH_VARARGS, nullptr},
+    {"TransRot", TransRot, METH_VARARGS, nullptr},
+    {"TransRotBased", TransRotBased, METH_VARARGS, nullptr},
+    {"TransRot2", TransRot2, METH_VARARGS, nullptr},
+    {"TransRot2Based", TransRot2Based, METH_VARARGS, nullptr},
+    {"ClipPush", ClipPush, METH_VARARGS, nullptr},
+    {"ClipPop", ClipPop, METH_NOARGS, nullptr},
+    {"ClipFlushAll", ClipFlushAll, METH_NOARGS, nullptr},
+    {"RGB", Rgb, METH_VARARGS, nullptr},
+    {"RGBA", Rgba, METH_VARARGS, nullptr},
+    {"RectFill", RectFill, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+bool AddDDrawStateConstants(PyObject* module) { return AddIntConstants(module, kConstants); }
+
+}  // namespace script

@@ -12,6 +12,11 @@ namespace script {
 // (app/window_test_py.cpp).
 extern const PyMethodDef kTestWindowMethods[];
 
+// The capture output: AudioRender(frames) mixes the next frames and returns
+// them as bytes of interleaved signed 16-bit little-endian stereo samples;
+// AudioStreamsPlaying() and AudioOutputName() (sound/sound_test_py.cpp).
+extern const PyMethodDef kTestSoundMethods[];
+
 // The module definition, and whether this run wants it.
 EngineModule& TestModule();
 bool TestModuleWanted();

@@ -58,6 +58,7 @@ bool OggMemReader::Open(const uint8_t* data, size_t size) {
     cur_ = data;
     end_ = data + size;
     endOfData_ = false;
+    streamEnded_ = false;
     ogg_sync_init(&sync_);
     vorbis_info_init(&info_);
     vorbis_comment_init(&comment_);
@@ -126,9 +127,10 @@ uint32_t OggMemReader::Read(uint8_t* dst, uint32_t bytes) {
             continue;
         }
         if (r < 0) continue;  // a hole in the data: go on with the next packet
+        // The logical stream ends with its last page, whatever follows it.
         ogg_page page;
-        if (PageNext(&page)) {
-            ogg_stream_pagein(&stream_, &page);
+        if (!streamEnded_ && PageNext(&page)) {
+            if (ogg_stream_pagein(&stream_, &page) == 0 && ogg_page_eos(&page)) streamEnded_ = true;
         } else {
             endOfData_ = true;
         }

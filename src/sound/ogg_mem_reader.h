@@ -52,6 +52,7 @@ private:
     bool streamInit_ = false;
     bool dspInit_ = false;
     bool endOfData_ = false;
+    bool streamEnded_ = false;  // its last page has been read
     int channels_ = 0;
     int maxStep_ = 0;  // frames converted per step: 4096 / channels
 };

@@ -1,7 +1,8 @@
-#include "sound/sound_test_py.h"
-
+// BfTest functions of the sound device: rendering through the capture
+// output and a look at the playing streams.
 #include <vector>
 
+#include "script/test_parts.h"
 #include "sound/snd_device.h"
 
 namespace script {
@@ -39,7 +40,7 @@ PyObject* AudioOutputName(PyObject*, PyObject*) { return PyUnicode_FromString(sn
 
 }  // namespace
 
-const PyMethodDef kSoundTestMethods[] = {
+const PyMethodDef kTestSoundMethods[] = {
     {"AudioRender", AudioRender, METH_VARARGS, nullptr},
     {"AudioStreamsPlaying", AudioStreamsPlaying, METH_NOARGS, nullptr},
     {"AudioOutputName", AudioOutputName, METH_NOARGS, nullptr},

@@ -17,6 +17,7 @@ struct OggSpec {
     // "sine": a steady tone; "click": a short decaying burst; "chord": a
     // slow three-note pad for background music.
     std::string shape = "sine";
+    long serial = 0x42464E44;  // fixed, so the output is reproducible
 };
 
 // Encodes the described signal as Ogg Vorbis. False with a reason.

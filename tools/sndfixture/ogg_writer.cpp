@@ -59,7 +59,7 @@ bool OggWrite(const OggSpec& spec, std::string* out, std::string* why) {
     vorbis_block vb;
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 0x42464E44);  // a fixed serial keeps the output reproducible
+    ogg_stream_init(&os, static_cast<int>(spec.serial));
 
     ogg_packet header, comment, code;
     vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);

@@ -3,7 +3,7 @@
 //
 //   sndfixture ogg OUT.ogg [--channels N] [--rate HZ] [--seconds S]
 //                          [--freq HZ] [--amp A] [--quality Q]
-//                          [--shape sine|click|chord]
+//                          [--shape sine|click|chord] [--serial N]
 //   sndfixture xm OUT.xm [--rows N] [--speed-zero-end] [--note N]
 //   sndfixture it OUT.it [--rows N] [--note N]
 //   sndfixture batch LIST.txt OUTDIR
@@ -24,7 +24,7 @@ namespace {
 
 const char kUsage[] =
     "usage: sndfixture ogg OUT.ogg [--channels N] [--rate HZ] [--seconds S] [--freq HZ]\n"
-    "                  [--amp A] [--quality Q] [--shape sine|click|chord]\n"
+    "                  [--amp A] [--quality Q] [--shape sine|click|chord] [--serial N]\n"
     "       sndfixture xm OUT.xm [--rows N] [--speed-zero-end] [--note N]\n"
     "       sndfixture it OUT.it [--rows N] [--note N]\n"
     "       sndfixture batch LIST.txt OUTDIR\n";
@@ -94,6 +94,8 @@ bool Run(const std::vector<std::string>& a, const std::string& outDir, std::stri
             ogg.freq = v;
         } else if (opt == "--amp") {
             ogg.amp = v;
+        } else if (opt == "--serial") {
+            ogg.serial = static_cast<long>(v);
         } else if (opt == "--quality") {
             ogg.quality = static_cast<float>(v);
         } else if (opt == "--rows" && v >= 1 && v <= 256) {

@@ -1,0 +1,43 @@
+// OpenGL contexts and frame presentation for the display device: the
+// renderer above this layer never sees SDL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+class Window;
+
+// A current OpenGL 3.3 core context and the drawable its frames go to.
+class GlContext {
+public:
+    virtual ~GlContext() = default;
+    virtual void* ProcAddress(const char* name) = 0;
+    // Size of the drawable in pixels (the window's client area).
+    virtual void DrawableSize(int32_t* w, int32_t* h) = 0;
+    virtual void Swap() = 0;
+    virtual const char* Renderer() = 0;
+};
+
+// A context for `window` (made with openGL set); null and a reason on
+// stderr when it cannot be made.
+std::unique_ptr<GlContext> GlContextCreate(Window& window);
+
+// A context with a hidden window of its own, for tests, benchmarks and
+// tools. Without a display it uses SDL's offscreen driver (EGL).
+std::unique_ptr<GlContext> GlContextCreateOffscreen();
+
+// Shows software-rendered frames in a window (scaled to fit, aspect kept).
+class FramePresenter {
+public:
+    virtual ~FramePresenter() = default;
+    // `pixels`: width x height values 0xAARRGGBB, top row first.
+    virtual void Present(const uint32_t* pixels, int32_t width, int32_t height) = 0;
+};
+
+// A presenter for `window`; null when the window has no native surface
+// (the headless backend), which shows nothing.
+std::unique_ptr<FramePresenter> FramePresenterCreate(Window& window);
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+// The OpenGL backend against the software backend: the same scenes drawn
+// through the display device agree within a small tolerance. Runs on any
+// OpenGL 3.3 context; without a display SDL's offscreen driver gives one
+// through Mesa's EGL (the test is skipped when no context can be made).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "gfx/gfx_device.h"
+#include "gfx/gl/gl_backend.h"
+#include "gfx/png_write.h"
+#include "gfx/soft/soft_backend.h"
+#include "platform/gl_context.h"
+
+namespace gfx {
+namespace {
+
+struct Sprite {
+    std::vector<uint8_t> rgba;
+    UploadSource src;
+    TileTable tiles;
+    Sprite(uint32_t w, uint32_t h, uint32_t seed) : rgba(size_t(w) * h * 4) {
+        for (uint32_t y = 0; y < h; ++y) {
+            for (uint32_t x = 0; x < w; ++x) {
+                uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+                p[0] = uint8_t(x * 255 / w);
+                p[1] = uint8_t(y * 255 / h);
+                p[2] = uint8_t((x ^ y) * 4 + seed * 40);
+                const bool border = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+                p[3] = border ? 0 : uint8_t(((x / 6 + y / 6) % 3) * 110 + 35);
+            }
+        }
+        src = {rgba.data(), w, h, w * 4};
+        TileTableBuild(tiles, w, h);
+    }
+    ~Sprite() { TileTableFree(tiles); }
+};
+
+// Draws a scene with every setup, scaled and rotated quads and fills.
+std::vector<uint32_t> Render(std::unique_ptr<RenderBackend> backend, bool linear, uint32_t depth) {
+    DeviceConfig cfg;
+    cfg.linearFilter = linear;
+    cfg.fullScreen = depth == 16;
+    cfg.depth = depth;
+    GfxDevice& d = Device();
+    EXPECT_TRUE(d.Create(std::move(backend), nullptr, cfg));
+    Sprite a(64, 48, 1), b(300, 40, 2);
+    d.FrameBegin();
+    d.RectFill(0, 0, 800, 600, 0xFF305070, 0);
+    for (int y = 0; y < 600; y += 40) d.RectFill(0, float(y), 800, float(y + 20), 0xFF806040, 0);
+    for (int setup = 0; setup < kBlendSetupCount; ++setup) {
+        const float x = float(10 + (setup % 8) * 98), y = float(10 + (setup / 8) * 120);
+        const uint32_t color = 0xC0FF9060;
+        d.ImageEmit(a.tiles, x, y, x + 64, y + 48, 0, 0, setup, color, UploadRgba, &a.src);
+        d.TransPush();
+        d.TransApply({1.37f, 0, 0, 1.19f, x + 0.31f, y + 52.23f, false}, true, false);
+        d.ImageEmit(a.tiles, 0, 0, 64, 48, 0, 0, setup, color, UploadRgba, &a.src);
+        d.TransPop();
+    }
+    d.TransApply({0.866f, 0.5f, -0.5f, 0.866f, 420, 300, false}, true, false);
+    d.ImageEmit(b.tiles, 0, 0, 300, 40, 0, 0, 1, 0xFFFFFFFF, UploadRgba, &b.src);
+    d.TransIdentity();
+    d.ClipPush(100, 450, 500, 560);
+    d.RectFill(50, 400, 700, 600, 0x80FF0000, 3);
+    d.RectFill(50, 500, 700, 520, 0xFF202020, 1);
+    d.RectFill(50, 530, 700, 545, 0xFF8080FF, 2);
+    d.ClipPop();
+    d.FrameEnd();
+    std::vector<uint32_t> px;
+    // The picture stays in the back buffer after presenting.
+    d.Backend()->FrameRead(px);
+    d.Release();
+    return px;
+}
+
+TEST(GlBackend, AgreesWithSoftware) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<RenderBackend> probe = gl::GlBackendCreate(platform::GlContextCreateOffscreen());
+    if (!probe) GTEST_SKIP() << "no OpenGL 3.3 context here";
+    probe.reset();
+    for (uint32_t depth : {32u, 16u}) {
+        for (bool linear : {false, true}) {
+            std::vector<uint32_t> soft = Render(SoftBackendCreate(), linear, depth);
+            std::vector<uint32_t> gl = Render(gl::GlBackendCreate(platform::GlContextCreateOffscreen()), linear, depth);
+            ASSERT_EQ(soft.size(), gl.size());
+            size_t off = 0;
+            double sum = 0;
+            int worst = 0;
+            for (size_t i = 0; i < soft.size(); ++i) {
+                int m = 0;
+                for (int s = 0; s < 24; s += 8) {
+                    int diff = std::abs(int((soft[i] >> s) & 0xFF) - int((gl[i] >> s) & 0xFF));
+                    m = std::max(m, diff);
+                    sum += diff;
+                }
+                worst = std::max(worst, m);
+                off += m > 3;
+            }
+            const double mean = sum / (soft.size() * 3.0);
+            if (const char* dir = std::getenv("BF_GL_DUMP")) {
+                std::string base = std::string(dir) + "/d" + std::to_string(depth) + (linear ? "l" : "p");
+                PngWrite(base + "_soft.png", soft.data(), kScreenW, kScreenH);
+                PngWrite(base + "_gl.png", gl.data(), kScreenW, kScreenH);
+            }
+            // Tolerance: at most 0.05% of the pixels differ by more than 3
+            // in a channel (point samples exactly between two texels may
+            // fall either way), and the mean difference stays below 0.05.
+            EXPECT_LE(off, soft.size() / 2000) << "depth " << depth << " linear " << linear << " worst " << worst;
+            EXPECT_LT(mean, 0.05) << "depth " << depth << " linear " << linear;
+            std::printf("gl vs soft, depth %u, %s: %zu pixels off by more than 3, mean %.4f, worst %d\n", depth,
+                        linear ? "bilinear" : "point", off, mean, worst);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gfx

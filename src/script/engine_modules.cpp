@@ -6,7 +6,6 @@ namespace script {
 EngineModule& GameBaseModule() { static EngineModule m("GameBase", {}); return m; }
 EngineModule& SQLiteModule() { static EngineModule m("SQLite", {}); return m; }
 EngineModule& CustImgModule() { static EngineModule m("CustImg", {}); return m; }
-EngineModule& SoundModModule() { static EngineModule m("SoundMod", {}); return m; }
 EngineModule& FuzzyBaseModule() { static EngineModule m("FuzzyBase", {}); return m; }
 
 }  // namespace script

@@ -1,0 +1,2 @@
+// A library in the place of the ".skm" player that lacks its factory.
+extern "C" int SkaleSomethingElse() { return 0; }

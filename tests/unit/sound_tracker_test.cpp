@@ -1,0 +1,288 @@
+// Tracker music: back-end choice, DUMB rendering with its callbacks, speed
+// and volume, and the ".skm" back-end over a stand-in player library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/shared_library.h"
+#include "sound/skale_binding.h"
+#include "sound/tracker_module.h"
+#include "sound_test_util.h"
+#include "storage/storage_set.h"
+#include "storage/string_table.h"
+#include "test_files.h"
+
+namespace {
+
+using namespace snd;
+using soundtest::Fixture;
+
+constexpr double kNoRenderer = -1.0 / 65536.0;
+
+class Tracker : public testing::Test {
+protected:
+    void SetUp() override {
+        bftest::WriteFile(dir_.File("pelk.stg"),
+                          bftest::BuildStorage({
+                              {"strings.bin", gl::BuildStringTable({"Eng"}, {"K"}, {{"k"}})},
+                              {"Song.xm", Fixture("song.xm")},
+                              {"Song.it", Fixture("song.it")},
+                              {"OnlyIt.it", Fixture("song.it")},
+                              {"Broken.xm", "Extended Module: but nothing after it"},
+                              {"Broken.it", Fixture("song.it")},
+                              {"End.xm", Fixture("song_end.xm")},
+                              {"Tune.skm", "SKM 3000 50"},
+                              {"Bad.skm", "nonsense"},
+                          }));
+        std::string why;
+        ASSERT_TRUE(gl::TheStorageSet().Open(dir_.Path() + "/", "strings.bin", "Eng", &why)) << why;
+        setenv("BRACKENFOLD_AUDIO", "capture", 1);
+        unsetenv("BRACKENFOLD_CAPTURE_WAV");
+        SndInit();
+        SndVolLevelSet(kVolTypeMus, 128);
+        TrackerSettingsFix();
+    }
+    void TearDown() override {
+        SndFInit();
+        gl::TheStorageSet().Close();
+    }
+    std::vector<int16_t> Render(uint32_t frames) {
+        std::vector<int16_t> out;
+        EXPECT_TRUE(SndCaptureRender(frames, &out));
+        return out;
+    }
+    static int Peak(const std::vector<int16_t>& s, size_t from = 0) {
+        int peak = 0;
+        for (size_t i = from; i < s.size(); ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+        return peak;
+    }
+
+    bftest::TempDir dir_;
+};
+
+TEST_F(Tracker, XmIsChosenOverItAndADamagedXmDoesNotFallBack) {
+    struct Case {
+        const char* path;
+        bool loads;
+        int backend;
+    } cases[] = {
+        {"Song", true, kBackendXm},   {"OnlyIt", true, kBackendIt}, {"Broken", false, kBackendXm},
+        {"End", true, kBackendXm},    {"Nothing", false, kBackendNone},
+    };
+    for (const Case& c : cases) {
+        TrackerModule m;
+        EXPECT_EQ(m.Open(c.path), c.loads) << c.path;
+        EXPECT_EQ(m.Loaded(), c.loads) << c.path;
+        EXPECT_EQ(m.Backend(), c.backend) << c.path;
+    }
+    // Opening again replaces the module.
+    TrackerModule m;
+    ASSERT_TRUE(m.Open("OnlyIt"));
+    ASSERT_TRUE(m.Open("Song"));
+    EXPECT_EQ(m.Backend(), kBackendXm);
+}
+
+TEST_F(Tracker, StartTwiceGoesOnAndStopThenStartBeginsAtThePosition) {
+    TrackerModule m;
+    ASSERT_TRUE(m.Open("Song"));
+    EXPECT_EQ(m.PosGet(), kNoRenderer);
+    ASSERT_TRUE(m.Start(true, 1.0f, 0));
+    std::vector<int16_t> out = Render(22050);
+    EXPECT_GT(Peak(out), 1000);
+    EXPECT_EQ(SndPlayingStreamCount(), 1u);
+    const double p1 = m.PosGet();
+    EXPECT_GT(p1, 0.4);
+    ASSERT_TRUE(m.Start(true, 1.0f, 65536 * 5));  // the position has no effect now
+    const double p2 = m.PosGet();
+    EXPECT_GE(p2, p1);
+    EXPECT_LT(p2, p1 + 0.5);
+    m.Stop();
+    EXPECT_EQ(m.PosGet(), kNoRenderer);
+    EXPECT_FALSE(m.Streaming());
+    EXPECT_EQ(SndPlayingStreamCount(), 0u);
+    ASSERT_TRUE(m.Start(true, 1.0f, 65536));
+    EXPECT_GE(m.PosGet(), 1.0);
+    EXPECT_LT(m.PosGet(), 1.5);
+}
+
+TEST_F(Tracker, WithoutLoopASpeedZeroEndStopsWhileLoopingSongsPlayOn) {
+    TrackerModule end;
+    ASSERT_TRUE(end.Open("End"));
+    ASSERT_TRUE(end.Start(false, 1.0f, 0));
+    std::vector<int16_t> out = Render(44100 * 2);
+    EXPECT_GT(Peak(out), 1000);
+    EXPECT_FALSE(SndStreamIsPlaying(end.Device()));
+    EXPECT_EQ(Peak(Render(4096)), 0);
+    // Started again after its end, the song plays from the start.
+    ASSERT_TRUE(end.Start(false, 1.0f, 0));
+    EXPECT_GT(Peak(Render(4096)), 1000);
+    end.Close();
+
+    for (const char* path : {"OnlyIt", "Song"}) {
+        TrackerModule m;
+        ASSERT_TRUE(m.Open(path));
+        ASSERT_TRUE(m.Start(false, 1.0f, 0));
+        out = Render(44100 * 3);  // longer than the song
+        EXPECT_TRUE(SndStreamIsPlaying(m.Device())) << path;
+        EXPECT_GT(Peak(out, out.size() - 22050), 1000) << path;
+        EXPECT_GT(m.PosGet(), 2.0) << path;
+    }
+}
+
+TEST_F(Tracker, HalfSpeedHalvesTheTempoFromTheNextBlock) {
+    TrackerModule m;
+    ASSERT_TRUE(m.Open("Song"));
+    ASSERT_TRUE(m.Start(true, 1.0f, 0));
+    Render(8192);
+    double a = m.PosGet();
+    Render(44100);
+    double b = m.PosGet();
+    m.SpeedSet(0.5f);
+    Render(44100);  // the blocks rendered ahead still ran at full speed
+    double c = m.PosGet();
+    Render(44100);
+    double d = m.PosGet();
+    EXPECT_NEAR(b - a, 1.0, 0.06);
+    EXPECT_NEAR(d - c, 0.5, 0.06);
+    // A speed of zero holds the song in silence.
+    m.SpeedSet(0.0f);
+    Render(44100);
+    double e = m.PosGet();
+    EXPECT_EQ(Peak(Render(4096)), 0);
+    EXPECT_EQ(m.PosGet(), e);
+    EXPECT_TRUE(SndStreamIsPlaying(m.Device()));
+}
+
+TEST_F(Tracker, VolumeAppliesOnceInStartAndTwiceInVolSet) {
+    TrackerModule full, halfStart, halfSet;
+    ASSERT_TRUE(full.Open("Song"));
+    ASSERT_TRUE(full.Start(true, 1.0f, 0));
+    int peakFull = Peak(Render(22050));
+    full.Stop();
+    ASSERT_TRUE(halfStart.Open("Song"));
+    ASSERT_TRUE(halfStart.Start(true, 0.5f, 0));
+    EXPECT_EQ(halfStart.Device().volume, 0);
+    int peakHalf = Peak(Render(22050));
+    EXPECT_NEAR(peakHalf, peakFull / 2, peakFull / 20);
+    halfStart.Stop();
+    ASSERT_TRUE(halfSet.Open("Song"));
+    halfSet.VolSet(0.5f);  // before Start only the stored volume changes
+    ASSERT_TRUE(halfSet.Start(true, 1.0f, 0));
+    halfSet.VolSet(0.5f);
+    EXPECT_EQ(halfSet.Device().volume, -693);
+    EXPECT_EQ(halfSet.Device().pan, 0);
+}
+
+TEST_F(Tracker, PauseHoldsTheSongOnThePlayingList) {
+    TrackerModule m;
+    ASSERT_TRUE(m.Open("Song"));
+    ASSERT_TRUE(m.Start(true, 1.0f, 0));
+    Render(4096);
+    m.Pause();
+    double p = m.PosGet();
+    EXPECT_EQ(Peak(Render(8192)), 0);
+    EXPECT_EQ(m.PosGet(), p);
+    EXPECT_EQ(SndPlayingStreamCount(), 1u);
+    m.UnPause();
+    EXPECT_GT(Peak(Render(8192)), 1000);
+}
+
+TEST_F(Tracker, WithSoundOffOpenSucceedsAndNothingPlays) {
+    SndFInit();
+    TrackerModule m;
+    EXPECT_TRUE(m.Open("Nothing"));
+    EXPECT_FALSE(m.Loaded());
+    EXPECT_TRUE(m.Start(true, 1.0f, 0));
+    EXPECT_FALSE(m.Streaming());
+    m.VolSet(0.5f);
+    m.Pause();
+    m.Stop();
+    m.Close();
+}
+
+// The stand-in library's own controls.
+struct Stub {
+    platform::SharedLibrary lib;
+    void (*control)(int, int) = nullptr;
+    const char* (*log)(int) = nullptr;
+    Stub() {
+        EXPECT_TRUE(lib.Open(BF_SKALE_STUB));
+        control = reinterpret_cast<void (*)(int, int)>(lib.Symbol("SkaleStubControl"));
+        log = reinterpret_cast<const char* (*)(int)>(lib.Symbol("SkaleStubLog"));
+    }
+    std::string Log() { return log(1); }
+};
+
+TEST_F(Tracker, SkmSongsPlayThroughThePlayerInterface) {
+    Stub stub;
+    ASSERT_TRUE(stub.control && stub.log);
+    stub.control(0, 0);
+    stub.Log();
+    SkaleBinding binding;
+    ASSERT_NE(binding.PlayerFrom(BF_SKALE_STUB), nullptr);
+    EXPECT_EQ(stub.Log(), "init 4,0,44100,0;");
+
+    TrackerModule m;
+    m.skale = &binding;
+    ASSERT_TRUE(m.Open("Tune"));
+    EXPECT_EQ(m.Backend(), kBackendSkm);
+    ASSERT_TRUE(m.Start(true, 0.5f, 100));
+    std::vector<int16_t> out = Render(16);
+    // 0.5 * 0.5 * 32767 = 8191.75
+    EXPECT_EQ(out[0], 8192);
+    EXPECT_EQ(out[1], -8192);
+    const std::string calls = stub.Log();
+    EXPECT_EQ(calls.rfind("load;select;seek 100;command 1;sink;render;sink none;sink;render;", 0), 0u)
+        << calls;
+    EXPECT_EQ(m.PosGet(), kNoRenderer);
+    // Looping: the end event is ignored and the song goes on.
+    out = Render(10000);
+    EXPECT_TRUE(SndStreamIsPlaying(m.Device()));
+    EXPECT_EQ(out.back(), -8192);
+    // Without loop the end event stops the player and the stream ends.
+    m.Stop();
+    ASSERT_TRUE(m.Start(false, 1.0f, 0));
+    out = Render(20000);
+    EXPECT_FALSE(SndStreamIsPlaying(m.Device()));
+    EXPECT_NE(stub.Log().find("command 4"), std::string::npos);
+    // Closing frees the song and forgets the selection.
+    EXPECT_EQ(binding.selected, m.song);
+    m.Close();
+    EXPECT_EQ(binding.selected, 0u);
+    EXPECT_NE(stub.Log().find("free"), std::string::npos);
+    TrackerModule bad;
+    bad.skale = &binding;
+    EXPECT_FALSE(bad.Open("Bad"));
+}
+
+TEST_F(Tracker, AnUnusablePlayerLibraryRefusesSkmSongsForGood) {
+    Stub stub;
+    ASSERT_TRUE(stub.control);
+    struct Case {
+        const char* what;
+        std::string path;
+        int initResult, factoryNull;
+    } cases[] = {
+        {"missing library", "/nonexistent/libSkalePlayer.so", 0, 0},
+        {"no factory", BF_SKALE_NO_FACTORY, 0, 0},
+        {"factory gives no player", BF_SKALE_STUB, 0, 1},
+        {"initialisation refused", BF_SKALE_STUB, 7, 0},
+    };
+    for (const Case& c : cases) {
+        stub.control(c.initResult, c.factoryNull);
+        SkaleBinding binding;
+        EXPECT_EQ(binding.PlayerFrom(c.path), nullptr) << c.what;
+        EXPECT_TRUE(binding.Tried());
+        stub.control(0, 0);
+        // Later attempts are refused too, even with a usable library.
+        EXPECT_EQ(binding.PlayerFrom(BF_SKALE_STUB), nullptr) << c.what;
+        TrackerModule m;
+        m.skale = &binding;
+        EXPECT_FALSE(m.Open("Tune")) << c.what;
+        EXPECT_EQ(m.Backend(), kBackendSkm);
+    }
+}
+
+}  // namespace

@@ -34,12 +34,16 @@ foreach(dir ${BF_SCRIPT_TEST_DIRS})
         list(APPEND commands
           COMMAND ${CMAKE_COMMAND} -E copy ${BF_SCRIPT_COMMON}/bftest.py ${stage}/bftest.py
           COMMAND strtool build ${strings} ${stage}/strings.bin)
+        # sound_fixtures.txt: sndfixture batch lines whose files join pelk.
+        if(EXISTS ${dir}/sound_fixtures.txt)
+          list(APPEND commands COMMAND sndfixture batch ${dir}/sound_fixtures.txt ${stage})
+        endif()
       endif()
       list(APPEND commands COMMAND stgtool pack ${stage} ${out}/${stg}.stg ${mode})
     endif()
   endforeach()
   add_custom_command(OUTPUT ${out}/pelk.stg ${commands}
-    DEPENDS stgtool strtool ${inputs}
+    DEPENDS stgtool strtool sndfixture ${inputs}
     COMMENT "Packing script test ${name}")
   list(APPEND BF_SCRIPT_STORAGES ${out}/pelk.stg)
 

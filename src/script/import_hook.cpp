@@ -41,8 +41,16 @@ PyObject* CallOriginal(PyObject* args, PyObject* kwargs) {
     return PyObject_Call(g_originalImport, args, kwargs);
 }
 
+// Raised as ModuleNotFoundError (an ImportError) with its `name` set, so
+// standard-library code probing for an optional module keeps working.
 PyObject* NotFound(const char* name) {
-    PyErr_Format(PyExc_ImportError, "CustomImport: module \"%s\" not found", name);
+    PyObject* msg = PyUnicode_FromFormat("CustomImport: module \"%s\" not found", name);
+    PyObject* nameObj = PyUnicode_FromString(name);
+    if (msg && nameObj) {
+        PyErr_SetImportErrorSubclass(PyExc_ModuleNotFoundError, msg, nameObj, nullptr);
+    }
+    Py_XDECREF(msg);
+    Py_XDECREF(nameObj);
     return nullptr;
 }
 

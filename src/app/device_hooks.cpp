@@ -5,11 +5,7 @@
 
 namespace app {
 
-bool GfxDeviceCreate(platform::Window&, bool, uint32_t, bool) { return true; }
-void GfxDeviceRelease() {}
-bool GfxWindowWantsOpenGL() { return false; }
-void GfxFrameBegin() {}
-void GfxFrameEnd() {}
+// The display device's hooks live in gfx/display_host.cpp.
 
 void SoundPauseAll(bool) {}
 

@@ -21,6 +21,9 @@ bool GfxWindowWantsOpenGL();
 // Around the script's render call in every frame.
 void GfxFrameBegin();
 void GfxFrameEnd();
+// CfgFullScrSet's display side: switches the device between full screen
+// and window, or its colour depth; does nothing without a device.
+void GfxModeSwitch(bool fullScreen, uint32_t depth);
 
 // Pauses (true) or resumes (false) every sound when the window loses or
 // gains activation.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/app_host.h"
+#include "app/device_hooks.h"
 #include "app/settings.h"
 #include "app/settings_store.h"
 #include "app/settings_values.h"
@@ -45,6 +46,7 @@ PyObject* CfgFullScrSet(PyObject*, PyObject* args) {
     unsigned long depth = 0;
     if (!PyArg_ParseTuple(args, "b|k:CfgFullScrSet", &full, &depth)) return nullptr;
     app::FullScreenRequest(&app::Host().settings, full != 0, static_cast<uint32_t>(depth));
+    app::GfxModeSwitch(full != 0, static_cast<uint32_t>(depth));
     Py_RETURN_NONE;
 }
 

@@ -54,6 +54,7 @@ bool GfxDevice::Create(std::unique_ptr<RenderBackend> backend, DisplayWindow* wi
     cacheEpoch_ = 0;
     quadsInBuffer_ = 0;
     deviceGeneration_ = 0;
+    frames_ = 0;
     ownsWindowStyle_ = config.ownsWindowStyle;
     growthFactor_ = config.growthFactor;
     window_ = window;

@@ -9,6 +9,7 @@ EngineModule& TestModule() {
     static EngineModule m("BfTest", {
         {kTestWindowMethods, nullptr},
         {kTestSoundMethods, nullptr},
+        {kTestGfxMethods, nullptr},
     });
     return m;
 }

@@ -17,6 +17,10 @@ extern const PyMethodDef kTestWindowMethods[];
 // AudioStreamsPlaying() and AudioOutputName() (sound/sound_test_py.cpp).
 extern const PyMethodDef kTestSoundMethods[];
 
+// The display device: FramePixel(x, y), FrameSave(path), GfxDeviceLose(n),
+// GfxDeviceState() (gfx/gfx_test_py.cpp).
+extern const PyMethodDef kTestGfxMethods[];
+
 // The module definition, and whether this run wants it.
 EngineModule& TestModule();
 bool TestModuleWanted();

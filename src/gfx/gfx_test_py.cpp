@@ -1,0 +1,78 @@
+// BfTest functions of the display device: read the drawn frame, save it,
+// force a lost device, name the renderer.
+#include <vector>
+
+#include "gfx/display_host.h"
+#include "gfx/gfx_device.h"
+#include "gfx/png_write.h"
+#include "script/test_parts.h"
+
+namespace script {
+
+namespace {
+
+bool ReadFrame(std::vector<uint32_t>& px) {
+    gfx::RenderBackend* b = gfx::Device().Backend();
+    return b && b->FrameRead(px) && px.size() == size_t(gfx::kScreenW) * gfx::kScreenH;
+}
+
+// FramePixel(x, y): 0xRRGGBB of the last drawn frame at (x, y).
+PyObject* FramePixel(PyObject*, PyObject* args) {
+    int x, y;
+    if (!PyArg_ParseTuple(args, "ii:FramePixel", &x, &y)) return nullptr;
+    if (x < 0 || y < 0 || x >= int(gfx::kScreenW) || y >= int(gfx::kScreenH)) {
+        PyErr_SetString(PyExc_ValueError, "point outside the screen");
+        return nullptr;
+    }
+    std::vector<uint32_t> px;
+    if (!ReadFrame(px)) {
+        PyErr_SetString(PyExc_RuntimeError, "no display device");
+        return nullptr;
+    }
+    return PyLong_FromUnsignedLong(px[size_t(y) * gfx::kScreenW + x] & 0xFFFFFFu);
+}
+
+// FrameSave(path): writes the last drawn frame as PNG; True on success.
+PyObject* FrameSave(PyObject*, PyObject* args) {
+    const char* path;
+    if (!PyArg_ParseTuple(args, "s:FrameSave", &path)) return nullptr;
+    std::vector<uint32_t> px;
+    if (!ReadFrame(px)) Py_RETURN_FALSE;
+    return PyBool_FromLong(gfx::PngWrite(path, px.data(), gfx::kScreenW, gfx::kScreenH));
+}
+
+// GfxDeviceLose(frames): the device reports itself lost for that many
+// frame starts, then recovers.
+PyObject* GfxDeviceLose(PyObject*, PyObject* args) {
+    int frames;
+    if (!PyArg_ParseTuple(args, "i:GfxDeviceLose", &frames)) return nullptr;
+    gfx::RenderBackend* b = gfx::Device().Backend();
+    if (!b) {
+        PyErr_SetString(PyExc_RuntimeError, "no display device");
+        return nullptr;
+    }
+    b->ForceLoss(frames);
+    Py_RETURN_NONE;
+}
+
+// GfxDeviceState(): (renderer name or None, resources lost, texture format
+// name, slot count, slot limit).
+PyObject* GfxDeviceState(PyObject*, PyObject*) {
+    gfx::GfxDevice& d = gfx::Device();
+    const char* name = gfx::RendererName();
+    const gfx::PixelFormatInfo* f = gfx::FormatInfo(d.TextureFormat());
+    return Py_BuildValue("(zNzkk)", name, PyBool_FromLong(d.ResourcesLost()), f ? f->name : nullptr,
+                         static_cast<unsigned long>(d.Slots().size()), static_cast<unsigned long>(d.SlotLimit()));
+}
+
+}  // namespace
+
+const PyMethodDef kTestGfxMethods[] = {
+    {"FramePixel", FramePixel, METH_VARARGS, nullptr},
+    {"FrameSave", FrameSave, METH_VARARGS, nullptr},
+    {"GfxDeviceLose", GfxDeviceLose, METH_VARARGS, nullptr},
+    {"GfxDeviceState", GfxDeviceState, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace script

@@ -7,6 +7,7 @@
 #include "app/device_hooks.h"
 #include "app/window_proc.h"
 #include "input/vkeys.h"
+#include "platform/clock.h"
 #include "platform/single_instance.h"
 #include "storage/storage_set.h"
 
@@ -18,11 +19,26 @@ struct WindowState {
     std::unique_ptr<platform::Window> window;
     platform::InstanceServer instance;
     std::optional<platform::WindowMessage> lookahead;
+    bool instanceChecked = false;
+    uint32_t lastInstanceCheck = 0;
 };
+
+constexpr uint32_t kInstanceCheckMs = 20;
 
 WindowState& State() {
     static WindowState s;
     return s;
+}
+
+// Another instance's request is looked for when the queue is empty, at
+// most every few milliseconds: a person is waiting, not a frame.
+bool InstanceRequestDue(WindowState& s) {
+    if (!s.instance.Listening()) return false;
+    const uint32_t now = platform::TickMs();
+    if (s.instanceChecked && now - s.lastInstanceCheck < kInstanceCheckMs) return false;
+    s.instanceChecked = true;
+    s.lastInstanceCheck = now;
+    return true;
 }
 
 bool DesktopFits(const platform::DisplayMode& d) {
@@ -90,6 +106,7 @@ bool MainWindowCreate() {
     // A second window of the same class and caption (another process)
     // leaves this one unnamed; the first keeps answering.
     s.instance.Listen(platform::InstanceName(kWindowClassName, desc.title));
+    s.instanceChecked = false;
     return true;
 }
 
@@ -113,10 +130,10 @@ bool PeekMessage(platform::WindowMessage* msg) {
     WindowState& s = State();
     if (!s.lookahead) {
         platform::WindowMessage m;
-        if (s.instance.TakeRequest()) {
-            s.lookahead = platform::WindowMessage::Of(platform::MessageType::kRestoreRequest);
-        } else if (platform::Video().PollMessage(&m)) {
+        if (platform::Video().PollMessage(&m)) {
             s.lookahead = m;
+        } else if (InstanceRequestDue(s) && s.instance.TakeRequest()) {
+            s.lookahead = platform::WindowMessage::Of(platform::MessageType::kRestoreRequest);
         }
     }
     if (!s.lookahead) return false;
@@ -136,10 +153,13 @@ void WaitForMessage() {
 
 void DispatchMessage(const platform::WindowMessage& msg, CycleHandlers* handlers) {
     if (!State().window) return;
-    WindowContext ctx;
-    ctx.host = &Host();
-    ctx.window = [] { return MainWindow(); };
-    ctx.clock = &platform::Video();
+    static WindowContext ctx = [] {
+        WindowContext c;
+        c.host = &Host();
+        c.window = [] { return MainWindow(); };
+        c.clock = &platform::Video();
+        return c;
+    }();
     ctx.handlers = handlers;
     WindowProc(ctx, msg);
 }

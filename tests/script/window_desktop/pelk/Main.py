@@ -106,10 +106,16 @@ class SingleInstance(unittest.TestCase):
         self.assertEqual(second_instance_says(), "True")
         App.GfxInit(0)
         self.assertEqual(second_instance_says(), "False")
-        # The request reaches the first window with the next messages.
+        # The request reaches the first window through its message pump.
         BfTest.Focus(False)
         before = BfTest.WindowInfo()["raiseCount"]
-        one_frame()
+        deadline = time.monotonic() + 20  # bounds the wait, measures nothing
+
+        def update(step):
+            if BfTest.WindowInfo()["raiseCount"] > before or time.monotonic() > deadline:
+                App.CycleStop()
+
+        App.CycleRun(update, lambda: None)
         self.assertEqual(BfTest.WindowInfo()["raiseCount"], before + 1)
         self.assertTrue(App.ModIsActive())
         App.GfxFInit()

@@ -3,6 +3,8 @@ import os
 import sys
 
 import App
+import DemoSound
+import DemoFills
 import DemoText
 
 print("Brackenfold demo:", DemoText.Greeting(), "sys.argv =", sys.argv)
@@ -15,10 +17,11 @@ def update(step):
 
 
 def render():
-    pass
+    DemoFills.render()
 
 
 def on_key(vkey, down):
+    DemoSound.on_key(vkey, down)
     if DEBUG_INPUT:
         print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
     if vkey == App.VK_ESCAPE and down:
@@ -43,7 +46,9 @@ def on_joystick(key, down):
 # Escape stops the cycle; so does the window's close button. Either way the
 # demo ends.
 if App.GfxInit(0):
+    DemoSound.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoSound.stop()
     App.GfxFInit()
 else:
     print("Brackenfold demo: the window could not be opened")

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
+#include "gfx/frame_capture.h"
 #include "gfx/gfx_device.h"
 #include "gfx_test_backend.h"
+#include "test_files.h"
 
 namespace gfx {
 namespace {
@@ -191,6 +194,33 @@ TEST(OutputModes, SetupsAndColours) {
     EXPECT_EQ(OutputModeColor(12, 300), 0xFFFFFFFFu);
     EXPECT_EQ(OutputModeColor(9, 0x12345680), 0x80000000u);
     EXPECT_EQ(OutputModeColor(6, 0x12345680), 0x12345680u);
+}
+
+}  // namespace
+}  // namespace gfx
+
+namespace gfx {
+namespace {
+
+TEST(FrameCapture, EveryNthFrameAndTheLastAtRelease) {
+    bftest::TempDir dir;
+    std::unique_ptr<RenderBackend> b = SoftBackendCreate();
+    FrameCapture cap({dir.Path() + "/shots", 3, true});
+    for (uint64_t f = 1; f <= 7; ++f) cap.OnFrame(*b, f);
+    cap.OnRelease(*b, 7);
+    EXPECT_EQ(cap.Written(), 3u);
+    for (uint64_t f : {3, 6, 7}) EXPECT_TRUE(std::filesystem::exists(CaptureFileName(dir.Path() + "/shots", f))) << f;
+    EXPECT_FALSE(std::filesystem::exists(CaptureFileName(dir.Path() + "/shots", 1)));
+    // The last frame is not written twice when it was already chosen.
+    FrameCapture again({dir.Path(), 2, true});
+    again.OnFrame(*b, 2);
+    again.OnRelease(*b, 2);
+    EXPECT_EQ(again.Written(), 1u);
+    FrameCapture off({"", 1, true});
+    off.OnFrame(*b, 1);
+    off.OnRelease(*b, 1);
+    EXPECT_EQ(off.Written(), 0u);
+    EXPECT_EQ(CaptureFileName("d", 42), "d/frame-000042.png");
 }
 
 }  // namespace

@@ -121,6 +121,39 @@ class Keyboard(WindowTestCase):
             App.CtrlKeyCheck(256)
 
 
+class KeyLayout(unittest.TestCase):
+    """The headless backend types and names keys as a US layout does."""
+
+    def test_names(self):
+        cases = {37: "Left", 38: "Up", 33: "PageUp", 45: "Insert", 46: "Delete", 100: "Keypad 4",
+                 13: "Return", 16: "Left Shift", 65: "A", 112: "F1", 135: "F24", 7: "", 255: ""}
+        for vk, name in cases.items():
+            self.assertEqual(App.CtrlVKeyNameGet(vk), name, vk)
+
+    def test_char_to_vkey(self):
+        cases = {"a": 65, "A": 65, "abc": 65, "!": 49, ".": 190, " ": 32, "\r": 13, "é": 255, "": 255,
+                 b"z": 90}
+        for text, vk in cases.items():
+            self.assertEqual(App.CtrlCharToVKey(text), vk, text)
+        with self.assertRaises(UnicodeEncodeError):
+            App.CtrlCharToVKey("\u20ac")
+
+    def test_vkey_to_char_follows_the_held_keys(self):
+        seen = []
+        look = lambda: seen.append((App.CtrlVKeyToChar(65), App.CtrlVKeyToChar(49), App.CtrlVKeyToChar(37)))
+        App.GfxInit(0)
+        try:
+            Cycle([
+                look,
+                lambda: BfTest.KeyDown(App.VK_SHIFT),
+                lambda: (look(), BfTest.KeyUp(App.VK_SHIFT), BfTest.KeyDown(App.VK_CONTROL)),
+                lambda: (look(), BfTest.KeyUp(App.VK_CONTROL)),
+            ]).run()
+        finally:
+            App.GfxFInit()
+        self.assertEqual(seen, [(97, 49, None), (65, 33, None), (1, None, None)])
+
+
 class Mouse(WindowTestCase):
     def test_capture_is_held_until_the_last_button_is_released(self):
         c = Cycle([

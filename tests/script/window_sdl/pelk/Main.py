@@ -129,11 +129,44 @@ class RealWindow(unittest.TestCase):
         self.assertLess(w.keys.index((VK_A, 1)), w.keys.index((VK_A, 0)))
         self.assertFalse(App.CtrlVKeyCheck(VK_A))
 
-    def test_3_close_request_ends_the_cycle(self):
+    def test_3_layout_names_and_characters(self):
+        self.assertEqual(App.CtrlVKeyNameGet(37), "Left")
+        self.assertEqual(App.CtrlVKeyNameGet(100), "Keypad 4")
+        self.assertEqual(App.CtrlVKeyNameGet(65), "A")
+        self.assertEqual(App.CtrlCharToVKey("a"), 65)
+        self.assertEqual(App.CtrlCharToVKey("Q"), 81)
+        self.assertEqual(App.CtrlVKeyToChar(65), ord("a"))
+        self.assertEqual(App.CtrlVKeyToChar(32), ord(" "))
+        self.assertIsNone(App.CtrlVKeyToChar(37))
+
+    def test_4_close_request_ends_the_cycle(self):
         w = Waiter(lambda: send_close_request(window_id()), lambda w: False).run()
         self.assertLess(time.monotonic(), w.deadline, "the close request did not end the cycle")
         # The window stays until the script lets it go.
         self.assertIsNotNone(BfTest.WindowInfo())
+
+
+class FullScreen(unittest.TestCase):
+    def tearDown(self):
+        App.GfxFInit()
+
+    def test_pointer_reads_in_frame_coordinates(self):
+        App.CfgFullScrSet(1)
+        self.assertTrue(App.GfxInit(0))
+        info = BfTest.WindowInfo()
+        self.assertTrue(info["fullScreen"])
+        self.assertEqual((info["width"], info["height"]), (1024, 768))
+        # The 800 x 600 frame fills the 1024 x 768 desktop (scale 1.28).
+        seen = []
+
+        def move():
+            self.assertEqual(run("xdotool", "mousemove", "640", "480")[0], 0)
+
+        w = Waiter(move, lambda w: App.CtrlMouseGet() == (500, 375))
+        w.move = lambda x, y: seen.append((x, y))
+        App.CycleRun(w.update, w.render, w.key, None, w.move)
+        self.assertEqual(App.CtrlMouseGet(), (500, 375))
+        self.assertIn((500, 375), seen)
 
 
 bftest.run(globals())

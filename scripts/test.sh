@@ -15,7 +15,7 @@ jobs=$(nproc)
 if [ "${BRACKENFOLD_TEST_SANITIZE:-1}" != 0 ]; then
   "$root/scripts/build.sh" "$root/build-asan" -DBRACKENFOLD_SANITIZE=ON \
       -DBRACKENFOLD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
   export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")

@@ -48,6 +48,7 @@ foreach(dir ${BF_SCRIPT_TEST_DIRS})
   list(APPEND BF_SCRIPT_STORAGES ${out}/pelk.stg)
 
   set(env
+    ${BF_SANITIZER_ENV}
     BRACKENFOLD_DATA=${out}
     BRACKENFOLD_VIDEO=headless
     BRACKENFOLD_AUDIO=capture

@@ -115,6 +115,51 @@ void ConvertDither(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32
     }
 }
 
+// The same diffusion for 16-bit formats whose four channels have the same
+// width b (A4R4G4B4): the four channel sums travel together as 16-bit lanes
+// of one 64-bit word. P[i] is (i >> (8 - b)) placed at the channel's shift
+// and E[i] is i's low 8 - b bits, so the lanes give the tables' results.
+template <class Reader>
+void ConvertDitherUniform16(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32_t w,
+                            uint32_t h, uint32_t x, uint32_t y, const UploadSource& s) {
+    constexpr uint64_t kLanes = 0x0001000100010001ull;
+    const uint32_t cut = 8 - c.bits[0];
+    const uint64_t lowMask = ((1ull << cut) - 1) * kLanes;
+    const uint64_t keepMask = ((1ull << c.bits[0]) - 1) * kLanes;
+    uint64_t up[257];
+    std::memset(up, 0, sizeof(up));
+    for (uint32_t row = 0; row < h; ++row) {
+        const uint8_t* src = s.pixels + (y + row) * size_t(s.pitch) + x * Reader::kBytes;
+        uint16_t* out = reinterpret_cast<uint16_t*>(dst + row * size_t(pitch));
+        uint64_t left = 0;
+        for (uint32_t col = 0; col < w; ++col, src += Reader::kBytes) {
+            uint32_t v[4];
+            Reader::Get(src, s, v);
+            uint64_t sum = uint64_t(v[0]) | uint64_t(v[1]) << 16 | uint64_t(v[2]) << 32 | uint64_t(v[3]) << 48;
+            sum += left + up[col];
+            const uint64_t over = (sum >> 8) & kLanes;  // sums stay below 512
+            sum = (sum | over * 0xFF) & (0xFF * kLanes);
+            const uint64_t e = ((sum & lowMask) >> 1) & (0x7FFF * kLanes);
+            left = e;
+            up[col] = e;
+            const uint64_t q = (sum >> cut) & keepMask;
+            const uint32_t pix = uint32_t(q & 0xFFFF) << c.shift[0] | uint32_t((q >> 16) & 0xFFFF) << c.shift[1] |
+                                 uint32_t((q >> 32) & 0xFFFF) << c.shift[2] | uint32_t(q >> 48) << c.shift[3];
+            std::memcpy(&out[col], &pix, 2);
+        }
+    }
+}
+
+bool IsA8R8G8B8(const PixelConverter& c) {
+    return c.bitsPerPixel == 32 && c.shift[3] == 24 && c.shift[0] == 16 && c.shift[1] == 8 && c.shift[2] == 0 &&
+           c.bits[0] == 8 && c.bits[1] == 8 && c.bits[2] == 8 && c.bits[3] == 8;
+}
+
+bool Uniform16(const PixelConverter& c) {
+    return c.bitsPerPixel == 16 && c.bits[0] >= 1 && c.bits[0] <= 7 && c.bits[1] == c.bits[0] &&
+           c.bits[2] == c.bits[0] && c.bits[3] == c.bits[0];
+}
+
 const UploadSource& Src(const void* ctx) { return *static_cast<const UploadSource*>(ctx); }
 
 }  // namespace
@@ -165,7 +210,22 @@ void UploadIndexed(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32
 
 void UploadRgba(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32_t w, uint32_t h,
                 uint32_t x, uint32_t y, const void* ctx) {
-    if (c.needsDither) {
+    if (IsA8R8G8B8(c)) {
+        // Bytes red, green, blue, alpha become the value 0xAARRGGBB.
+        const UploadSource& s = Src(ctx);
+        for (uint32_t row = 0; row < h; ++row) {
+            const uint8_t* src = s.pixels + (y + row) * size_t(s.pitch) + x * 4;
+            uint8_t* out = dst + row * size_t(pitch);
+            for (uint32_t col = 0; col < w; ++col) {
+                uint32_t p;
+                std::memcpy(&p, src + col * 4, 4);
+                p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+                std::memcpy(out + col * 4, &p, 4);
+            }
+        }
+    } else if (c.needsDither && Uniform16(c)) {
+        ConvertDitherUniform16<ReadRgba>(c, dst, pitch, w, h, x, y, Src(ctx));
+    } else if (c.needsDither) {
         ConvertDither<ReadRgba, 4, false>(c, dst, pitch, w, h, x, y, Src(ctx));
     } else {
         ConvertPlain<ReadRgba>(c, dst, pitch, w, h, x, y, Src(ctx));
@@ -183,7 +243,9 @@ void UploadRgb(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32_t w
 
 void UploadCustImg(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32_t w,
                    uint32_t h, uint32_t x, uint32_t y, const void* ctx) {
-    if (c.needsDither) {
+    if (c.needsDither && Uniform16(c)) {
+        ConvertDitherUniform16<ReadCustImg>(c, dst, pitch, w, h, x, y, Src(ctx));
+    } else if (c.needsDither) {
         ConvertDither<ReadCustImg, 4, false>(c, dst, pitch, w, h, x, y, Src(ctx));
     } else {
         ConvertPlain<ReadCustImg>(c, dst, pitch, w, h, x, y, Src(ctx));

@@ -90,6 +90,9 @@ public:
     // between the end of the scene and Present.
     virtual bool FrameRead(std::vector<uint32_t>& pixels) = 0;
     virtual void Clear(uint32_t argb) = 0;
+    // Waits until every command given so far has been carried out
+    // (benchmarks time whole frames with it).
+    virtual void Finish() {}
 };
 
 std::unique_ptr<RenderBackend> SoftBackendCreate();

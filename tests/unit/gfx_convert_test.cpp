@@ -1,6 +1,9 @@
 // Pixel conversion into texture formats, with and without error diffusion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "gfx/pixel_convert.h"
@@ -176,6 +179,77 @@ TEST(PixelConvert, TexelExpansion) {
     EXPECT_EQ(TexelToArgb(PixelFormat::kA1R5G5B5, 0x7FFF), 0x00FFFFFFu);
     EXPECT_EQ(TexelToArgb(PixelFormat::kA1R5G5B5, 0x8000 | (16 << 10)), 0xFF840000u);
     EXPECT_EQ(TexelToArgb(PixelFormat::kA8R8G8B8, 0x12345678), 0x12345678u);
+}
+
+}  // namespace
+}  // namespace gfx
+
+namespace gfx {
+namespace {
+
+// The diffusion as described, channel by channel through the converter's
+// tables: the reference for every upload function and format.
+std::vector<uint32_t> Reference(const PixelConverter& c, const std::vector<uint32_t>& argb, uint32_t w,
+                                uint32_t h, bool rgbOnly) {
+    std::vector<uint32_t> out(w * h);
+    std::vector<uint32_t> up(size_t(w) * 4, 0);
+    for (uint32_t y = 0; y < h; ++y) {
+        uint32_t left[4] = {};
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t p = argb[y * w + x];
+            const uint32_t v[4] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24};
+            uint32_t pix = rgbOnly ? c.place[3][255] : 0;
+            for (int ch = 0; ch < (rgbOnly ? 3 : 4); ++ch) {
+                if (!c.needsDither) {
+                    pix |= c.place[ch][v[ch]];
+                    continue;
+                }
+                uint32_t i = std::min<uint32_t>(v[ch] + left[ch] + up[x * 4 + ch], 255);
+                pix |= c.place[ch][i];
+                left[ch] = up[x * 4 + ch] = c.error[ch][i] >> 1;
+            }
+            out[y * w + x] = pix;
+        }
+    }
+    return out;
+}
+
+TEST(PixelConvert, EveryLayoutAndFormatMatchesTheDescribedDiffusion) {
+    const uint32_t w = 61, h = 23;
+    std::mt19937 rng(5);
+    std::vector<uint32_t> argb(w * h);
+    for (uint32_t& p : argb) p = rng();
+    std::vector<uint8_t> rgba, rgb, abgr;
+    for (uint32_t p : argb) {
+        const uint8_t r = p >> 16, g = p >> 8, b = p, a = p >> 24;
+        rgba.insert(rgba.end(), {r, g, b, a});
+        rgb.insert(rgb.end(), {r, g, b});
+        abgr.insert(abgr.end(), {a, b, g, r});
+    }
+    const struct {
+        UploadFn fn;
+        const std::vector<uint8_t>* data;
+        uint32_t bytes;
+        bool rgbOnly;
+    } layouts[] = {{UploadRgba, &rgba, 4, false}, {UploadRgb, &rgb, 3, true}, {UploadCustImg, &abgr, 4, false}};
+    for (PixelFormat f : {PixelFormat::kA4R4G4B4, PixelFormat::kA1R5G5B5, PixelFormat::kR5G6B5,
+                          PixelFormat::kX8R8G8B8, PixelFormat::kA8R8G8B8, PixelFormat::kR8G8B8}) {
+        PixelConverter c;
+        ASSERT_TRUE(ConverterBuild(c, f));
+        const uint32_t bpp = c.bitsPerPixel / 8;
+        for (const auto& l : layouts) {
+            UploadSource src{l.data->data(), w, h, w * l.bytes};
+            std::vector<uint8_t> out(w * h * bpp);
+            l.fn(c, out.data(), w * bpp, w, h, 0, 0, &src);
+            const std::vector<uint32_t> want = Reference(c, argb, w, h, l.rgbOnly);
+            for (uint32_t i = 0; i < w * h; ++i) {
+                uint32_t got = 0;
+                std::memcpy(&got, &out[i * bpp], bpp);
+                const uint32_t mask = bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1;
+                ASSERT_EQ(got, want[i] & mask) << FormatInfo(f)->name << " layout " << l.bytes << " pixel " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

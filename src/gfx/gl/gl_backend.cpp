@@ -285,6 +285,7 @@ public:
         }
         return f_.GetError() == GL_NO_ERROR;
     }
+    void Finish() override { f_.Finish(); }
     void Clear(uint32_t argb) override {
         f_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
         f_.Disable(GL_SCISSOR_TEST);

@@ -1,6 +1,7 @@
 #include "gfx/soft/soft_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -151,26 +152,24 @@ using SpanFn = void (*)(uint32_t*, int32_t, int32_t, int32_t, const Planes&, con
                         uint32_t);
 
 template <int S>
-constexpr SpanFn PickT(Path p) {
-    switch (p) {
-    case Path::kFlat: return SpanT<S, Path::kFlat>;
-    case Path::kPoint: return SpanT<S, Path::kPoint>;
-    case Path::kLinear: return SpanT<S, Path::kLinear>;
-    default: return SpanT<S, Path::kBlit>;
-    }
+constexpr std::array<SpanFn, 4> PathsOf() {
+    return {SpanT<S, Path::kFlat>, SpanT<S, Path::kPoint>, SpanT<S, Path::kLinear>, SpanT<S, Path::kBlit>};
 }
 
 template <int... S>
-SpanFn PickSpan(int setup, Path p, std::integer_sequence<int, S...>) {
-    SpanFn f = nullptr;
-    ((setup == S ? (f = PickT<S>(p), 0) : 0), ...);
-    return f;
+constexpr std::array<std::array<SpanFn, 4>, sizeof...(S)> SpanTable(std::integer_sequence<int, S...>) {
+    return {PathsOf<S>()...};
 }
+
+constexpr auto kSpans = SpanTable(std::make_integer_sequence<int, kBlendSetupCount>());
+
+SpanFn PickSpan(int setup, Path p) { return kSpans[setup][int(p)]; }
 
 // ---- Coverage ----
 
 struct Edge {
     int64_t ax, ay, dx, dy, bias;  // inside: (Y-ay)*dx - (X-ax)*dy - bias >= 0
+    int64_t fixed;                 // vertical edges: their column limit, the same on every row
 };
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
@@ -227,7 +226,12 @@ void Fill(const RasterState& s, const Polygon& p, const Planes& pl, SpanFn span,
         minY = std::min(minY, p.y[i]); maxY = std::max(maxY, p.y[i]);
         if (dx == 0 && dy == 0) continue;
         const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
-        e[ne++] = {p.x[i], p.y[i], dx, dy, topLeft ? 0 : 1};
+        Edge g{p.x[i], p.y[i], dx, dy, topLeft ? 0 : 1, 0};
+        if (dx == 0) {
+            const int64_t c = g.ax * g.dy;
+            g.fixed = dy < 0 ? -FloorDiv(c - g.bias, -dy * kSub) : FloorDiv(c - g.bias, dy * kSub) + 1;
+        }
+        e[ne++] = g;
     }
     const int32_t yBegin = int32_t(std::max<int64_t>(s.scissor.top, -FloorDiv(-minY, kSub)));
     const int32_t yEnd = int32_t(std::min<int64_t>(s.scissor.bottom, FloorDiv(maxY, kSub) + 1));
@@ -238,6 +242,14 @@ void Fill(const RasterState& s, const Polygon& p, const Planes& pl, SpanFn span,
         int64_t lo = xLo, hi = xHi;
         for (int k = 0; k < ne && lo < hi; ++k) {
             const Edge& g = e[k];
+            if (g.dx == 0) {
+                if (g.dy < 0) {
+                    lo = std::max(lo, g.fixed);
+                } else {
+                    hi = std::min(hi, g.fixed);
+                }
+                continue;
+            }
             const int64_t c = (Y - g.ay) * g.dx + g.ax * g.dy;
             if (g.dy == 0) {
                 if (c - g.bias < 0) hi = lo;
@@ -305,7 +317,7 @@ void Draw(const RasterState& s, const Vertex* const* v, int n, const Vertex& fla
             path = gBlitPath && BlitExact(planes) ? Path::kBlit : Path::kPoint;
         }
     }
-    SpanFn fn = PickSpan(s.setup, path, std::make_integer_sequence<int, kBlendSetupCount>());
+    SpanFn fn = PickSpan(s.setup, path);
     const uint32_t diff = flat.color;
     if (Convex(p)) {
         Fill(s, p, planes, fn, tex, diff);

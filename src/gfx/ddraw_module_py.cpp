@@ -8,6 +8,8 @@ namespace script {
 EngineModule& DDrawModule() {
     static EngineModule m("DDraw", {
         {kDDrawStateMethods, AddDDrawStateConstants},
+        {kDDrawPageMethods, AddDDrawPageTypes},
+        {nullptr, AddDDrawCustImgType},
     });
     return m;
 }

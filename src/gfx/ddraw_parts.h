@@ -10,4 +10,11 @@ namespace script {
 extern const PyMethodDef kDDrawStateMethods[];
 bool AddDDrawStateConstants(PyObject* module);
 
+// PageNew/PageMake and the page and animation types (gfx/page_py.cpp).
+extern const PyMethodDef kDDrawPageMethods[];
+bool AddDDrawPageTypes(PyObject* module);
+
+// DDraw.CustImgType (gfx/cust_img_py.cpp).
+bool AddDDrawCustImgType(PyObject* module);
+
 }  // namespace script

@@ -5,7 +5,6 @@ namespace script {
 // Subsystems replace these with their own definitions as they arrive.
 EngineModule& GameBaseModule() { static EngineModule m("GameBase", {}); return m; }
 EngineModule& SQLiteModule() { static EngineModule m("SQLite", {}); return m; }
-EngineModule& CustImgModule() { static EngineModule m("CustImg", {}); return m; }
 EngineModule& FuzzyBaseModule() { static EngineModule m("FuzzyBase", {}); return m; }
 
 }  // namespace script

@@ -1,0 +1,291 @@
+// DDraw.CustImgType and the CustImg module (CustImg.ImgType).
+#include <new>
+#include <string>
+
+#include "gfx/cust_img.h"
+#include "gfx/ddraw_parts.h"
+#include "gfx/page_py.h"
+#include "platform/atomic_file.h"
+#include "script/engine_modules.h"
+#include "script/module_builder.h"
+
+#include <structmember.h>  // after the interpreter headers
+
+namespace script {
+
+namespace {
+
+gfx::Page& PageOf(PyObject* o) { return *reinterpret_cast<PageObject*>(o)->page; }
+
+bool SizeOk(long long w, long long h) {
+    if (w < 0 || h < 0 || w > gfx::kMaxCustImgSide || h > gfx::kMaxCustImgSide) {
+        PyErr_SetString(PyExc_ValueError, "image size not valid");
+        return false;
+    }
+    return true;
+}
+
+// ---- DDraw.CustImgType ----
+
+struct Img32Object {
+    PyObject_HEAD
+    gfx::CustImage32* img;
+    PyObject* weakrefs;
+};
+
+gfx::CustImage32& I32(PyObject* o) { return *reinterpret_cast<Img32Object*>(o)->img; }
+
+PyObject* Img32New(PyTypeObject* type, PyObject*, PyObject*) {
+    auto* self = reinterpret_cast<Img32Object*>(type->tp_alloc(type, 0));
+    if (!self) return nullptr;
+    self->img = new gfx::CustImage32();
+    self->weakrefs = nullptr;
+    return reinterpret_cast<PyObject*>(self);
+}
+
+void Img32Dealloc(PyObject* o) {
+    PyTypeObject* type = Py_TYPE(o);
+    auto* self = reinterpret_cast<Img32Object*>(o);
+    if (self->weakrefs) PyObject_ClearWeakRefs(o);
+    delete self->img;
+    type->tp_free(o);
+    Py_DECREF(type);
+}
+
+bool Img32Create(PyObject* o, unsigned long w, unsigned long h) {
+    if (!SizeOk((long long)w, (long long)h)) return false;
+    if (!I32(o).Create(uint32_t(w), uint32_t(h))) {
+        PyErr_NoMemory();
+        return false;
+    }
+    return true;
+}
+
+int Img32Init(PyObject* o, PyObject* args, PyObject*) {
+    unsigned long w, h;
+    if (!PyArg_ParseTuple(args, "kk:__init__", &w, &h)) return -1;
+    return Img32Create(o, w, h) ? 0 : -1;
+}
+
+PyObject* Img32CreateM(PyObject* o, PyObject* args) {
+    unsigned long w, h;
+    if (!PyArg_ParseTuple(args, "kk:Create", &w, &h)) return nullptr;
+    if (!Img32Create(o, w, h)) return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyObject* Img32Ready(PyObject* o, PyObject*) {
+    I32(o).Ready();
+    Py_RETURN_NONE;
+}
+
+PyObject* Img32Free(PyObject* o, PyObject*) {
+    I32(o).Free();
+    Py_RETURN_NONE;
+}
+
+PyObject* Img32Fill(PyObject* o, PyObject* args) {
+    unsigned long l, t, r, b, v;
+    if (!PyArg_ParseTuple(args, "kkkkk:ImgFill", &l, &t, &r, &b, &v)) return nullptr;
+    I32(o).Fill(int32_t(l), int32_t(t), int32_t(r), int32_t(b), uint32_t(v));
+    Py_RETURN_NONE;
+}
+
+PyObject* Img32Out(PyObject* o, PyObject* args) {
+    PyObject* page;
+    unsigned long l, t, r, b, sx, sy;
+    unsigned char blend;
+    if (!PyArg_ParseTuple(args, "O!kkkkkkb:ImgOut", PageTypeGet(), &page, &l, &t, &r, &b, &sx, &sy, &blend))
+        return nullptr;
+    I32(o).PageOut(PageOf(page), int32_t(l), int32_t(t), int32_t(r), int32_t(b), int32_t(sx), int32_t(sy),
+                   blend != 0);
+    Py_RETURN_NONE;
+}
+
+PyObject* Img32SeqOut(PyObject* o, PyObject* args) {
+    PyObject* page;
+    unsigned long x, y, frame;
+    unsigned char blend;
+    if (!PyArg_ParseTuple(args, "O!kkkb:ImgSeqOut", PageTypeGet(), &page, &x, &y, &frame, &blend))
+        return nullptr;
+    gfx::Frame f;
+    if (!FrameArg(PageOf(page), int32_t(frame), &f)) return nullptr;
+    I32(o).FrameOut(PageOf(page), f, int32_t(x), int32_t(y), blend != 0);
+    Py_RETURN_NONE;
+}
+
+PyObject* Img32RectOut(PyObject* o, PyObject* args) {
+    float l, t, r, b;
+    long sx = 0, sy = 0;
+    unsigned char mode = 1;
+    unsigned long color = 0xFFFFFFFFul;
+    if (!PyArg_ParseTuple(args, "ffff|llbk:RectOut", &l, &t, &r, &b, &sx, &sy, &mode, &color)) return nullptr;
+    I32(o).Draw(l, t, r, b, int32_t(sx), int32_t(sy), mode, uint32_t(color));
+    Py_RETURN_NONE;
+}
+
+PyMethodDef kImg32Methods[] = {
+    {"Create", Img32CreateM, METH_VARARGS, nullptr},
+    {"Ready", Img32Ready, METH_NOARGS, nullptr},
+    {"Free", Img32Free, METH_NOARGS, nullptr},
+    {"ImgFill", Img32Fill, METH_VARARGS, nullptr},
+    {"ImgOut", Img32Out, METH_VARARGS, nullptr},
+    {"ImgSeqOut", Img32SeqOut, METH_VARARGS, nullptr},
+    {"RectOut", Img32RectOut, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyMemberDef kImg32Members[] = {
+    {"__weaklistoffset__", T_PYSSIZET, offsetof(Img32Object, weakrefs), READONLY, nullptr},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+PyType_Slot kImg32Slots[] = {
+    {Py_tp_new, reinterpret_cast<void*>(Img32New)},
+    {Py_tp_init, reinterpret_cast<void*>(Img32Init)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(Img32Dealloc)},
+    {Py_tp_methods, kImg32Methods},
+    {Py_tp_members, kImg32Members},
+    {0, nullptr},
+};
+PyType_Spec kImg32Spec = {"DDraw.CustImgType", sizeof(Img32Object), 0, Py_TPFLAGS_DEFAULT, kImg32Slots};
+
+// ---- CustImg.ImgType ----
+
+struct Img24Object {
+    PyObject_HEAD
+    gfx::CustImage24* img;
+    PyObject* weakrefs;
+};
+
+gfx::CustImage24& I24(PyObject* o) { return *reinterpret_cast<Img24Object*>(o)->img; }
+
+PyObject* Img24New(PyTypeObject* type, PyObject*, PyObject*) {
+    auto* self = reinterpret_cast<Img24Object*>(type->tp_alloc(type, 0));
+    if (!self) return nullptr;
+    self->img = new gfx::CustImage24();
+    self->weakrefs = nullptr;
+    return reinterpret_cast<PyObject*>(self);
+}
+
+void Img24Dealloc(PyObject* o) {
+    PyTypeObject* type = Py_TYPE(o);
+    auto* self = reinterpret_cast<Img24Object*>(o);
+    if (self->weakrefs) PyObject_ClearWeakRefs(o);
+    delete self->img;
+    type->tp_free(o);
+    Py_DECREF(type);
+}
+
+bool Img24Make(PyObject* o, long w, long h) {
+    if (!SizeOk(w, h)) return false;
+    if (!I24(o).Make(uint32_t(w), uint32_t(h))) {
+        PyErr_NoMemory();
+        return false;
+    }
+    return true;
+}
+
+int Img24Init(PyObject* o, PyObject* args, PyObject*) {
+    long w = 0, h = 0;
+    if (!PyArg_ParseTuple(args, "|ll:__init__", &w, &h)) return -1;
+    if (w == 0 || h == 0) return 0;
+    return Img24Make(o, w, h) ? 0 : -1;
+}
+
+PyObject* Img24MakeM(PyObject* o, PyObject* args) {
+    long w, h;
+    if (!PyArg_ParseTuple(args, "ll:Make", &w, &h)) return nullptr;
+    if (!Img24Make(o, w, h)) return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyObject* Img24Free(PyObject* o, PyObject*) {
+    I24(o).Free();
+    Py_RETURN_NONE;
+}
+
+PyObject* Img24RectFill(PyObject* o, PyObject* args) {
+    long l, t, r, b;
+    unsigned long color;
+    if (!PyArg_ParseTuple(args, "llllk:RectFill", &l, &t, &r, &b, &color)) return nullptr;
+    I24(o).RectFill(int32_t(l), int32_t(t), int32_t(r), int32_t(b), uint32_t(color));
+    Py_RETURN_NONE;
+}
+
+PyObject* Img24AnimOut(PyObject* o, PyObject* args) {
+    PyObject* page;
+    unsigned long frame;
+    long x = 0, y = 0;
+    unsigned char blend = 1;
+    if (!PyArg_ParseTuple(args, "O!k|llb:AnimOut", PageTypeGet(), &page, &frame, &x, &y, &blend)) return nullptr;
+    gfx::Frame f;
+    if (!FrameArg(PageOf(page), int32_t(frame), &f)) return nullptr;
+    gfx::CustImgFrameDraw(I24(o), PageOf(page), f, int32_t(x), int32_t(y), blend != 0);
+    Py_RETURN_NONE;
+}
+
+PyObject* Img24SaveBMP(PyObject* o, PyObject* args) {
+    PyObject* nameObj = nullptr;
+    if (!PyArg_ParseTuple(args, "O&:SaveBMP", PyUnicode_FSConverter, &nameObj)) return nullptr;
+    PyRef holder(nameObj);
+    const std::string name(PyBytes_AS_STRING(nameObj), size_t(PyBytes_GET_SIZE(nameObj)));
+    if (!I24(o).pixels) {
+        PyErr_SetString(PyExc_RuntimeError, "image not created");
+        return nullptr;
+    }
+    std::string why;
+    if (name.empty() || !platform::WriteFileAtomic(name, I24(o).BmpBytes(), &why)) {
+        PyErr_Format(PyExc_RuntimeError, "can't save to file %s", name.c_str());
+        return nullptr;
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* Img24DDrawPrepare(PyObject*, PyObject*) { Py_RETURN_NONE; }
+
+PyObject* Img24DDrawOut(PyObject*, PyObject*) {
+    PyErr_SetString(PyExc_NotImplementedError, "image can't be drawn, use DDraw.CustImgType");
+    return nullptr;
+}
+
+PyMethodDef kImg24Methods[] = {
+    {"Make", Img24MakeM, METH_VARARGS, nullptr},
+    {"Free", Img24Free, METH_NOARGS, nullptr},
+    {"RectFill", Img24RectFill, METH_VARARGS, nullptr},
+    {"AnimOut", Img24AnimOut, METH_VARARGS, nullptr},
+    {"SaveBMP", Img24SaveBMP, METH_VARARGS, nullptr},
+    {"DDrawPrepare", Img24DDrawPrepare, METH_NOARGS, nullptr},
+    {"DDrawOut", Img24DDrawOut, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyMemberDef kImg24Members[] = {
+    {"__weaklistoffset__", T_PYSSIZET, offsetof(Img24Object, weakrefs), READONLY, nullptr},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+PyType_Slot kImg24Slots[] = {
+    {Py_tp_new, reinterpret_cast<void*>(Img24New)},
+    {Py_tp_init, reinterpret_cast<void*>(Img24Init)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(Img24Dealloc)},
+    {Py_tp_methods, kImg24Methods},
+    {Py_tp_members, kImg24Members},
+    {0, nullptr},
+};
+PyType_Spec kImg24Spec = {"CustImg.ImgType", sizeof(Img24Object), 0, Py_TPFLAGS_DEFAULT, kImg24Slots};
+
+bool AddCustImgTypes(PyObject* module) { return AddType(module, &kImg24Spec) != nullptr; }
+
+}  // namespace
+
+bool AddDDrawCustImgType(PyObject* module) { return AddType(module, &kImg32Spec) != nullptr; }
+
+EngineModule& CustImgModule() {
+    static EngineModule m("CustImg", {
+        {nullptr, AddCustImgTypes},
+    });
+    return m;
+}
+
+}  // namespace script

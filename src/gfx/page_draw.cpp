@@ -1,0 +1,140 @@
+// Page drawing and text layout.
+#include "gfx/page_draw.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/gfx_device.h"
+
+namespace gfx {
+
+void ImageRectDraw(Page& page, float l, float t, float r, float b, int32_t sx, int32_t sy, uint32_t mode,
+                   uint32_t color) {
+    GfxDevice& dev = Device();
+    if (!dev.Exists()) return;
+    const int setup = OutputModeSetup(mode, color, dev.CapModulate(), dev.CapAddOne());
+    if (setup < 0) return;
+    page.Prepare();
+    if (dev.ResourcesLost() || !page.img.HasPixels() || page.tiles.cells.empty()) return;
+    dev.ImageEmit(page.tiles, l, t, r, b, sx, sy, setup, OutputModeColor(mode, color), page.Uploader(),
+                  &page.upload);
+}
+
+void FrameDraw(Page& page, const Frame& f, float x, float y, uint32_t mode, uint32_t color) {
+    ImageRectDraw(page, x + f.left, y + f.top, x + f.right, y + f.bottom, f.srcX, f.srcY, mode, color);
+}
+
+bool AnimListDraw(Page& page, const int32_t* anim, size_t n, float x, float y, uint32_t mode, uint32_t color,
+                  int32_t skip, int32_t from, int32_t to, int64_t* bad) {
+    const int64_t end = std::min<int64_t>(int64_t(to) + 1, int64_t(n));
+    for (int64_t p = std::max<int32_t>(from, 0); p < end; ++p) {
+        if (p == skip) continue;
+        Frame f;
+        if (!page.FrameGet(anim[p], &f)) {
+            *bad = anim[p];
+            return false;
+        }
+        FrameDraw(page, f, x, y, mode, color);
+    }
+    return true;
+}
+
+// The tile loops stop when a step would not move on (a gap that cancels
+// the frame's size, or coordinates too large to advance).
+void TileOutX(Page& page, const Frame& f, float x0, float y, float x1, float gap, uint32_t mode,
+              uint32_t color) {
+    const float w = float(f.Width());
+    for (float c = x0; c < x1;) {
+        const float end = std::min(x1, c + w);
+        ImageRectDraw(page, c, y + f.top, end, y + f.bottom, f.srcX, f.srcY, mode, color);
+        const float next = end + gap;
+        if (!(next > c)) break;
+        c = next;
+    }
+}
+
+void TileOutY(Page& page, const Frame& f, float x, float y0, float y1, float gap, uint32_t mode,
+              uint32_t color) {
+    const float h = float(f.Height());
+    for (float c = y0; c < y1;) {
+        const float end = std::min(y1, c + h);
+        ImageRectDraw(page, x + f.left, c, x + f.right, end, f.srcX, f.srcY, mode, color);
+        const float next = end + gap;
+        if (!(next > c)) break;
+        c = next;
+    }
+}
+
+void TileOutXY(Page& page, const Frame& f, float x0, float y0, float x1, float y1, float gapX, float gapY,
+               uint32_t mode, uint32_t color) {
+    const float w = float(f.Width()), h = float(f.Height());
+    for (float c = y0; c < y1;) {
+        const float rowEnd = std::min(y1, c + h);
+        for (float d = x0; d < x1;) {
+            const float colEnd = std::min(x1, d + w);
+            ImageRectDraw(page, d, c, colEnd, rowEnd, f.srcX, f.srcY, mode, color);
+            const float next = d + w + gapX;
+            if (!(next > d)) break;
+            d = next;
+        }
+        const float next = c + h + gapY;
+        if (!(next > c)) break;
+        c = next;
+    }
+}
+
+std::string_view TextCut(std::string_view text) {
+    const size_t z = text.find('\0');
+    return z == std::string_view::npos ? text : text.substr(0, z);
+}
+
+void TextDraw(Page& page, std::string_view text, float x, float y, uint32_t mode, uint32_t color) {
+    for (unsigned char c : TextCut(text)) {
+        const Glyph g = page.font.Lookup(c, 0, 0);
+        if (g.present)
+            ImageRectDraw(page, x + g.left, y + g.top, x + g.right, y + g.bottom, g.srcX, g.srcY, mode, color);
+        x += float(g.advX) / 256.0f;
+        y += float(g.advY) / 256.0f;
+    }
+}
+
+void TextAdvance(const Page& page, std::string_view text, int32_t* px, int32_t* py) {
+    TextPos(page, TextCut(text), UINT32_MAX, px, py);
+}
+
+void TextPos(const Page& page, std::string_view text, uint32_t n, int32_t* px, int32_t* py) {
+    int64_t x = 0, y = 0;
+    const size_t count = std::min<size_t>(n, text.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Glyph g = page.font.Lookup(uint8_t(text[i]), 0, 0);
+        x += g.advX;
+        y += g.advY;
+    }
+    *px = int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
+    *py = int32_t(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
+}
+
+bool TextBox(const Page& page, std::string_view text, int32_t box[4]) {
+    int32_t px = 0, py = 0;
+    bool any = false;
+    for (unsigned char c : TextCut(text)) {
+        const Glyph g = page.font.Lookup(c, px, py);
+        if (g.present) {
+            if (!any) {
+                box[0] = g.left, box[1] = g.top, box[2] = g.right, box[3] = g.bottom;
+                any = true;
+            } else {
+                box[0] = std::min(box[0], g.left);
+                box[1] = std::min(box[1], g.top);
+                box[2] = std::max(box[2], g.right);
+                box[3] = std::max(box[3], g.bottom);
+            }
+        }
+        // The pen stays far from the limits: 32767 pixels of advance per character.
+        px = int32_t(std::clamp<int64_t>(int64_t(px) + g.advX, INT32_MIN / 2, INT32_MAX / 2));
+        py = int32_t(std::clamp<int64_t>(int64_t(py) + g.advY, INT32_MIN / 2, INT32_MAX / 2));
+    }
+    return any;
+}
+
+}  // namespace gfx

@@ -1,0 +1,279 @@
+// The drawing and text methods of DDraw.PageType.
+#include <cmath>
+#include <string>
+
+#include "gfx/page_draw.h"
+#include "gfx/page_py.h"
+#include "script/text.h"
+
+namespace script {
+
+namespace {
+
+gfx::Page& P(PyObject* o) { return *reinterpret_cast<PageObject*>(o)->page; }
+
+PyObject* RectOut(PyObject* o, PyObject* args) {
+    float l, t, r, b;
+    long sx = 0, sy = 0;
+    unsigned char mode = uint8_t(P(o).DefaultMode());
+    unsigned long color = gfx::kDefaultColor;
+    if (!PyArg_ParseTuple(args, "ffff|llbk:RectOut", &l, &t, &r, &b, &sx, &sy, &mode, &color)) return nullptr;
+    gfx::ImageRectDraw(P(o), l, t, r, b, int32_t(sx), int32_t(sy), mode, uint32_t(color));
+    Py_RETURN_NONE;
+}
+
+PyObject* RectOutRect(PyObject* o, PyObject* args) {
+    float l, t, r, b;
+    long sx = 0, sy = 0;
+    unsigned char mode = uint8_t(P(o).DefaultMode());
+    unsigned long color = gfx::kDefaultColor;
+    if (!PyArg_ParseTuple(args, "(ffff)|(ll)bk:RectOutRect", &l, &t, &r, &b, &sx, &sy, &mode, &color))
+        return nullptr;
+    gfx::ImageRectDraw(P(o), l, t, r, b, int32_t(sx), int32_t(sy), mode, uint32_t(color));
+    Py_RETURN_NONE;
+}
+
+PyObject* RectOutSize(PyObject* o, PyObject* args) {
+    float x, y, w, h;
+    long sx = 0, sy = 0;
+    unsigned char mode = uint8_t(P(o).DefaultMode());
+    unsigned long color = gfx::kDefaultColor;
+    if (!PyArg_ParseTuple(args, "ffff|llbk:RectOutSize", &x, &y, &w, &h, &sx, &sy, &mode, &color))
+        return nullptr;
+    gfx::ImageRectDraw(P(o), x, y, x + w, y + h, int32_t(sx), int32_t(sy), mode, uint32_t(color));
+    Py_RETURN_NONE;
+}
+
+PyObject* AnimOut(PyObject* o, PyObject* args) {
+    long frame;
+    float x = 0, y = 0;
+    unsigned long mode = P(o).DefaultMode(), color = gfx::kDefaultColor;
+    if (!PyArg_ParseTuple(args, "l|ffkk:AnimOut", &frame, &x, &y, &mode, &color)) return nullptr;
+    gfx::Frame f;
+    if (!FrameArg(P(o), frame, &f)) return nullptr;
+    gfx::FrameDraw(P(o), f, x, y, uint32_t(mode), uint32_t(color));
+    Py_RETURN_NONE;
+}
+
+// The positions a list call walks: max(from, 0) up to min(to + 1, n).
+struct Range {
+    int64_t first, end, skip;
+};
+Range RangeOf(int from, int to, int skip, Py_ssize_t n) {
+    return {std::max<int64_t>(from, 0), std::min<int64_t>(int64_t(to) + 1, n), skip};
+}
+
+const char* kListKw[] = {"pAnim", "fX", "fY", "ulOMode", "ulColor", "ulSkipInd", "lFromInd", "lToInd", nullptr};
+const char* kListExKw[] = {"pList", "fX", "fY", "ulOMode", "ulColor", "ulSkipInd", "lFromInd", "lToInd", nullptr};
+
+PyObject* AnimListOut(PyObject* o, PyObject* args, PyObject* kw) {
+    PyObject* anim;
+    float x = 0, y = 0;
+    int mode = int(P(o).DefaultMode()), color = -1, skip = -1, from = 0, to = 0x7FFFFFFE;
+    if (!PyArg_ParseTupleAndKeywords(args, kw, "O!|ffiiiii:AnimListOut", const_cast<char**>(kListKw),
+                                     AnimTypeGet(), &anim, &x, &y, &mode, &color, &skip, &from, &to))
+        return nullptr;
+    const auto& v = *reinterpret_cast<AnimObject*>(anim)->indices;
+    int64_t bad = 0;
+    if (!gfx::AnimListDraw(P(o), v.data(), v.size(), x, y, uint32_t(mode), uint32_t(color), skip, from, to, &bad)) {
+        gfx::Frame f;
+        FrameArg(P(o), bad, &f);  // sets the error
+        return nullptr;
+    }
+    Py_RETURN_NONE;
+}
+
+// Parses list item p as (frame, x, y).
+bool ListItem(PyObject* list, Py_ssize_t p, long* frame, float* x, float* y) {
+    return PyArg_ParseTuple(PyList_GET_ITEM(list, p), "lff:anim list - get item", frame, x, y) != 0;
+}
+
+PyObject* AnimListOutEx(PyObject* o, PyObject* args, PyObject* kw) {
+    PyObject* list;
+    float x = 0, y = 0;
+    int mode = int(P(o).DefaultMode()), color = -1, skip = -1, from = 0, to = 0x7FFFFFFE;
+    if (!PyArg_ParseTupleAndKeywords(args, kw, "O!|ffiiiii:AnimListOutEx", const_cast<char**>(kListExKw),
+                                     &PyList_Type, &list, &x, &y, &mode, &color, &skip, &from, &to))
+        return nullptr;
+    const Range r = RangeOf(from, to, skip, PyList_GET_SIZE(list));
+    for (int64_t p = r.first; p < r.end && p < PyList_GET_SIZE(list); ++p) {
+        if (p == r.skip) continue;
+        long frame;
+        float ix, iy;
+        if (!ListItem(list, Py_ssize_t(p), &frame, &ix, &iy)) return nullptr;
+        gfx::Frame f;
+        if (!FrameArg(P(o), frame, &f)) return nullptr;
+        gfx::FrameDraw(P(o), f, ix + x, iy + y, uint32_t(mode), uint32_t(color));
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* AnimListExPntCheck(PyObject* o, PyObject* args) {
+    PyObject* list;
+    float px, py;
+    long ml = 0, mt = 0, mr = 0, mb = 0;
+    if (!PyArg_ParseTuple(args, "O!ff|llll:AnimListExPntCheck", &PyList_Type, &list, &px, &py, &ml, &mt, &mr, &mb))
+        return nullptr;
+    for (Py_ssize_t p = 0; p < PyList_GET_SIZE(list); ++p) {
+        long frame;
+        float x, y;
+        if (!ListItem(list, p, &frame, &x, &y)) return nullptr;
+        gfx::Frame f;
+        if (!FrameArg(P(o), frame, &f)) return nullptr;
+        if (ml + x + f.left <= px && px < mr + x + f.right && mt + y + f.top <= py && py < mb + y + f.bottom)
+            return PyLong_FromSsize_t(p);
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* TileOutX(PyObject* o, PyObject* args) {
+    unsigned long frame, mode = P(o).DefaultMode(), color = gfx::kDefaultColor;
+    float x0, y, x1, gap = 0;
+    if (!PyArg_ParseTuple(args, "kfff|fkk:TileOutX", &frame, &x0, &y, &x1, &gap, &mode, &color)) return nullptr;
+    gfx::Frame f;
+    if (!FrameArg(P(o), int32_t(frame), &f)) return nullptr;
+    gfx::TileOutX(P(o), f, x0, y, x1, gap, uint32_t(mode), uint32_t(color));
+    Py_RETURN_NONE;
+}
+
+PyObject* TileOutY(PyObject* o, PyObject* args) {
+    unsigned long frame, mode = P(o).DefaultMode(), color = gfx::kDefaultColor;
+    float x, y0, y1, gap = 0;
+    if (!PyArg_ParseTuple(args, "kfff|fkk:TileOutY", &frame, &x, &y0, &y1, &gap, &mode, &color)) return nullptr;
+    gfx::Frame f;
+    if (!FrameArg(P(o), int32_t(frame), &f)) return nullptr;
+    gfx::TileOutY(P(o), f, x, y0, y1, gap, uint32_t(mode), uint32_t(color));
+    Py_RETURN_NONE;
+}
+
+PyObject* TileOutXY(PyObject* o, PyObject* args) {
+    unsigned long frame, mode = P(o).DefaultMode(), color = gfx::kDefaultColor;
+    float x0, y0, x1, y1, gx = 0, gy = 0;
+    if (!PyArg_ParseTuple(args, "kffff|ffkk:TileOutXY", &frame, &x0, &y0, &x1, &y1, &gx, &gy, &mode, &color))
+        return nullptr;
+    gfx::Frame f;
+    if (!FrameArg(P(o), int32_t(frame), &f)) return nullptr;
+    gfx::TileOutXY(P(o), f, x0, y0, x1, y1, gx, gy, uint32_t(mode), uint32_t(color));
+    Py_RETURN_NONE;
+}
+
+// ---- Text ----
+
+enum class Align { kLeft, kCenter, kRight };
+
+PyObject* TextOut(PyObject* o, PyObject* args, const char* format, Align align) {
+    std::string text;
+    float x, y;
+    unsigned long mode = P(o).DefaultMode(), color = gfx::kDefaultColor;
+    if (!PyArg_ParseTuple(args, format, Latin1Arg, &text, &x, &y, &mode, &color)) return nullptr;
+    if (align != Align::kLeft) {
+        int32_t px, py;
+        gfx::TextAdvance(P(o), text, &px, &py);
+        const float w = float(px) / 256.0f;
+        x -= align == Align::kCenter ? std::floor(w * 0.5f) : w;
+    }
+    gfx::TextDraw(P(o), text, x, y, uint32_t(mode), uint32_t(color));
+    Py_RETURN_NONE;
+}
+
+PyObject* TextOutLeft(PyObject* o, PyObject* a) { return TextOut(o, a, "O&ff|kk:TextOutLeft", Align::kLeft); }
+PyObject* TextOutCenter(PyObject* o, PyObject* a) { return TextOut(o, a, "O&ff|kk:TextOutCenter", Align::kCenter); }
+PyObject* TextOutRight(PyObject* o, PyObject* a) { return TextOut(o, a, "O&ff|kk:TextOutRight", Align::kRight); }
+
+PyObject* PenResult(float x, float y, int32_t px, int32_t py) {
+    return Py_BuildValue("(ff)", double(x + float(px) / 256.0f), double(y + float(py) / 256.0f));
+}
+
+PyObject* TextOutStepGet(PyObject* o, PyObject* args) {
+    std::string text;
+    float x = 0, y = 0;
+    if (!PyArg_ParseTuple(args, "O&|ff:TextOutStepGet", Latin1Arg, &text, &x, &y)) return nullptr;
+    int32_t px, py;
+    gfx::TextAdvance(P(o), text, &px, &py);
+    return PenResult(x, y, px, py);
+}
+
+PyObject* TextPosGet(PyObject* o, PyObject* args) {
+    std::string text;
+    float x, y;
+    long n;
+    if (!PyArg_ParseTuple(args, "O&ffl:TextPosGet", Latin1Arg, &text, &x, &y, &n)) return nullptr;
+    int32_t px, py;
+    gfx::TextPos(P(o), text, uint32_t(n), &px, &py);  // a negative n means the whole text
+    return PenResult(x, y, px, py);
+}
+
+PyObject* TextOutRectGet(PyObject* o, PyObject* args) {
+    std::string text;
+    float x = 0, y = 0;
+    if (!PyArg_ParseTuple(args, "O&|ff:TextOutRectGet", Latin1Arg, &text, &x, &y)) return nullptr;
+    int32_t box[4] = {0, 0, 0, 0};
+    gfx::TextBox(P(o), text, box);
+    return Py_BuildValue("(ffff)", double(x + box[0]), double(y + box[1]), double(x + box[2]),
+                         double(y + box[3]));
+}
+
+PyObject* TextCharPresent(PyObject* o, PyObject* args) {
+    std::string text;
+    if (!PyArg_ParseTuple(args, "O&:TextCharPresent", Latin1Arg, &text)) return nullptr;
+    const uint8_t c = text.empty() ? 0 : uint8_t(text[0]);
+    return PyBool_FromLong(P(o).font.Lookup(c, 0, 0).present);
+}
+
+PyObject* TextCharInfoGet(PyObject* o, PyObject* args) {
+    PyObject* s;
+    float x, y;
+    if (!PyArg_ParseTuple(args, "Off:TextCharInfoGet", &s, &x, &y)) return nullptr;
+    if (!PyUnicode_Check(s) && !PyBytes_Check(s)) {
+        PyErr_Format(PyExc_TypeError, "TextCharInfoGet() argument 1 must be str, not %.50s", Py_TYPE(s)->tp_name);
+        return nullptr;
+    }
+    std::string text;
+    if (!Latin1FromObject(s, &text)) return nullptr;
+    if (text.empty()) {
+        PyErr_SetString(PyExc_ValueError, "");
+        return nullptr;
+    }
+    const gfx::Glyph g = P(o).font.Lookup(uint8_t(text[0]), 0, 0);
+    float box[4] = {x, y, x, y};
+    if (g.present) {
+        box[0] = x + g.left;
+        box[1] = y + g.top;
+        box[2] = x + g.right;
+        box[3] = y + g.bottom;
+    }
+    const float nx = x + float(g.advX) / 256.0f, ny = y + float(g.advY) / 256.0f;
+    return Py_BuildValue("(bffffffff)", int(g.present), double(nx), double(ny), double(box[0]), double(box[1]),
+                         double(box[2]), double(box[3]), double(g.srcX), double(g.srcY));
+}
+
+}  // namespace
+
+const PyMethodDef kPageDrawMethods[] = {
+    {"RectOut", RectOut, METH_VARARGS, nullptr},
+    {"RectOutRect", RectOutRect, METH_VARARGS, nullptr},
+    {"RectOutSize", RectOutSize, METH_VARARGS, nullptr},
+    {"AnimOut", AnimOut, METH_VARARGS, nullptr},
+    {"AnimOutF", AnimOut, METH_VARARGS, nullptr},
+    {"AnimListOut", KwFunc(AnimListOut), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"AnimListOutEx", KwFunc(AnimListOutEx), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"AnimListExPntCheck", AnimListExPntCheck, METH_VARARGS, nullptr},
+    {"TileOutX", TileOutX, METH_VARARGS, nullptr},
+    {"TileOutY", TileOutY, METH_VARARGS, nullptr},
+    {"TileOutXY", TileOutXY, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+const PyMethodDef kPageTextMethods[] = {
+    {"TextOutLeft", TextOutLeft, METH_VARARGS, nullptr},
+    {"TextOutCenter", TextOutCenter, METH_VARARGS, nullptr},
+    {"TextOutRight", TextOutRight, METH_VARARGS, nullptr},
+    {"TextOutStepGet", TextOutStepGet, METH_VARARGS, nullptr},
+    {"TextPosGet", TextPosGet, METH_VARARGS, nullptr},
+    {"TextOutRectGet", TextOutRectGet, METH_VARARGS, nullptr},
+    {"TextCharPresent", TextCharPresent, METH_VARARGS, nullptr},
+    {"TextCharInfoGet", TextCharInfoGet, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace script

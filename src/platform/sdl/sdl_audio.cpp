@@ -8,7 +8,14 @@ namespace platform {
 
 bool AudioDevice::Open(int rate, AudioFill fill, void* context, std::string* why) {
     Close();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // Audio brings up SDL's event layer, which would take over SIGINT and
+    // SIGTERM and turn them into quit events. When nothing else runs that
+    // layer (no SDL window), the process keeps the usual signal behaviour.
+    const bool eventsBefore = SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    if (!eventsBefore) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const int init = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    if (!eventsBefore) SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+    if (init != 0) {
         if (why) *why = SDL_GetError();
         return false;
     }

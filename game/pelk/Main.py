@@ -4,7 +4,6 @@ import sys
 
 import App
 import DemoSound
-import DemoSound
 import DemoFills
 import DemoText
 
@@ -22,7 +21,6 @@ def render():
 
 
 def on_key(vkey, down):
-    DemoSound.on_key(vkey, down)
     DemoSound.on_key(vkey, down)
     if DEBUG_INPUT:
         print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
@@ -49,9 +47,7 @@ def on_joystick(key, down):
 # demo ends.
 if App.GfxInit(0):
     DemoSound.start()
-    DemoSound.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
-    DemoSound.stop()
     DemoSound.stop()
     App.GfxFInit()
 else:

@@ -39,11 +39,16 @@ foreach(dir ${BF_SCRIPT_TEST_DIRS})
           list(APPEND commands COMMAND sndfixture batch ${dir}/sound_fixtures.txt ${stage})
         endif()
       endif()
+      # art.txt: lines "STORAGE TOOL ARGS" (artgen, seqtool, fonttool, stgtool) run
+      # inside that storage's folder before it is packed.
+      if(EXISTS ${dir}/art.txt)
+        list(APPEND commands COMMAND $<TARGET_FILE:artgen> batch ${dir}/art.txt ${stg} ${stage})
+      endif()
       list(APPEND commands COMMAND stgtool pack ${stage} ${out}/${stg}.stg ${mode})
     endif()
   endforeach()
   add_custom_command(OUTPUT ${out}/pelk.stg ${commands}
-    DEPENDS stgtool strtool sndfixture ${inputs}
+    DEPENDS stgtool strtool sndfixture artgen seqtool fonttool ${inputs}
     COMMENT "Packing script test ${name}")
   list(APPEND BF_SCRIPT_STORAGES ${out}/pelk.stg)
 

@@ -16,6 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
 #include "gfx/image_encode.h"
 #include "platform/atomic_file.h"
 
@@ -25,6 +30,9 @@ const char kUsage[] =
     "usage: artgen png OUT.png KIND W H     (KIND: indexed, indexed-trns, grey, rgb, rgba)\n"
     "       artgen jpg OUT.jpg W H [grey]\n"
     "       artgen frames DIR N SIZE\n"
+    "       artgen batch FILE STORAGE DIR\n"
+    "batch: runs the lines of FILE that start with STORAGE ('STORAGE TOOL ARGS...',\n"
+    "TOOL being artgen, seqtool, fonttool or stgtool) inside DIR.\n"
     "Writes generated images for the demo game and the tests.\n";
 
 int Fail(const std::string& msg) {
@@ -39,6 +47,9 @@ bool Num(const char* s, long lo, long hi, long* v) {
 }
 
 bool Save(const std::string& path, const std::string& data) {
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     std::string why;
     if (platform::WriteFileAtomic(path, data, &why)) return true;
     std::fprintf(stderr, "artgen: cannot write %s: %s\n", path.c_str(), why.c_str());
@@ -153,6 +164,28 @@ int main(int argc, char** argv) {
             return Fail("jpg needs OUT W H [grey] with sizes 1..4096");
         if (argc == 6 && std::strcmp(argv[5], "grey")) return Fail("the last jpg word may only be 'grey'");
         return Jpg(argv[2], uint32_t(a), uint32_t(b), argc == 6);
+    }
+    if (cmd == "batch") {
+        if (argc != 5) return Fail("batch needs FILE STORAGE DIR");
+        std::ifstream in(argv[2]);
+        if (!in) return Fail(std::string("cannot read ") + argv[2]);
+        const std::string self = std::filesystem::absolute(argv[0]).parent_path().string();
+        const std::string stg = argv[3];
+        std::error_code ec;
+        std::filesystem::create_directories(argv[4], ec);
+        if (chdir(argv[4]) != 0) return Fail(std::string("cannot enter ") + argv[4]);
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            std::istringstream ls(line);
+            std::string first, tool, rest;
+            if (!(ls >> first) || first[0] == '#' || first != stg) continue;
+            if (!(ls >> tool) || (tool != "artgen" && tool != "seqtool" && tool != "fonttool" && tool != "stgtool"))
+                return Fail(std::string(argv[2]) + ":" + std::to_string(n) + ": unknown tool");
+            std::getline(ls, rest);
+            if (std::system((self + "/" + tool + rest).c_str()) != 0)
+                return Fail(std::string(argv[2]) + ":" + std::to_string(n) + ": the command failed");
+        }
+        return 0;
     }
     if (cmd == "frames") {
         if (argc != 5 || !Num(argv[3], 1, 100, &a) || !Num(argv[4], 4, 255, &b))

@@ -7,7 +7,7 @@ namespace app {
 
 // The display device's hooks live in gfx/display_host.cpp.
 
-void SoundPauseAll(bool) {}
+// The sound device's hook lives in sound/snd_hooks.cpp.
 
 void EventLogFrame(int32_t) {}
 

@@ -50,7 +50,7 @@ bool GfxDevice::Create(std::unique_ptr<RenderBackend> backend, DisplayWindow* wi
     slots_.clear();
     slotLimit_ = 0;
     slotsTouched_ = 0;
-    resourcesLost_ = false;
+    resourcesLost_ = true;  // until the resources exist
     cacheEpoch_ = 0;
     quadsInBuffer_ = 0;
     deviceGeneration_ = 0;

@@ -166,6 +166,7 @@ private:
     PixelFormat textureFormat_ = PixelFormat::kUnknown;
     PixelConverter converter_;
     std::vector<float> gridScratch_;
+    std::vector<int64_t> gridXs_, gridYs_;
     std::vector<Quad> batch_;
     uint32_t cacheEpoch_ = 0;
     uint32_t quadsInBuffer_ = 0;

@@ -75,10 +75,15 @@ void GridLines(int64_t a, int64_t b, std::vector<int64_t>& out) {
     out.push_back(b);
 }
 
+// Rounds to nearest for the duration of a call, restoring the caller's mode.
 struct RoundingToNearest {
     int saved = std::fegetround();
-    RoundingToNearest() { std::fesetround(FE_TONEAREST); }
-    ~RoundingToNearest() { std::fesetround(saved); }
+    RoundingToNearest() {
+        if (saved != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    }
+    ~RoundingToNearest() {
+        if (saved != FE_TONEAREST) std::fesetround(saved);
+    }
 };
 
 }  // namespace
@@ -94,9 +99,8 @@ void GfxDevice::ImageEmit(TileTable& table, float l, float t, float r, float b, 
     const int64_t x0 = std::max<int64_t>(sx, 0), x1 = std::min<int64_t>(int64_t(sx) + w, table.width);
     const int64_t y0 = std::max<int64_t>(sy, 0), y1 = std::min<int64_t>(int64_t(sy) + h, table.height);
     if (x0 >= x1 || y0 >= y1) return;
-    std::vector<int64_t> xs, ys;
-    xs.reserve(8);
-    ys.reserve(8);
+    std::vector<int64_t>& xs = gridXs_;
+    std::vector<int64_t>& ys = gridYs_;
     GridLines(x0, x1, xs);
     GridLines(y0, y1, ys);
     const float offX = l - float(sx), offY = t - float(sy);

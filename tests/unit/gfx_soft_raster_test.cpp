@@ -205,24 +205,30 @@ TEST(SoftRaster, PointAndBilinearSampling) {
 // The unscaled shortcut gives the pixels of the general path.
 TEST(SoftRaster, BlitShortcutMatchesGeneralPath) {
     std::vector<uint32_t> tex(256 * 256);
-    for (size_t i = 0; i < tex.size(); ++i) tex[i] = uint32_t(i * 2654435761u) | 0x01000000u;
-    Frame a, b;
-    for (bool blit : {true, false}) {
-        BlitPathEnable(blit);
-        Frame& f = blit ? a : b;
-        RasterState s;
-        s.frame = f.px.data();
-        s.setup = 1;
-        s.texture.texels = tex.data();
-        for (float x : {-0.5f, 10.25f, 33.75f, 700.5f, 790.0f}) {
-            Vertex v[4];
-            Corners(v, x, x / 2 - 7, x + 32, x / 2 + 25, 0xFFFFFFFF, 3 / 256.f, 5 / 256.f, 35 / 256.f,
-                    37 / 256.f);
-            QuadDraw(s, v);
-        }
+    // Runs of clear, opaque and half-transparent texels of varied lengths.
+    const uint32_t alphas[3] = {0, 255, 128};
+    for (size_t i = 0; i < tex.size(); ++i) {
+        tex[i] = (uint32_t(i * 2654435761u) & 0xFFFFFF) | alphas[(i / (3 + i % 5)) % 3] << 24;
     }
-    BlitPathEnable(true);
-    EXPECT_EQ(a.px, b.px);
+    for (int setup : {1, 5, 0, 10}) {
+        Frame a, b;
+        for (bool blit : {true, false}) {
+            BlitPathEnable(blit);
+            Frame& f = blit ? a : b;
+            RasterState s;
+            s.frame = f.px.data();
+            s.setup = setup;
+            s.texture.texels = tex.data();
+            for (float x : {-0.5f, 10.25f, 33.75f, 700.5f, 790.0f}) {
+                Vertex v[4];
+                Corners(v, x, x / 2 - 7, x + 32, x / 2 + 25, 0xFFFFFFFF, 3 / 256.f, 5 / 256.f, 35 / 256.f,
+                        37 / 256.f);
+                QuadDraw(s, v);
+            }
+        }
+        BlitPathEnable(true);
+        EXPECT_TRUE(a.px == b.px) << "setup " << setup;
+    }
 }
 
 // Golden frames: a scene of unscaled, scaled and rotated textured quads over

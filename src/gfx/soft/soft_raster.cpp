@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <emmintrin.h>
 #include <utility>
 #include <vector>
 
@@ -134,9 +135,31 @@ void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
         for (int32_t x = x0; x < x1; ++x) Shade<S>(row + x, 0, diff);
     } else if constexpr (P == Path::kBlit) {
         // Unscaled and unrotated: the texel column steps by one per pixel.
-        const uint32_t* src = tex + int64_t(std::floor(pl.av + double(y))) * 256;
-        int64_t base = int64_t(std::floor(pl.au));
-        for (int32_t x = x0; x < x1; ++x) Shade<S>(row + x, src[base + x], diff);
+        const uint32_t* src = tex + int64_t(std::floor(pl.av + double(y))) * 256 +
+                              (int64_t(std::floor(pl.au)) + x0);
+        uint32_t* out = row + x0;
+        const int32_t n = x1 - x0;
+        int32_t i = 0;
+        if constexpr (S == 1 || S == 5) {
+            // Four texels at a time: with alpha blending (setup 1) groups
+            // that are all opaque are copied and groups that are all clear
+            // are skipped, as the per-pixel rule would; the copy setup (5)
+            // always copies.
+            const __m128i opaque = _mm_set1_epi32(255);
+            for (; i + 4 <= n; i += 4) {
+                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+                if constexpr (S == 1) {
+                    const __m128i a = _mm_srli_epi32(t, 24);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) continue;
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) != 0xFFFF) {
+                        for (int k = 0; k < 4; ++k) Shade<S>(out + i + k, src[i + k], diff);
+                        continue;
+                    }
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), t);
+            }
+        }
+        for (; i < n; ++i) Shade<S>(out + i, src[i], diff);
     } else {
         const double yu = pl.cu * double(y), yv = pl.cv * double(y);
         for (int32_t x = x0; x < x1; ++x) {

@@ -64,9 +64,11 @@ void SndDevice::PrivateClear() {
 }
 
 SndStream::SndStream() = default;
-SndStream::~SndStream() = default;
+SndStream::~SndStream() { Reset(); }
 
 void SndStream::Reset() {
+    // A record still on the playing list leaves it before it is cleared.
+    if (buffer) SndStreamStop(*this);
     next = prev = nullptr;
     buffer.reset();
     writePos = -1;

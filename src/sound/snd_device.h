@@ -60,7 +60,8 @@ struct SndStream {
 
     SndStream();
     ~SndStream();
-    // Drops the buffer and returns to the idle state.
+    // Takes the stream off the playing list, drops the buffer and returns
+    // to the idle state.
     void Reset();
 };
 

@@ -79,10 +79,19 @@ int main(int argc, char** argv) {
     }
     if (first > last) return Fail("--first is above --last");
 
-    FT_Library lib;
-    if (FT_Init_FreeType(&lib)) return Fail("FreeType did not start");
-    FT_Face face;
-    if (FT_New_Face(lib, argv[1], 0, &face)) return Fail(std::string("cannot open font ") + argv[1]);
+    // Released on every way out, errors included.
+    struct FreeType {
+        FT_Library lib = nullptr;
+        FT_Face face = nullptr;
+        ~FreeType() {
+            if (face) FT_Done_Face(face);
+            if (lib) FT_Done_FreeType(lib);
+        }
+    } ft;
+    if (FT_Init_FreeType(&ft.lib)) return Fail("FreeType did not start");
+    FT_Library lib = ft.lib;
+    if (FT_New_Face(lib, argv[1], 0, &ft.face)) return Fail(std::string("cannot open font ") + argv[1]);
+    FT_Face face = ft.face;
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size))) return Fail("the font has no size " + std::to_string(size));
 
     const int pad = int(outline);
@@ -183,8 +192,6 @@ int main(int argc, char** argv) {
         // default advance, which is the space's own.
         glyphs.push_back(g);
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
 
     std::string png, err;
     if (!gfx::PngEncode(spec, &png, &err)) return Fail(err);

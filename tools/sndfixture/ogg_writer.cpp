@@ -6,6 +6,11 @@
 
 #include "fixtures.h"
 
+// libvorbisenc 1.3.7 keeps one residue setup block that vorbis_info_clear
+// never frees (xiph/vorbis issue 91); the leak checker of sanitizer builds
+// is told about that one allocation and still checks everything else.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_encode_setup_init\n"; }
+
 namespace sndfixture {
 
 namespace {

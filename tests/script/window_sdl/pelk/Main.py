@@ -1,6 +1,8 @@
 """The SDL2 backend on a real X server (Xvfb): the window's size and place,
-a key pressed through the X server, and the window manager's close request."""
-import ctypes
+a key pressed through the X server, and the window manager's close request.
+The window is under test, not the renderer: env.txt picks software drawing,
+which keeps LLVM's JIT (and its unwinder deadlock under the sanitizers) out
+of the run."""
 import os
 import time
 import unittest
@@ -34,38 +36,43 @@ def window_id():
     return int(ids[0]) if ids else None
 
 
-class XEvent(ctypes.Union):
-    _fields_ = [("pad", ctypes.c_long * 24)]
+# Sends WM_DELETE_WINDOW, as a window manager does for the close button.
+# It runs in a separate interpreter: ctypes keeps objects past the end of
+# the engine's interpreter, which the leak checker would report.
+SEND_CLOSE = r"""
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
-
-class XClientMessageEvent(ctypes.Structure):
+class Msg(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+wid = int(sys.argv[1])
+dpy = x11.XOpenDisplay(None)
+assert dpy, "no X display"
+msg = Msg()
+msg.type = 33  # ClientMessage
+msg.window = wid
+msg.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+msg.format = 32
+msg.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+x11.XSendEvent(dpy, wid, 0, 0, ctypes.byref(msg))
+x11.XFlush(dpy)
+x11.XCloseDisplay(dpy)
+"""
 
 
 def send_close_request(wid):
-    """Sends WM_DELETE_WINDOW, as a window manager does for the close button."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    dpy = x11.XOpenDisplay(None)
-    assert dpy, "no X display"
-    ev = XEvent()
-    msg = ctypes.cast(ctypes.pointer(ev), ctypes.POINTER(XClientMessageEvent)).contents
-    msg.type = 33  # ClientMessage
-    msg.window = wid
-    msg.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
-    msg.format = 32
-    msg.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(dpy, wid, 0, 0, ctypes.byref(ev))
-    x11.XFlush(dpy)
-    x11.XCloseDisplay(dpy)
+    status, out = run("python3", "-c", SEND_CLOSE, str(wid))
+    assert status == 0, out
 
 
 class Waiter:

@@ -4,8 +4,8 @@ import sys
 
 import App
 import DemoSound
-import DemoFills
 import DemoText
+import DemoTitle
 
 print("Brackenfold demo:", DemoText.Greeting(), "sys.argv =", sys.argv)
 
@@ -17,7 +17,7 @@ def update(step):
 
 
 def render():
-    DemoFills.render()
+    DemoTitle.render()
 
 
 def on_key(vkey, down):
@@ -47,7 +47,9 @@ def on_joystick(key, down):
 # demo ends.
 if App.GfxInit(0):
     DemoSound.start()
+    DemoTitle.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoTitle.stop()
     DemoSound.stop()
     App.GfxFInit()
 else:

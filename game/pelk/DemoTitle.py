@@ -9,6 +9,7 @@ N shows the same picture whichever renderer drew it.
 
 With BRACKENFOLD_DEBUG_BMP=path the badge is also composed into a 24-bit
 image and saved there as a BMP file."""
+import math
 import os
 
 import CustImg
@@ -122,8 +123,11 @@ def render():
     _pages["back"].RectOut(0, 0, 800, 600)
 
     star = _pages["star"]
-    for (x, y), anim in zip(STARS, (_state["spin"], _state["back"])):
+    for n, ((x, y), anim) in enumerate(zip(STARS, (_state["spin"], _state["back"]))):
+        # Each star breathes a little, the two out of step.
+        DDraw.TransUScaleBased(1.1 + 0.15 * math.sin(_state["frame"] / 20.0 + n * math.pi), x, y, 0, 1)
         star.AnimOut(anim[step], x, y)
+        DDraw.TransPop()
 
     title, text = _pages["title"], _pages["text"]
     _text(title, "StrTitle", 400, TITLE_Y, GOLD)

@@ -56,6 +56,13 @@ bool LoadFrame(const std::string& path, Frame* f) {
     return true;
 }
 
+// The largest difference between two 0xRRGGBB pixels in one channel.
+int ChannelDiff(uint32_t a, uint32_t b) {
+    int m = 0;
+    for (int sh = 0; sh < 24; sh += 8) m = std::max(m, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
+    return m;
+}
+
 std::string FramePath(const std::string& dir, int n) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06d.png", n);
@@ -119,12 +126,9 @@ TEST_F(DemoTitle, HeadlessFrameShowsTitleSpriteBadgeAndSavesTheBadge) {
     int differ = 0;
     for (int y = 0; y < kBadgeH; ++y)
         for (int x = 0; x < kBadgeW; ++x) {
-            const uint8_t* p = reinterpret_cast<const uint8_t*>(data.data()) + 54 + (kBadgeH - 1 - y) * row + x * 3;
+            const auto* p = reinterpret_cast<const uint8_t*>(data.data()) + 54 + (kBadgeH - 1 - y) * row + x * 3;
             const uint32_t file = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-            const uint32_t screen = b.At(kBadgeX + x, kBadgeY + y);
-            int m = 0;
-            for (int sh = 0; sh < 24; sh += 8) m = std::max(m, std::abs(int((file >> sh) & 255) - int((screen >> sh) & 255)));
-            differ += m > 1;
+            differ += ChannelDiff(file, b.At(kBadgeX + x, kBadgeY + y)) > 1;
         }
     EXPECT_EQ(differ, 0);
     EXPECT_EQ(b.At(kBadgeX, kBadgeY), 0x402818u);           // the dark edge
@@ -136,10 +140,16 @@ TEST_F(DemoTitle, OpenGlDrawsTheSameTitleAsHeadless) {
     int status = -1;
     std::string out = Run(30, "BRACKENFOLD_CAPTURE=" + soft, &status);
     ASSERT_EQ(status, 0) << out;
-    out = Run(30, "BRACKENFOLD_VIDEO=sdl SDL_VIDEODRIVER=offscreen BRACKENFOLD_RENDER=gl BRACKENFOLD_CAPTURE=" + gl,
-              &status);
+    // Mesa's drivers keep allocations past exit from code they have already
+    // unloaded, where no suppression can name them: under the leak checker
+    // the OpenGL run leaves leak checking to the software run above.
+    std::string glEnv = "BRACKENFOLD_VIDEO=sdl SDL_VIDEODRIVER=offscreen BRACKENFOLD_RENDER=gl BRACKENFOLD_CAPTURE=";
+    glEnv += gl;
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        glEnv += " ASAN_OPTIONS='" + std::string(asan) + ":detect_leaks=0'";
+    out = Run(30, glEnv, &status);
     ASSERT_EQ(status, 0) << out;
-    if (out.find("software renderer") != std::string::npos || out.find("window could not") != std::string::npos)
+    if (out.find("software renderer") != std::string::npos || out.find("could not be opened") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 3.3 context here: " << out;
     Frame s, g;
     ASSERT_TRUE(LoadFrame(FramePath(soft, 30), &s)) << out;

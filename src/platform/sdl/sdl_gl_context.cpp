@@ -75,7 +75,10 @@ std::unique_ptr<GlContext> GlContextCreate(Window& window) {
 }
 
 std::unique_ptr<GlContext> GlContextCreateOffscreen() {
-    bool ownsVideo = false;
+    // SDL's video (and with it the GL driver) stays up once started here:
+    // unloading the driver on every context would cost its start-up again
+    // and leave its internal allocations unaccounted for.
+    const bool ownsVideo = false;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         const char* d = std::getenv("DISPLAY");
         const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -86,8 +89,11 @@ std::unique_ptr<GlContext> GlContextCreateOffscreen() {
             std::fprintf(stderr, "brackenfold: SDL video cannot start: %s\n", SDL_GetError());
             return nullptr;
         }
-        ownsVideo = true;
     }
+    // Holds one reference to the GL library so that it stays loaded when
+    // the last context's window goes away.
+    static const bool libraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)libraryHeld;
     RequestCoreProfile();
     SDL_Window* w = SDL_CreateWindow("brackenfold offscreen", 0, 0, 800, 600,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

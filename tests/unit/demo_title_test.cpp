@@ -141,12 +141,14 @@ TEST_F(DemoTitle, OpenGlDrawsTheSameTitleAsHeadless) {
     std::string out = Run(30, "BRACKENFOLD_CAPTURE=" + soft, &status);
     ASSERT_EQ(status, 0) << out;
     // Mesa's drivers keep allocations past exit from code they have already
-    // unloaded, where no suppression can name them: under the leak checker
-    // the OpenGL run leaves leak checking to the software run above.
+    // unloaded, where no suppression can name them, and its run-time
+    // compiled code cannot be walked by full unwinding: under the sanitizer
+    // the OpenGL run unwinds the fast way and leaves leak checking to the
+    // software run above.
     std::string glEnv = "BRACKENFOLD_VIDEO=sdl SDL_VIDEODRIVER=offscreen BRACKENFOLD_RENDER=gl BRACKENFOLD_CAPTURE=";
     glEnv += gl;
     if (const char* asan = std::getenv("ASAN_OPTIONS"))
-        glEnv += " ASAN_OPTIONS='" + std::string(asan) + ":detect_leaks=0'";
+        glEnv += " ASAN_OPTIONS='" + std::string(asan) + ":detect_leaks=0:fast_unwind_on_malloc=1'";
     out = Run(30, glEnv, &status);
     ASSERT_EQ(status, 0) << out;
     if (out.find("software renderer") != std::string::npos || out.find("could not be opened") != std::string::npos)

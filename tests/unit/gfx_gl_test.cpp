@@ -76,6 +76,12 @@ std::vector<uint32_t> Render(std::unique_ptr<RenderBackend> backend, bool linear
 }
 
 TEST(GlBackend, AgreesWithSoftware) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's software driver runs code it compiles at run time, which the
+    // sanitizer's full unwinding (needed for the interpreter's suppressions)
+    // cannot walk: it hangs. The normal build runs this comparison.
+    GTEST_SKIP() << "the OpenGL comparison is not run under AddressSanitizer";
+#endif
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::unique_ptr<RenderBackend> probe = gl::GlBackendCreate(platform::GlContextCreateOffscreen());
     if (!probe) GTEST_SKIP() << "no OpenGL 3.3 context here";

@@ -20,10 +20,12 @@ namespace gfx {
 
 namespace {
 
-// The window as the device sees it: the desktop's size. The window's mode
-// follows its creation settings.
+// The window as the device sees it: the desktop's size, and the mode the
+// device places it in.
 class MainWindowAdapter final : public DisplayWindow {
 public:
+    platform::Window* window = nullptr;
+
     bool ScreenSize(uint32_t* w, uint32_t* h) override {
         platform::DisplayMode m;
         if (!platform::Video().DesktopMode(&m) || m.width <= 0 || m.height <= 0) return false;
@@ -31,7 +33,9 @@ public:
         *h = uint32_t(m.height);
         return true;
     }
-    void Place(bool) override {}
+    void Place(bool fullScreen) override {
+        if (window) window->SetFullScreen(fullScreen);
+    }
 };
 
 struct HostState {
@@ -92,6 +96,7 @@ bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDe
             p->Present(px, int32_t(kScreenW), int32_t(kScreenH));
         }) : soft::PresentSink());
     }
+    s.window.window = &window;
     CaptureConfig cfg = CaptureConfigFromEnv();
     if (cfg.dir.empty() && !std::getenv("BRACKENFOLD_FRAMES") && FellBackToHeadless()) {
         // Nobody can see this run: draw a fixed number of frames and leave
@@ -119,6 +124,7 @@ void GfxDeviceRelease() {
     if (s.capture && d.Backend()) s.capture->OnRelease(*d.Backend(), d.FrameCount());
     d.FrameHookSet(nullptr);
     d.Release();
+    s.window.window = nullptr;
     s.capture.reset();
     s.presenter.reset();
 }

@@ -74,6 +74,9 @@ public:
     virtual void SetCapture(bool on) = 0;
     // Confines the pointer to the client area.
     virtual void SetConfine(bool on) = 0;
+    // Switches between a desktop-sized full-screen window showing the
+    // scaled frame and a centred window of the frame's size.
+    virtual void SetFullScreen(bool on) = 0;
     virtual WindowInfo Info() const = 0;
     // The backend's own window object (SDL_Window* for SDL2), or null.
     virtual void* NativeHandle() = 0;

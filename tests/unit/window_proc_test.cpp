@@ -37,6 +37,7 @@ public:
         captureCalls.push_back(on);
     }
     void SetConfine(bool on) override { info.confined = on; }
+    void SetFullScreen(bool on) override { info.fullScreen = on; }
     platform::WindowInfo Info() const override { return info; }
     void* NativeHandle() override { return nullptr; }
 

@@ -66,6 +66,7 @@ public:
     void Minimize() override;
     void RestoreAndActivate() override;
     void Raise() override { ++info_.raiseCount; }
+    void SetFullScreen(bool on) override;
     bool CursorPosition(int32_t* x, int32_t* y) override;
     void WarpCursor(int32_t x, int32_t y) override;
     void SetCursorHidden(bool hidden) override { info_.cursorHidden = hidden; }
@@ -198,6 +199,25 @@ HeadlessWindow::HeadlessWindow(HeadlessVideo* owner, const WindowDesc& desc) : o
     info_.visible = true;
     info_.fullScreen = desc.fullScreen;
     info_.focused = true;
+}
+
+// Full screen covers the virtual desktop; windowed is the frame's size,
+// centred on it.
+void HeadlessWindow::SetFullScreen(bool on) {
+    if (on == info_.fullScreen) return;
+    DisplayMode d{1024, 768, 32};
+    if (owner_) owner_->DesktopMode(&d);
+    info_.fullScreen = on;
+    if (on) {
+        info_.x = info_.y = 0;
+        info_.width = d.width;
+        info_.height = d.height;
+    } else {
+        info_.width = 800;
+        info_.height = 600;
+        info_.x = (d.width - info_.width) / 2;
+        info_.y = (d.height - info_.height) / 2;
+    }
 }
 
 HeadlessWindow::~HeadlessWindow() {

@@ -44,6 +44,15 @@ public:
         }
     }
     void Minimize() override { SDL_MinimizeWindow(window_); }
+    void SetFullScreen(bool on) override {
+        if (on == fullScreen_) return;
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+        fullScreen_ = on;
+        if (!on) {
+            SDL_SetWindowSize(window_, logicalW_, logicalH_);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
     void RestoreAndActivate() override {
         SDL_RestoreWindow(window_);
         Raise();

@@ -114,5 +114,27 @@ class Modes(unittest.TestCase):
             App.GfxFInit()
             App.CfgFullScrSet(0, 32)
 
+    def test_switching_modes_moves_the_window(self):
+        App.CfgFullScrSet(0, 32)
+        BfTest.DesktopSet(1280, 1024, 32)
+        try:
+            self.assertTrue(App.GfxInit(0))
+            info = BfTest.WindowInfo()
+            self.assertFalse(info["fullScreen"])
+            self.assertEqual((info["width"], info["height"]), (800, 600))
+            App.CfgFullScrSet(1)
+            info = BfTest.WindowInfo()
+            self.assertTrue(info["fullScreen"])
+            self.assertEqual((info["x"], info["y"], info["width"], info["height"]),
+                             (0, 0, 1280, 1024))
+            App.CfgFullScrSet(0)
+            info = BfTest.WindowInfo()
+            self.assertFalse(info["fullScreen"])
+            self.assertEqual((info["x"], info["y"], info["width"], info["height"]),
+                             (240, 212, 800, 600))
+        finally:
+            App.GfxFInit()
+            App.CfgFullScrSet(0, 32)
+
 
 bftest.run(globals())

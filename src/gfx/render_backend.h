@@ -41,6 +41,26 @@ struct BackendCaps {
     bool addOne = true;
 };
 
+// The staging texture a backend keeps in system memory: one texture's worth
+// of pixels in a device format, filled by the converters, then copied into a
+// texture by TextureUpdate.
+struct StagingMemory {
+    std::vector<uint8_t> bytes;
+    PixelFormat format = PixelFormat::kUnknown;
+
+    void Create(PixelFormat f) {
+        format = f;
+        bytes.assign(kTextureSize * kTextureSize * BytesPerPixel(f), 0);
+    }
+    void Release() { bytes = {}; }
+    bool Lock(uint8_t** bits, uint32_t* pitch) {
+        if (bytes.empty()) return false;
+        *bits = bytes.data();
+        *pitch = kTextureSize * BytesPerPixel(format);
+        return true;
+    }
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;

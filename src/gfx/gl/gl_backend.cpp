@@ -155,27 +155,21 @@ public:
     }
     bool StagingCreate(PixelFormat format) override {
         if (needsReset_) return false;
-        stagingFormat_ = format;
-        staging_.assign(kTextureSize * kTextureSize * BytesPerPixel(format), 0);
+        staging_.Create(format);
         return true;
     }
-    void StagingRelease() override { staging_ = {}; }
-    bool StagingLock(uint8_t** bits, uint32_t* pitch) override {
-        if (staging_.empty()) return false;
-        *bits = staging_.data();
-        *pitch = kTextureSize * BytesPerPixel(stagingFormat_);
-        return true;
-    }
+    void StagingRelease() override { staging_.Release(); }
+    bool StagingLock(uint8_t** bits, uint32_t* pitch) override { return staging_.Lock(bits, pitch); }
     void StagingUnlock() override {}
     bool TextureUpdate(TextureId t) override {
         TexFormatGl g;
-        if (!t || t >= texFormats_.size() || texFormats_[t] != stagingFormat_ ||
-            !FormatFor(stagingFormat_, &g) || staging_.empty()) {
+        if (!t || t >= texFormats_.size() || texFormats_[t] != staging_.format ||
+            !FormatFor(staging_.format, &g) || staging_.bytes.empty()) {
             return false;
         }
         f_.BindTexture(GL_TEXTURE_2D, t);
         f_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        f_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSize, kTextureSize, g.format, g.type, staging_.data());
+        f_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSize, kTextureSize, g.format, g.type, staging_.bytes.data());
         f_.BindTexture(GL_TEXTURE_2D, bound_);
         return true;
     }
@@ -400,8 +394,7 @@ private:
     uint32_t vbSize_ = 0;
     uint32_t indexCount_ = 0;
     std::vector<PixelFormat> texFormats_;
-    std::vector<uint8_t> staging_;
-    PixelFormat stagingFormat_ = PixelFormat::kUnknown;
+    StagingMemory staging_;
     int lostQueries_ = 0;
     bool needsReset_ = false;
     bool contextLost_ = false;

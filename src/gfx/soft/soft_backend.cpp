@@ -72,22 +72,16 @@ public:
     }
     bool StagingCreate(PixelFormat format) override {
         if (needsReset_) return false;
-        stagingFormat_ = format;
-        staging_.assign(kTextureSize * kTextureSize * BytesPerPixel(format), 0);
+        staging_.Create(format);
         return true;
     }
-    void StagingRelease() override { staging_ = {}; }
-    bool StagingLock(uint8_t** bits, uint32_t* pitch) override {
-        if (staging_.empty()) return false;
-        *bits = staging_.data();
-        *pitch = kTextureSize * BytesPerPixel(stagingFormat_);
-        return true;
-    }
+    void StagingRelease() override { staging_.Release(); }
+    bool StagingLock(uint8_t** bits, uint32_t* pitch) override { return staging_.Lock(bits, pitch); }
     void StagingUnlock() override {}
     bool TextureUpdate(TextureId id) override {
         SoftTexture* t = Get(id);
-        if (!t || t->format != stagingFormat_ || staging_.size() != t->stored.size()) return false;
-        std::memcpy(t->stored.data(), staging_.data(), staging_.size());
+        if (!t || t->format != staging_.format || staging_.bytes.size() != t->stored.size()) return false;
+        std::memcpy(t->stored.data(), staging_.bytes.data(), staging_.bytes.size());
         const uint32_t bpp = BytesPerPixel(t->format);
         for (size_t i = 0; i < t->argb.size(); ++i) {
             uint32_t texel = 0;
@@ -176,8 +170,7 @@ private:
     PresentSink sink_;
     std::vector<uint32_t> frame_;
     std::vector<SoftTexture> textures_;
-    std::vector<uint8_t> staging_;
-    PixelFormat stagingFormat_ = PixelFormat::kUnknown;
+    StagingMemory staging_;
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
     RasterState state_;

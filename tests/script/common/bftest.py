@@ -1,11 +1,12 @@
-"""Runs the unittest cases of a script test inside the engine and prints one
+"""Helpers for script tests inside the engine: running a test's unittest
+cases, and counting the passes of a restart test; both end with the one
 result line that the test runner looks for."""
 import sys
-import unittest
 
 
 def run(namespace):
     """Runs every TestCase class found in `namespace` (a module's globals)."""
+    import unittest
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
     for value in list(namespace.values()):
@@ -16,3 +17,45 @@ def run(namespace):
     print("BFTEST RESULT: " + ("OK" if ok else "FAILED"))
     sys.stdout.flush()
     return ok
+
+
+class RestartRun:
+    """One pass of a test that restarts the engine many times in one process.
+
+    The pass count and the resident size measured at pass 5 live in a state
+    file across interpreters; `finish` restarts the engine until
+    BF_RESTART_PASSES passes have run, then prints the result line: the
+    process may grow by allocator slack, not by a per-pass leak."""
+
+    def __init__(self, name):
+        import os
+        self.passes = int(os.environ["BF_RESTART_PASSES"])
+        self.state = os.path.join(os.environ["BF_TEST_TMP"], name + ".state")
+        self.name = name
+        self.count, self.baseline = 0, 0
+        if os.path.exists(self.state):
+            with open(self.state) as f:
+                self.count, self.baseline = [int(x) for x in f.read().split()]
+        self.count += 1
+        if self.count == 5:
+            self.baseline = resident_kib()
+
+    def finish(self, limit_kib=8192):
+        import App
+        if self.count < self.passes:
+            with open(self.state, "w") as f:
+                f.write("%d %d" % (self.count, self.baseline))
+            App.CycleReStart(App.ReStartModeReStart)
+            return
+        growth = resident_kib() - self.baseline
+        print("%s passes: %d, resident growth since pass 5: %d KiB" % (self.name, self.count, growth))
+        print("BFTEST RESULT: " + ("OK" if growth < limit_kib else "FAILED"))
+        sys.stdout.flush()
+
+
+def resident_kib():
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0

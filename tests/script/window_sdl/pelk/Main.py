@@ -17,18 +17,7 @@ VK_A = 65
 PATIENCE_SECONDS = 20
 
 
-def run(*argv):
-    """Runs a program to its end; returns its exit status and its output."""
-    r, w = os.pipe()
-    actions = [(os.POSIX_SPAWN_DUP2, w, 1), (os.POSIX_SPAWN_CLOSE, r)]
-    pid = os.posix_spawnp(argv[0], list(argv), os.environ, file_actions=actions)
-    os.close(w)
-    out = b""
-    while chunk := os.read(r, 4096):
-        out += chunk
-    os.close(r)
-    _, status = os.waitpid(pid, 0)
-    return os.waitstatus_to_exitcode(status), out.decode()
+run = bftest.spawn
 
 
 def window_id():

@@ -1,0 +1,23 @@
+// Parts of the GameBase module, each defined beside the logic it exposes.
+// A part is a null-terminated function table and a populate step that adds
+// the part's types and constants; gamebase_module_py.cpp lists them.
+#pragma once
+
+#include "script/py.h"
+
+namespace script {
+
+// Queue and its iterator, two-dimensional arrays, the flag array and the
+// timer service (gamebase/containers_py.cpp).
+extern const PyMethodDef kGameBaseContainerMethods[];
+bool AddGameBaseContainerTypes(PyObject* module);
+
+// Point, rectangle, vector and float helpers (gamebase/geometry_py.cpp).
+extern const PyMethodDef kGameBaseGeometryMethods[];
+bool AddGameBaseGeometryConstants(PyObject* module);
+
+// Free objects and object lists (gamebase/obj_list_py.cpp).
+extern const PyMethodDef kGameBaseObjectMethods[];
+bool AddGameBaseObjectTypes(PyObject* module);
+
+}  // namespace script

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/app_host.h"
+#include "app/dev_loop.h"
 #include "app/device_hooks.h"
 #include "app/main_window.h"
 #include "platform/video.h"
@@ -42,10 +43,12 @@ void FrameStep(uint32_t step, CycleHandlers& handlers) {
         GfxFrameBegin();
         handlers.ClearPendingError();
         handlers.Render();
+        DevFrameOverlay();
         EventLogFrame(h.gameTime);
         GfxFrameEnd();
     }
     ++g_framesRun;
+    DevPoll();
     if (FrameLimit() && g_framesRun >= FrameLimit()) h.flags &= ~kFlagCycleRunning;
     // A stopped cycle ends without waiting for the user.
     if (!active && (h.flags & kFlagCycleRunning)) WaitForMessage();
@@ -57,6 +60,8 @@ void RunFrameLoop(CycleHandlers& handlers) {
     h.flags |= kFlagCycleRunning | kFlagDropQueuedClose;
     h.lastTick = video.TimeMs();
     if (FrameLimit() && g_framesRun >= FrameLimit()) h.flags &= ~kFlagCycleRunning;
+    // A reload asked for ends every cycle until the pass is over.
+    if (DevReloadPending()) h.flags &= ~kFlagCycleRunning;
     for (;;) {
         platform::WindowMessage msg;
         // Messages are taken only while the cycle runs; one that arrives

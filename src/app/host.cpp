@@ -4,8 +4,10 @@
 
 #include "app/app_host.h"
 #include "app/command_line.h"
+#include "app/dev_loop.h"
 #include "app/host_devices.h"
 #include "app/settings.h"
+#include "app/usage.h"
 #include "platform/paths.h"
 #include "script/engine_modules.h"
 #include "script/interpreter.h"
@@ -93,20 +95,15 @@ bool HostInit(const std::vector<std::string>& argv, int iconId) {
     return true;
 }
 
-void RunMain() {
+bool RunMain() {
     Host().restartMode = kReStartModeNone;
     PyObject* mainMod = PyImport_AddModule("__main__");  // borrowed
     PyObject* globals = mainMod ? PyModule_GetDict(mainMod) : nullptr;
-    if (!globals) {
-        script::ReportScriptError();
-        return;
-    }
+    if (!globals) return script::ReportScriptError();
     PyObject* r = PyRun_String("import Main", Py_file_input, globals, globals);
-    if (!r) {
-        script::ReportScriptError();
-        return;
-    }
+    if (!r) return script::ReportScriptError();
     Py_DECREF(r);
+    return true;
 }
 
 void HostShutdown() {
@@ -123,21 +120,40 @@ void HostShutdown() {
 
 int EngineMain(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
+    if (argc > 1 && UsageWanted(argv[1])) return kExitOk;
     const bool dialog = DialogFlagWanted(argc > 1 ? argv[1] : nullptr);
     AppHost& h = Host();
     ComputePaths();
     SettingsLoad();
+    int status = kExitOk;
     for (;;) {
         h.restartMode = kReStartModeNone;
         SettingsLoad();
+        DevPassPrepare();
         if (dialog) {
-            if (OpenStorages()) ConfigDialogRun();
+            status = OpenStorages() ? kExitOk : kExitNoContent;
+            if (status == kExitOk) ConfigDialogRun();
+        } else if (!OpenStorages()) {
+            status = kExitNoContent;
+            HostShutdown();
         } else {
-            if (OpenStorages() && HostInit(args, 100)) RunMain();
+            DevPassBegin();
+            if (!HostInit(args, 100)) {
+                status = kExitEngineFailed;
+            } else if (RunMain()) {
+                status = kExitOk;
+            } else {
+                status = kExitScriptFailed;
+                DevShowMainFailure();
+            }
             HostShutdown();
         }
+        DevPassEnd();
         gl::TheStorageSet().Close();
         SettingsSave();
+        // A saved file of a game run from folders: a fresh pass, whatever
+        // the script asked for.
+        if (DevReloadPending()) continue;
         if (h.restartMode == kReStartModeCfg) {
             SettingsLoad();
             if (OpenStorages()) ConfigDialogRun();
@@ -148,7 +164,7 @@ int EngineMain(int argc, char** argv) {
         if (h.restartMode != kReStartModeReStart) break;
     }
     SettingsSave();
-    return 0;
+    return status;
 }
 
 }  // namespace app

@@ -10,8 +10,9 @@ namespace app {
 // Fills the paths, creates the shared data folder, starts the interpreter
 // with `argv` and creates the nine engine modules. True when all are ready.
 bool HostInit(const std::vector<std::string>& argv, int iconId);
-// Runs "import Main" in __main__; an escaping exception is printed.
-void RunMain();
+// Runs "import Main" in __main__; an escaping exception is printed and
+// the result is false (SystemExit counts as a normal end).
+bool RunMain();
 // Releases everything HostInit and the script made; safe after a failed init.
 void HostShutdown();
 
@@ -19,7 +20,16 @@ void HostShutdown();
 // (BRACKENFOLD_DATA, default the executable's folder).
 void ComputePaths();
 
-// The process entry: command line, restart loop, exit code (always 0).
+// Exit statuses of the process.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitScriptFailed = 1,   // Main (the game) ended with an exception
+    kExitNoContent = 2,      // a required storage or the string table is missing or damaged
+    kExitEngineFailed = 3,   // the interpreter or an engine module could not start
+};
+
+// The process entry: command line (--help and --version print and end),
+// restart loop, exit status of the last pass.
 int EngineMain(int argc, char** argv);
 
 }  // namespace app

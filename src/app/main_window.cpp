@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/app_host.h"
+#include "app/dev_loop.h"
 #include "app/device_hooks.h"
 #include "app/window_proc.h"
 #include "input/vkeys.h"
@@ -148,6 +149,8 @@ void WaitForMessage() {
     // The wait is sliced so requests from a second instance are seen too.
     while (!PeekMessage(&m)) {
         if (platform::Video().WaitMessage(100)) return;
+        // A game's folder saved while the window is in the background.
+        if (DevPoll()) return;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/window_proc.h"
 
+#include "app/dev_loop.h"
 #include "app/device_hooks.h"
 #include "input/vkeys.h"
 
@@ -63,6 +64,7 @@ void Close(const WindowContext& ctx) {
 
 void KeyDown(const WindowContext& ctx, const WindowMessage& m) {
     if (!m.wasDown) input::KeyBitSet(ctx.host->keyBits, m.vkey);
+    DevKeyDown(m.vkey, m.wasDown);
     if (ctx.handlers) ctx.handlers->Key(m.vkey, true);
 }
 

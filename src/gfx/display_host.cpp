@@ -4,14 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "app/cycle.h"
 #include "app/device_hooks.h"
 #include "gfx/display_host.h"
+#include "gfx/error_panel.h"
 #include "gfx/frame_capture.h"
 #include "gfx/gfx_device.h"
 #include "gfx/gl/gl_backend.h"
+#include "gfx/png_write.h"
 #include "gfx/soft/soft_backend.h"
 #include "platform/gl_context.h"
 #include "platform/video.h"
@@ -42,6 +46,7 @@ struct HostState {
     MainWindowAdapter window;
     std::unique_ptr<FrameCapture> capture;
     std::unique_ptr<platform::FramePresenter> presenter;
+    std::string screenshotFolder;  // non-empty: save the next frame there
 };
 
 HostState& State() {
@@ -54,7 +59,50 @@ bool FellBackToHeadless() {
     return platform::VideoIsHeadless() && !(want && std::strcmp(want, "headless") == 0);
 }
 
+// The frame just drawn, into the screenshot folder under a name not yet
+// taken.
+void ScreenshotWrite(HostState& s, RenderBackend& b) {
+    std::string folder = s.screenshotFolder;
+    s.screenshotFolder.clear();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::vector<uint32_t> px;
+    if (!b.FrameRead(px) || px.size() != size_t(kScreenW) * kScreenH) {
+        std::fprintf(stderr, "brackenfold: screenshot failed: the frame cannot be read\n");
+        return;
+    }
+    const long long now = static_cast<long long>(std::time(nullptr));
+    std::string path;
+    for (int n = 1; n < 1000; ++n) {
+        path = folder + ScreenshotFileName(now, n);
+        if (!std::filesystem::exists(path, ec)) break;
+    }
+    std::string why;
+    if (!PngWrite(path, px.data(), kScreenW, kScreenH, &why)) {
+        std::fprintf(stderr, "brackenfold: screenshot failed: %s\n", why.c_str());
+        return;
+    }
+    std::fprintf(stderr, "brackenfold: screenshot saved to %s\n", path.c_str());
+}
+
 }  // namespace
+
+std::string ScreenshotFileName(long long epochSeconds, int n) {
+    std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char name[64];
+    std::strftime(name, sizeof name, "Screenshot-%Y-%m-%d_%H-%M-%S", &tm);
+    std::string out = name;
+    if (n > 1) out += "-" + std::to_string(n);
+    return out + ".png";
+}
+
+bool ScreenshotRequest(const std::string& folder) {
+    if (!Device().Exists()) return false;
+    State().screenshotFolder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    return true;
+}
 
 RenderChoice RenderChosen() {
     if (platform::VideoIsHeadless()) return RenderChoice::kSoft;
@@ -113,7 +161,10 @@ bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDe
     GfxDevice& d = Device();
     const bool ok = d.Create(std::move(backend), &s.window, dc);
     FrameCapture* cap = s.capture.get();
-    d.FrameHookSet([cap, &d](RenderBackend& b) { cap->OnFrame(b, d.FrameCount()); });
+    d.FrameHookSet([cap, &d, &s](RenderBackend& b) {
+        cap->OnFrame(b, d.FrameCount());
+        if (!s.screenshotFolder.empty()) ScreenshotWrite(s, b);
+    });
     return ok;
 }
 
@@ -123,6 +174,8 @@ void GfxDeviceRelease() {
     GfxDevice& d = Device();
     if (s.capture && d.Backend()) s.capture->OnRelease(*d.Backend(), d.FrameCount());
     d.FrameHookSet(nullptr);
+    s.screenshotFolder.clear();
+    ErrorPanelRelease();
     d.Release();
     s.window.window = nullptr;
     s.capture.reset();

@@ -2,6 +2,8 @@
 // about the display device.
 #pragma once
 
+#include <string>
+
 namespace gfx {
 
 enum class RenderChoice { kGl, kSoft };
@@ -12,5 +14,13 @@ RenderChoice RenderChosen();
 
 // "gl" or "soft" for the device in use, or null without a device.
 const char* RendererName();
+
+// Saves the next frame drawn as a PNG in `folder` (made when missing),
+// named after the date and time ("Screenshot-2026-05-01_14-03-59.png"), and
+// says where on stderr. False when there is no display device.
+bool ScreenshotRequest(const std::string& folder);
+// "Screenshot-YYYY-MM-DD_HH-MM-SS.png" for a time given as seconds since
+// the epoch, in local time; `n` > 1 adds "-n" before the extension.
+std::string ScreenshotFileName(long long epochSeconds, int n);
 
 }  // namespace gfx

@@ -1,5 +1,7 @@
 #include "platform/file_mapping.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -19,6 +21,28 @@ bool MapFileReadOnly(const std::string& path, MappedFile* out) {
     ::madvise(p, static_cast<size_t>(st.st_size), MADV_RANDOM);
     out->base = static_cast<const uint8_t*>(p);
     out->size = static_cast<size_t>(st.st_size);
+    return true;
+}
+
+bool MapBytesReadOnly(std::string_view bytes, MappedFile* out) {
+    *out = MappedFile{};
+    if (bytes.empty()) return false;
+    int fd = ::memfd_create("brackenfold-storage", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return false;
+    out->fd = fd;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    // Nobody may change the content behind the mapping.
+    ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    void* p = ::mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) return false;
+    out->base = static_cast<const uint8_t*>(p);
+    out->size = bytes.size();
     return true;
 }
 

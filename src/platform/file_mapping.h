@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -17,6 +18,10 @@ struct MappedFile {
 // hint. An empty file opens with a null base and fails. What was made stays in
 // `out` either way so that UnmapFile releases it.
 bool MapFileReadOnly(const std::string& path, MappedFile* out);
+// Copies `bytes` into an anonymous in-memory file and maps it read-only, so
+// content built at run time is read exactly like a mapped file. Empty bytes
+// fail.
+bool MapBytesReadOnly(std::string_view bytes, MappedFile* out);
 void UnmapFile(MappedFile* m);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "script/error_report.h"
 #include "script/py.h"
 #include "storage/storage_set.h"
 
@@ -81,6 +82,8 @@ EntryResult TrySource(const std::string& entryName, PyObject** code) {
     gl::CGLFileStorage2Entry e;
     if (!gl::TheStorageSet().EntryOpen(e, entryName.c_str(), true)) return EntryResult::kMissing;
     std::string src(e.Bytes());
+    // Tracebacks through this module show its lines from the entry.
+    SourceLinesRegister(entryName, src);
     *code = Py_CompileStringExFlags(src.c_str(), entryName.c_str(), Py_file_input, nullptr, 2);
     return EntryResult::kFound;
 }

@@ -60,17 +60,17 @@ void InterpreterStop() {
 
 bool InterpreterRunning() { return g_running; }
 
-bool ReportScriptError() {
-    if (!PyErr_Occurred()) return false;
-    if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
-        // The interpreter's own printing would end the process here, skipping
-        // the engine's shutdown and the settings save.
-        PyErr_Clear();
-        return true;
+void ErrorNoteAdd(const std::string& note) {
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    if (!type) return;
+    PyErr_NormalizeException(&type, &value, &tb);
+    if (value) {
+        PyObject* r = PyObject_CallMethod(value, "add_note", "s", note.c_str());
+        if (!r) PyErr_Clear();
+        Py_XDECREF(r);
     }
-    PyErr_Print();
-    PyErr_Clear();
-    return false;
+    PyErr_Restore(type, value, tb);
 }
 
 void ScriptCall(PyObject* callable, const char* format, ...) {

@@ -16,10 +16,15 @@ bool InterpreterStart(const std::vector<std::string>& argv);
 void InterpreterStop();
 bool InterpreterRunning();
 
-// Prints the pending exception with its traceback to stderr and clears it.
-// SystemExit is cleared without printing and reported as true, so a script
-// calling sys.exit() ends the game through the engine's normal shutdown.
+// Prints the pending exception with its traceback (source lines included,
+// see error_report.h) to the script's stderr and clears it. SystemExit is
+// cleared without printing and reported as true, so a script calling
+// sys.exit() ends the game through the engine's normal shutdown.
 bool ReportScriptError();
+
+// Adds `note` to the pending exception (shown under its message in the
+// traceback), for errors whose message is fixed but whose cause is known.
+void ErrorNoteAdd(const std::string& note);
 
 // The one way the engine calls a script callable: arguments built from a
 // tuple format such as "(l)" or "()", an exception printed with its traceback

@@ -1,5 +1,6 @@
 // App functions over the storages: raw entries, existence, the checksum,
 // and CustStgType, a storage a script opens by name.
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -7,8 +8,10 @@
 #include "script/app_parts.h"
 #include "script/module_builder.h"
 #include "script/text.h"
+#include "script/interpreter.h"
 #include "storage/crc.h"
 #include "storage/cust_stg_py.h"
+#include "storage/folder_storage.h"
 #include "storage/storage_set.h"
 
 namespace script {
@@ -54,14 +57,22 @@ struct CustStgObject {
 PyTypeObject* g_custStgType = nullptr;
 
 // Opens `name` as given (relative to the current folder), else from the
-// storage folder, else from the executable's folder.
-bool OpenNamed(CustStgObject* self, const std::string& name) {
+// storage folder, else from the executable's folder; at each place a missing
+// "X.stg" may be the folder "X". `why` says why a folder there could not be
+// read.
+bool OpenNamed(CustStgObject* self, const std::string& name, std::string* why) {
     sl::FileMapClose(self->map);
-    if (gl::StorageOpen(self->map, name)) return true;
+    auto open = [&](const std::string& path) {
+        std::string err;
+        bool ok = gl::StorageOpenOrFolder(self->map, path, &err) != gl::StorageSource::kNone;
+        if (!err.empty() && why->empty()) *why = err;
+        return ok;
+    };
+    if (open(name)) return true;
     if (!name.empty() && name[0] == '/') return false;
     const app::AppHost& h = app::Host();
-    if (gl::StorageOpen(self->map, h.dataDir + name)) return true;
-    return h.exeDir != h.dataDir && gl::StorageOpen(self->map, h.exeDir + name);
+    if (open(h.dataDir + name)) return true;
+    return h.exeDir != h.dataDir && open(h.exeDir + name);
 }
 
 PyObject* CustStgNew(PyTypeObject* type, PyObject*, PyObject*) {
@@ -82,8 +93,10 @@ int CustStgInit(PyObject* o, PyObject* args, PyObject* kwargs) {
     if (!nameObj) return 0;
     std::string name(PyBytes_AS_STRING(nameObj), static_cast<size_t>(PyBytes_GET_SIZE(nameObj)));
     Py_DECREF(nameObj);
-    if (!OpenNamed(reinterpret_cast<CustStgObject*>(o), name)) {
+    std::string why;
+    if (!OpenNamed(reinterpret_cast<CustStgObject*>(o), name, &why)) {
         PyErr_Format(PyExc_ValueError, "not valid stg name: '%s'", name.c_str());
+        if (!why.empty()) ErrorNoteAdd(why);
         return -1;
     }
     return 0;
@@ -102,7 +115,12 @@ PyObject* CustStgOpen(PyObject* o, PyObject* args) {
     if (!PyArg_ParseTuple(args, "O&:Open", PyUnicode_FSConverter, &nameObj)) return nullptr;
     std::string name(PyBytes_AS_STRING(nameObj), static_cast<size_t>(PyBytes_GET_SIZE(nameObj)));
     Py_DECREF(nameObj);
-    return PyBool_FromLong(OpenNamed(reinterpret_cast<CustStgObject*>(o), name));
+    std::string why;
+    bool ok = OpenNamed(reinterpret_cast<CustStgObject*>(o), name, &why);
+    // Open only answers False; a folder that is there but unreadable is a
+    // mistake the developer needs to see.
+    if (!why.empty()) std::fprintf(stderr, "brackenfold: CustStgType.Open: %s\n", why.c_str());
+    return PyBool_FromLong(ok);
 }
 
 // Closing unmaps the storage: entries already read are copies and stay.

@@ -16,6 +16,16 @@ bool FileMapOpen(CSLFileMap& slot, const std::string& path) {
     return ok;
 }
 
+bool FileMapOpenBytes(CSLFileMap& slot, std::string_view bytes) {
+    FileMapClose(slot);
+    platform::MappedFile m;
+    bool ok = platform::MapBytesReadOnly(bytes, &m);
+    slot.fd_ = m.fd;
+    slot.base_ = m.base;
+    slot.size_ = m.size;
+    return ok;
+}
+
 void FileMapClose(CSLFileMap& slot) {
     platform::MappedFile m{slot.fd_, slot.base_, slot.size_};
     platform::UnmapFile(&m);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace sl {
 
@@ -21,6 +22,7 @@ public:
     size_t FileSize() const { return size_; }
 
     friend bool FileMapOpen(CSLFileMap& slot, const std::string& path);
+    friend bool FileMapOpenBytes(CSLFileMap& slot, std::string_view bytes);
     friend void FileMapClose(CSLFileMap& slot);
 
 private:
@@ -32,6 +34,9 @@ private:
 // Closes the slot, then maps `path` read-only and whole. On failure the slot
 // keeps what was made (a later close releases it) and the result is false.
 bool FileMapOpen(CSLFileMap& slot, const std::string& path);
+// Closes the slot, then maps a read-only copy of `bytes` (a storage built
+// in memory from a folder).
+bool FileMapOpenBytes(CSLFileMap& slot, std::string_view bytes);
 // Unmaps and closes; closing a closed slot does nothing.
 void FileMapClose(CSLFileMap& slot);
 

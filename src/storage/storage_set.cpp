@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "storage/folder_storage.h"
+
 namespace gl {
 
 namespace {
@@ -9,14 +11,29 @@ constexpr size_t kMaxPath = 260;
 }
 
 StorageSet::StorageSet()
-    : slots_{{{"Distr.stg", false, {}}, {"Game.stg", false, {}}, {"pelk.stg", true, {}}}} {}
+    : slots_{{{"Distr.stg", false, {}, false},
+              {"Game.stg", false, {}, false},
+              {"pelk.stg", true, {}, false}}} {}
 
 bool StorageSet::Open(const std::string& folder, const char* stringsName, const char* language,
                       std::string* why) {
+    StorageFoldersClear();
     for (StorageSlot& s : slots_) {
         std::string path = folder + s.fileName;
-        if (!StorageOpen(s.map, path) && s.required) {
-            if (why) *why = "required storage \"" + path + "\" is missing or not a valid storage";
+        std::string folderErr;
+        StorageSource src = StorageOpenOrFolder(s.map, path, &folderErr);
+        s.fromFolder = src == StorageSource::kFolder;
+        // A folder that is there but cannot be read stops the game even for
+        // an optional storage: running without it would hide the mistake.
+        if (!folderErr.empty()) {
+            if (why) *why = "storage folder for \"" + path + "\": " + folderErr;
+            return false;
+        }
+        if (src == StorageSource::kNone && s.required) {
+            if (why) {
+                *why = "required storage \"" + path + "\" (or the folder \"" +
+                       FolderForStorage(path) + "\") is missing or not a valid storage";
+            }
             return false;
         }
     }
@@ -32,7 +49,10 @@ bool StorageSet::Open(const std::string& folder, const char* stringsName, const 
 
 void StorageSet::Close() {
     strings_.Forget();
-    for (StorageSlot& s : slots_) sl::FileMapClose(s.map);
+    for (StorageSlot& s : slots_) {
+        sl::FileMapClose(s.map);
+        s.fromFolder = false;
+    }
 }
 
 bool StorageSet::StringsLoad(const char* entryName, const char* language) {
@@ -75,6 +95,13 @@ bool StorageSet::EntryOpen(CGLFileStorage2Entry& entry, const char* name, bool l
     }
     for (const StorageSlot& s : slots_) {
         if (s.map.IsOpen() && EntryFind(s.map, name, entry)) return true;
+    }
+    return false;
+}
+
+bool StorageSet::AnyFromFolder() const {
+    for (const StorageSlot& s : slots_) {
+        if (s.fromFolder && s.map.IsOpen()) return true;
     }
     return false;
 }

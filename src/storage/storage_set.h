@@ -15,6 +15,7 @@ struct StorageSlot {
     const char* fileName;
     bool required;
     sl::CSLFileMap map;
+    bool fromFolder;  // packed in memory from a folder (see folder_storage.h)
 };
 
 class StorageSet {
@@ -22,7 +23,8 @@ public:
     static constexpr size_t kCount = 3;
 
     StorageSet();
-    // Opens the three storages from `folder` (ending in '/'), then loads the
+    // Opens the three storages from `folder` (ending in '/'; a missing file
+    // is replaced by the folder of its name without ".stg"), then loads the
     // string table `stringsName` in `language`. False when the required
     // storage, the table or the language is missing; `why` says which.
     bool Open(const std::string& folder, const char* stringsName, const char* language,
@@ -40,6 +42,8 @@ public:
     // Finds `name` across the set; with `localized`, the name localized to
     // the current language is tried in every storage first.
     bool EntryOpen(CGLFileStorage2Entry& entry, const char* name, bool localized) const;
+    // True while any of the three storages comes from a folder.
+    bool AnyFromFolder() const;
 
 private:
     std::array<StorageSlot, kCount> slots_;

@@ -9,8 +9,8 @@
 #include "platform/atomic_file.h"
 #include "platform/file_mapping.h"
 #include "script/compile.h"
+#include "storage/folder_storage.h"
 #include "storage/storage_walk.h"
-#include "storage/storage_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -18,7 +18,10 @@ namespace {
 
 const char kUsage[] =
     "usage: stgtool pack DIR OUT.stg [--source]   pack a folder tree (.py files are\n"
-    "                                             compiled to .pyo unless --source)\n"
+    "                                             compiled to .pyo unless --source;\n"
+    "                                             strings.txt gives strings.bin when the\n"
+    "                                             folder has none; hidden names, names\n"
+    "                                             ending in ~ and __pycache__ are left out)\n"
     "       stgtool list FILE.stg                 list every entry with its size\n"
     "       stgtool extract FILE.stg DIR          write every entry below DIR\n"
     "       stgtool verify FILE.stg               check every record and hash\n";
@@ -28,51 +31,24 @@ int Fail(const std::string& msg) {
     return 1;
 }
 
-bool EndsWith(const std::string& s, const char* suffix) {
-    size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
 int Pack(const std::string& dir, const std::string& out, bool source) {
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return Fail("\"" + dir + "\" is not a folder");
-    std::vector<fs::path> paths;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
-        paths.push_back(it->path());
-    }
-    if (ec) return Fail("cannot read folder \"" + dir + "\": " + ec.message());
-    std::sort(paths.begin(), paths.end());
-
     script::ToolInterpreter interp;
     if (!source && !interp.Ok()) return Fail("cannot start the interpreter to compile scripts");
-
-    gl::StorageBuilder builder;
-    std::string err;
-    for (const fs::path& p : paths) {
-        std::string rel = fs::relative(p, dir, ec).generic_string();
-        if (ec) return Fail("cannot resolve \"" + p.string() + "\"");
-        if (fs::is_directory(p, ec)) {
-            if (!builder.AddDir(rel, &err)) return Fail(err);
-            continue;
-        }
-        if (!fs::is_regular_file(p, ec)) continue;
-        std::string data;
-        if (!platform::ReadWholeFile(p.string(), &data)) {
-            return Fail("cannot read \"" + p.string() + "\"");
-        }
-        if (!source && EndsWith(rel, ".py")) {
+    gl::FolderPackOptions options;
+    if (!source) {
+        options.script = [&dir](std::string& name, std::string& data, std::string* err) {
             std::string compiled;
-            if (!script::CompileModuleEntry(data, rel, &compiled, &err)) {
-                return Fail("cannot compile \"" + p.string() + "\": " + err);
+            if (!script::CompileModuleEntry(data, name, &compiled, err)) {
+                *err = "cannot compile \"" + (fs::path(dir) / name).string() + "\": " + *err;
+                return false;
             }
-            rel += "o";
+            name += "o";
             data = std::move(compiled);
-        }
-        if (!builder.AddFile(rel, std::move(data), &err)) return Fail(err);
+            return true;
+        };
     }
-    std::string bytes;
-    if (!builder.Build(&bytes, &err)) return Fail(err);
+    std::string bytes, err;
+    if (!gl::FolderStorageBuild(dir, options, &bytes, &err)) return Fail(err);
     if (!platform::WriteFileAtomic(out, bytes, &err)) return Fail(err);
     return 0;
 }

@@ -1,0 +1,167 @@
+#include "app/dev_loop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/app_host.h"
+#include "app/cycle.h"
+#include "app/device_hooks.h"
+#include "app/main_window.h"
+#include "gfx/display_host.h"
+#include "gfx/error_panel.h"
+#include "input/vkeys.h"
+#include "platform/clock.h"
+#include "platform/folder_watch.h"
+#include "script/error_report.h"
+#include "storage/folder_storage.h"
+
+namespace app {
+
+namespace {
+
+// A save is taken as finished after this long without further changes.
+constexpr uint32_t kQuietMs = 150;
+
+struct DevState {
+    std::unique_ptr<platform::FolderWatch> watch;
+    bool changed = false;       // a change seen, waiting for the quiet time
+    uint32_t lastChangeMs = 0;
+    std::string firstChange;
+    bool reloadPending = false;
+    bool developing = false;
+    std::string dismissed;      // the error text the player hid
+    bool showingFailure = false;
+};
+
+DevState& State() {
+    static DevState s;
+    return s;
+}
+
+void WatchFolders(DevState& s) {
+    if (!DevReloadEnabled()) return;
+    if (!s.watch) {
+        s.watch = std::make_unique<platform::FolderWatch>();
+        s.watch->IgnoreSet(gl::FolderNameSkipped);
+    }
+    for (const std::string& dir : gl::StorageFoldersInUse()) {
+        if (s.watch->Watching(dir)) continue;
+        if (!s.watch->Add(dir)) {
+            std::fprintf(stderr, "brackenfold: cannot watch \"%s\" for changes; reload it by hand\n",
+                         dir.c_str());
+        }
+    }
+}
+
+// Frames without a script: the error panel over a black frame.
+class ErrorScreenHandlers : public CycleHandlers {
+public:
+    void Key(uint8_t, bool) override {}
+    void MouseButton(int32_t, int32_t, int, bool) override {}
+    void MouseMove(int32_t, int32_t) override {}
+    void JoyKey(int, bool) override {}
+    void Update(int32_t) override {}
+    void Render() override {}
+};
+
+}  // namespace
+
+bool DevDeveloping() { return !gl::StorageFoldersInUse().empty(); }
+
+bool DevReloadEnabled() {
+    const char* v = std::getenv("BRACKENFOLD_RELOAD");
+    return !(v && std::strcmp(v, "0") == 0);
+}
+
+void DevPassPrepare() {
+    DevState& s = State();
+    if (s.watch) s.watch->Poll();
+    s.changed = false;
+    s.reloadPending = false;
+    s.dismissed.clear();
+}
+
+void DevPassBegin() {
+    DevState& s = State();
+    s.developing = DevDeveloping();
+    script::ErrorReportDeveloping(s.developing);
+    if (s.developing) WatchFolders(s);
+}
+
+void DevPassEnd() { script::ErrorRepeatsFlush(); }
+
+bool DevPoll() {
+    DevState& s = State();
+    if (s.reloadPending) return true;
+    // A named storage opened from a folder during the pass counts too.
+    if (!s.developing && DevDeveloping()) {
+        s.developing = true;
+        script::ErrorReportDeveloping(true);
+    }
+    if (!s.developing || !DevReloadEnabled()) return false;
+    WatchFolders(s);
+    if (!s.watch) return false;
+    const uint32_t now = platform::TickMs();
+    std::string what;
+    if (s.watch->Poll(&what)) {
+        if (!s.changed) s.firstChange = what;
+        s.changed = true;
+        s.lastChangeMs = now;
+        return false;
+    }
+    if (!s.changed || now - s.lastChangeMs < kQuietMs) return false;
+    s.reloadPending = true;
+    std::fprintf(stderr, "brackenfold: \"%s\" changed; reloading the game\n", s.firstChange.c_str());
+    Host().flags &= ~kFlagCycleRunning;
+    return true;
+}
+
+bool DevReloadPending() { return State().reloadPending; }
+
+void DevFrameOverlay() {
+    DevState& s = State();
+    if (!s.developing) return;
+    const std::string& text = script::LastErrorText();
+    if (text.empty() || text == s.dismissed) return;
+    const char* title = s.showingFailure ? "The game could not start - save a fix to reload"
+                        : DevReloadEnabled() ? "Script error - a key hides this, saving a file reloads"
+                                             : "Script error - a key hides this";
+    gfx::ErrorPanelDraw(title, text);
+}
+
+void DevKeyDown(uint8_t vkey, bool repeat) {
+    if (repeat) return;
+    if (vkey == input::VK_F12) {
+        const std::string& common = Host().commonDir;
+        const std::string folder = (common.empty() ? std::string("./") : common) + "Screenshots/";
+        if (!gfx::ScreenshotRequest(folder)) {
+            std::fprintf(stderr, "brackenfold: no frame to save: the display is not open\n");
+        }
+    }
+    DevState& s = State();
+    if (s.developing && !s.showingFailure) s.dismissed = script::LastErrorText();
+}
+
+void DevShowMainFailure() {
+    DevState& s = State();
+    if (!s.developing || !DevReloadEnabled() || s.reloadPending) return;
+    if (!MainWindow()) {
+        const Settings& st = Host().settings;
+        if (!MainWindowCreate() ||
+            !GfxDeviceCreate(*MainWindow(), st.fullScreen, st.colorDepth, false)) {
+            return;
+        }
+    }
+    std::fprintf(stderr, "brackenfold: waiting for a change in the game's folder to reload\n");
+    s.dismissed.clear();
+    ErrorScreenHandlers handlers;
+    // The panel stays: a key does not hide the only thing on screen.
+    s.showingFailure = true;
+    RunFrameLoop(handlers);
+    s.showingFailure = false;
+}
+
+}  // namespace app

@@ -1,0 +1,44 @@
+// The developer's loop: while any storage comes from a folder, the engine
+// watches the folders and starts a fresh pass when a file in them is saved,
+// shows script errors in the window, and keeps the window open when Main
+// fails. Packed storages are never watched and keep the plain behaviour.
+// F12 saves a screenshot in every mode.
+#pragma once
+
+#include <cstdint>
+
+namespace app {
+
+// True while any storage of this pass comes from a folder.
+bool DevDeveloping();
+// Reloading is on unless BRACKENFOLD_RELOAD=0.
+bool DevReloadEnabled();
+
+// Before the storages of a pass open: forgets changes already seen, so the
+// pass is packed from the folders as they are now.
+void DevPassPrepare();
+// After the storages opened: watches their folders, sets how errors are
+// reported.
+void DevPassBegin();
+// At the end of a pass: prints a pending repeat count.
+void DevPassEnd();
+
+// Reads the folders' changes without waiting. A change followed by a short
+// quiet time (an editor's save writes several files) ends the frame cycle
+// and asks for a fresh pass. True once that is pending.
+bool DevPoll();
+bool DevReloadPending();
+
+// After the script's render in every frame: draws the error panel over the
+// frame while developing and an error is shown.
+void DevFrameOverlay();
+
+// A key went down: F12 saves a screenshot; while developing, a key hides
+// the error panel. The key reaches the game either way.
+void DevKeyDown(uint8_t vkey, bool repeat);
+
+// Main failed while developing: keeps (or opens) the window showing the
+// error until a saved file asks for a reload or the window is closed.
+void DevShowMainFailure();
+
+}  // namespace app

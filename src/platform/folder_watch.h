@@ -1,0 +1,40 @@
+// Watching folder trees for saved files (inotify), for reloading a game
+// while it is developed from folders.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace platform {
+
+class FolderWatch {
+public:
+    FolderWatch();
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Names whose changes do not count (editor swap and backup files); the
+    // folders they name are not entered either.
+    void IgnoreSet(std::function<bool(const std::string& name)> ignored) {
+        ignored_ = std::move(ignored);
+    }
+    // Watches `dir` and every folder below it (folders made later too).
+    // False when the system refuses (no inotify, too many watches).
+    bool Add(const std::string& dir);
+    bool Watching(const std::string& dir) const;
+    // Reads what happened since the last call without waiting: true when a
+    // file was written and closed, created, deleted or renamed in a watched
+    // tree. `what` gets the path of the first such change.
+    bool Poll(std::string* what = nullptr);
+
+private:
+    bool AddOne(const std::string& dir);
+    int fd_ = -1;
+    std::map<int, std::string> dirs_;  // watch descriptor -> folder
+    std::map<std::string, int> roots_;
+    std::function<bool(const std::string&)> ignored_;
+};
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+#include "script/error_report.h"
+
+#include <cstdio>
+
+#include "script/interpreter.h"
+#include "script/py.h"
+
+namespace script {
+
+namespace {
+
+struct ReportState {
+    bool developing = false;
+    std::string lastText;     // the error kept for the panel
+    std::string lastPrinted;  // the traceback printed last
+    uint64_t repeats = 0;     // prints of lastPrinted left out
+    uint64_t serial = 0;
+};
+
+ReportState& State() {
+    static ReportState s;
+    return s;
+}
+
+// A module of the interpreter's own library, imported without the storage
+// import hook (a game module of the same name cannot stand in for it).
+PyRef LibraryModule(const char* name) {
+    return PyRef(PyImport_ImportModuleLevel(name, nullptr, nullptr, nullptr, 0));
+}
+
+// traceback.format_exception(value) joined; empty when that fails.
+std::string FormatException(PyObject* value) {
+    PyRef tbModule = LibraryModule("traceback");
+    PyRef lines(tbModule ? PyObject_CallMethod(tbModule.get(), "format_exception", "O", value)
+                         : nullptr);
+    PyRef empty(PyUnicode_FromString(""));
+    PyRef joined(lines && empty ? PyUnicode_Join(empty.get(), lines.get()) : nullptr);
+    const char* utf8 = joined ? PyUnicode_AsUTF8(joined.get()) : nullptr;
+    if (!utf8) {
+        PyErr_Clear();
+        return {};
+    }
+    return utf8;
+}
+
+// Writes to the script's sys.stderr (tests and games may replace it), or to
+// the process's when there is none.
+void WriteStderr(const std::string& text) {
+    PyObject* err = PySys_GetObject("stderr");  // borrowed
+    if (err && err != Py_None) {
+        PyRef s(PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
+        if (s && PyFile_WriteObject(s.get(), err, Py_PRINT_RAW) == 0) {
+            PyRef r(PyObject_CallMethod(err, "flush", nullptr));
+            PyErr_Clear();
+            return;
+        }
+        PyErr_Clear();
+    }
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+void Print(ReportState& s, const std::string& text) {
+    if (s.developing && text == s.lastPrinted) {
+        ++s.repeats;
+        return;
+    }
+    ErrorRepeatsFlush();
+    WriteStderr(text);
+    s.lastPrinted = text;
+}
+
+}  // namespace
+
+bool ReportScriptError() {
+    if (!PyErr_Occurred()) return false;
+    if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+        // The interpreter's own printing would end the process here, skipping
+        // the engine's shutdown and the settings save.
+        PyErr_Clear();
+        return true;
+    }
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PyErr_NormalizeException(&type, &value, &tb);
+    if (tb && value) PyException_SetTraceback(value, tb);
+    std::string text = value ? FormatException(value) : std::string();
+    ReportState& s = State();
+    ++s.serial;
+    if (text.empty()) {
+        // Formatting failed (a broken traceback module): the interpreter's
+        // own printer still says what happened.
+        ErrorRepeatsFlush();
+        PyErr_Restore(type, value, tb);
+        PyErr_Print();
+        PyErr_Clear();
+        s.lastPrinted.clear();
+        if (s.developing) s.lastText = "(see the terminal for this error)";
+        return false;
+    }
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(tb);
+    Print(s, text);
+    if (s.developing) s.lastText = text;
+    return false;
+}
+
+void ErrorReportDeveloping(bool on) {
+    ErrorRepeatsFlush();
+    ReportState& s = State();
+    s.developing = on;
+    s.lastText.clear();
+    s.lastPrinted.clear();
+}
+
+const std::string& LastErrorText() { return State().lastText; }
+uint64_t ErrorSerial() { return State().serial; }
+void LastErrorDismiss() { State().lastText.clear(); }
+
+void ErrorRepeatsFlush() {
+    ReportState& s = State();
+    if (s.repeats == 0) return;
+    std::string line = "brackenfold: the error above repeated " + std::to_string(s.repeats) +
+                       (s.repeats == 1 ? " more time\n" : " more times\n");
+    s.repeats = 0;
+    if (Py_IsInitialized()) WriteStderr(line);
+    else std::fputs(line.c_str(), stderr);
+}
+
+void SourceLinesRegister(const std::string& fileName, std::string_view source) {
+    // linecache.cache[fileName] = (size, None, lines, fileName): a None
+    // modification time tells linecache the entry has no file to check.
+    PyRef linecache = LibraryModule("linecache");
+    PyObject* cache = linecache ? PyObject_GetAttrString(linecache.get(), "cache") : nullptr;
+    PyRef cacheRef(cache);
+    PyRef text(PyUnicode_DecodeUTF8(source.data(), static_cast<Py_ssize_t>(source.size()), "replace"));
+    PyRef lines(text ? PyUnicode_Splitlines(text.get(), 1) : nullptr);
+    PyRef entry(lines ? Py_BuildValue("(nOOs)", static_cast<Py_ssize_t>(source.size()), Py_None,
+                                      lines.get(), fileName.c_str())
+                      : nullptr);
+    if (!cache || !entry || PyMapping_SetItemString(cache, fileName.c_str(), entry.get()) != 0) {
+        PyErr_Clear();
+    }
+}
+
+}  // namespace script

@@ -1,0 +1,34 @@
+// How script errors reach the developer. Every error the engine prints goes
+// through ReportScriptError (interpreter.h): the traceback is formatted by
+// the interpreter's traceback module, so source lines of scripts read from
+// storages show (see SourceLinesRegister) along with exception notes.
+//
+// While a game runs from folders (developing), reporting also collapses an
+// identical traceback that repeats (every frame, typically) into one print
+// and a repeat count, and keeps the last error for the error panel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace script {
+
+// Developing: collapse repeats and keep the last error. Set at the start of
+// every pass; resets the kept error and the repeat count.
+void ErrorReportDeveloping(bool on);
+
+// The text of the last error reported (empty when none), and a counter that
+// grows with every error reported, repeats included.
+const std::string& LastErrorText();
+uint64_t ErrorSerial();
+// Forgets the kept error (the panel was dismissed).
+void LastErrorDismiss();
+// Prints the repeat count of the last traceback, if it repeated.
+void ErrorRepeatsFlush();
+
+// Gives the interpreter the source of a script entry (`fileName` as its
+// code objects carry it), so tracebacks show its lines.
+void SourceLinesRegister(const std::string& fileName, std::string_view source);
+
+}  // namespace script

@@ -69,7 +69,7 @@ UploadFn Page::Uploader() const {
     }
 }
 
-bool PageLoad(Page& page, const std::string& name, const PageLoadOptions& opt) {
+bool PageLoad(Page& page, const std::string& name, const PageLoadOptions& opt, std::string* why) {
     page.Free();
     page.resource.Clear();
     page.resourceKind = ResourceKind::kNone;
@@ -77,9 +77,13 @@ bool PageLoad(Page& page, const std::string& name, const PageLoadOptions& opt) {
     page.generationSeen = Device().Generation() - 1;
     if (opt.loadImg) {
         bool loaded = false;
+        std::string undecodable;  // the first image found that did not decode
         for (const char* ext : {".png", ".jpg"}) {
             const std::string entryName = name + ext;
-            if (entryName.size() > kMaxEntryName) return false;
+            if (entryName.size() > kMaxEntryName) {
+                if (why) *why = "the name \"" + entryName + "\" is too long for an entry";
+                return false;
+            }
             const bool png = ext[1] == 'p';
             if (opt.imgFromFile) {
                 gl::CGLVirtMemFileMap file;
@@ -93,8 +97,17 @@ bool PageLoad(Page& page, const std::string& name, const PageLoadOptions& opt) {
                 loaded = DecodeFrom(entry, png, opt.loadTrans, page.img);
             }
             if (loaded) break;
+            if (undecodable.empty()) undecodable = entryName;
         }
         if (!loaded) {
+            if (why) {
+                const char* where = opt.imgFromFile ? "as a file in the current folder"
+                                    : opt.custOpen  ? "in the given storage"
+                                                    : "in the storages";
+                *why = !undecodable.empty()
+                           ? "\"" + undecodable + "\" was found but is not an image that can be decoded"
+                           : "no image \"" + name + ".png\" or \"" + name + ".jpg\" " + where;
+            }
             page.Free();
             return false;
         }

@@ -69,8 +69,9 @@ struct PageLoadOptions {
 
 // Loads `name`: the image from "%s.png" or else "%s.jpg", then the resource
 // "%s.seq" or else "%s.fnt" from the storage set. False when an image was
-// wanted and none decoded.
-bool PageLoad(Page& page, const std::string& name, const PageLoadOptions& opt);
+// wanted and none decoded; `why` then names the entry and the reason.
+bool PageLoad(Page& page, const std::string& name, const PageLoadOptions& opt,
+              std::string* why = nullptr);
 
 // The transparency hit tests of frames; false without a mask.
 bool FrameTransCheck(const Page& page, const Frame& f, float x, float y);

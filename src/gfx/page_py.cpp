@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gfx/ddraw_parts.h"
+#include "script/interpreter.h"
 #include "script/module_builder.h"
 #include "script/text.h"
 #include "storage/cust_stg_py.h"
@@ -81,8 +82,11 @@ PyObject* PageNew(PyObject*, PyObject* args, PyObject* kwargs) {
     if (stg) {
         opt.custOpen = [stg](const char* n, gl::CGLFileStorage2Entry& e) { return CustStgEntryOpen(stg, n, e); };
     }
-    if (!gfx::PageLoad(P(page.get()), name, opt)) {
+    std::string why;
+    if (!gfx::PageLoad(P(page.get()), name, opt, &why)) {
+        // The message stays empty as scripts know it; the note says why.
         PyErr_SetString(PyExc_ValueError, "");
+        ErrorNoteAdd("PageNew(\"" + name + "\"): " + why);
         return nullptr;
     }
     return page.release();
@@ -265,6 +269,7 @@ PyObject* AnimSubscript(PyObject* o, PyObject* key) {
         const double d = std::floor(PyFloat_AS_DOUBLE(key));
         if (!std::isfinite(d)) {
             PyErr_SetString(PyExc_ValueError, "");
+            ErrorNoteAdd("an animation position must be a finite number");
             return nullptr;
         }
         pos.reset(PyLong_FromDouble(d));
@@ -273,6 +278,8 @@ PyObject* AnimSubscript(PyObject* o, PyObject* key) {
         pos.reset(key);
     } else {
         PyErr_SetString(PyExc_ValueError, "");
+        ErrorNoteAdd(std::string("an animation position must be an int or a float, not ") +
+                     Py_TYPE(key)->tp_name);
         return nullptr;
     }
     if (!pos) return nullptr;

@@ -3,14 +3,40 @@
 #include <cstring>
 
 #include "platform/audio_device.h"
+#include "platform/shared_library.h"
 
 namespace platform {
+
+namespace {
+
+// ALSA prints its own lines on stderr when it finds no card ("ALSA lib
+// confmisc.c: cannot find card '0'" and more); the engine already says in
+// one line that there is no sound device. SDL loads libasound at run time,
+// so its error handler is set in that same library, which stays loaded for
+// the process so the handler stays in place.
+void AlsaQuiet(const char*, int, const char*, int, const char*, ...) {}
+
+void AlsaErrorsSilence() {
+    static SharedLibrary alsa;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (!alsa.Open("libasound.so.2")) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(alsa.Symbol("snd_lib_error_set_handler"))) {
+        set(&AlsaQuiet);
+    }
+}
+
+}  // namespace
 
 bool AudioDevice::Open(int rate, AudioFill fill, void* context, std::string* why) {
     Close();
     // Audio brings up SDL's event layer, which would take over SIGINT and
     // SIGTERM and turn them into quit events. When nothing else runs that
     // layer (no SDL window), the process keeps the usual signal behaviour.
+    AlsaErrorsSilence();
     const bool eventsBefore = SDL_WasInit(SDL_INIT_EVENTS) != 0;
     if (!eventsBefore) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const int init = SDL_InitSubSystem(SDL_INIT_AUDIO);

@@ -40,7 +40,7 @@ TEST(HostProcess, MissingOrBrokenPelkNeverStartsTheInterpreter) {
                                                      {"Main.py", "print('MAIN RAN')\n"}}));
         if (*pelk) WriteFile(d.File("pelk.stg"), pelk);
         RunResult r = RunEngine(d.Path());
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.output.find("MAIN RAN"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("pelk.stg"), std::string::npos) << r.output;
     }
@@ -63,7 +63,7 @@ TEST(HostProcess, MissingStringTableOrEnglishEndsThePass) {
                                                         {"Main.py", "print('MAIN RAN')\n"}}));
         }
         RunResult r = RunEngine(d.Path());
-        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.status, 2) << c.what;
         EXPECT_EQ(r.output.find("MAIN RAN"), std::string::npos) << c.what;
         EXPECT_NE(r.output.find("strings.bin"), std::string::npos) << c.what << r.output;
     }
@@ -75,9 +75,10 @@ TEST(HostProcess, ScriptEndings) {
         const char* main;
         const char* expect;     // must appear
         const char* mustNot;    // must not appear
+        int status;
     } cases[] = {
-        {"exception", "print('before')\nraise KeyError('boom')\n", "KeyError: 'boom'", nullptr},
-        {"sys.exit", "import sys\nprint('before')\nsys.exit(3)\n", "before", "Traceback"},
+        {"exception", "print('before')\nraise KeyError('boom')\n", "KeyError: 'boom'", nullptr, 1},
+        {"sys.exit", "import sys\nprint('before')\nsys.exit(3)\n", "before", "Traceback", 0},
         {"restart then stop",
          "import App, os\n"
          "p = os.path.join(os.environ['XDG_DATA_HOME'], 'n')\n"
@@ -86,13 +87,13 @@ TEST(HostProcess, ScriptEndings) {
          "print('PASS %d' % n)\n"
          "if n < 2: App.CycleReStart(App.ReStartModeReStart)\n"
          "elif n == 2: App.CycleReStart(7)\n",
-         "PASS 2", "PASS 3"},
+         "PASS 2", "PASS 3", 0},
     };
     for (const Case& c : cases) {
         TempDir d;
         WriteFile(d.File("pelk.stg"), BuildStorage({{"strings.bin", Strings()}, {"Main.py", c.main}}));
         RunResult r = RunEngine(d.Path());
-        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.what << ": " << r.output;
         if (c.mustNot) {
             EXPECT_EQ(r.output.find(c.mustNot), std::string::npos) << c.what << r.output;

@@ -13,8 +13,8 @@
 #include "gfx/display_host.h"
 #include "gfx/error_panel.h"
 #include "input/vkeys.h"
-#include "platform/clock.h"
 #include "platform/folder_watch.h"
+#include "platform/video.h"
 #include "script/error_report.h"
 #include "storage/folder_storage.h"
 
@@ -104,7 +104,9 @@ bool DevPoll() {
     if (!s.developing || !DevReloadEnabled()) return false;
     WatchFolders(s);
     if (!s.watch) return false;
-    const uint32_t now = platform::TickMs();
+    // The frame clock: real milliseconds, or virtual ones under
+    // BRACKENFOLD_FRAME_MS, so a reload comes after the same frames each run.
+    const uint32_t now = platform::Video().TimeMs();
     std::string what;
     if (s.watch->Poll(&what)) {
         if (!s.changed) s.firstChange = what;

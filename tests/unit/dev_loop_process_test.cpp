@@ -240,7 +240,8 @@ TEST(DevLoop, ScreenshotKeySavesTheFrame) {
 }
 
 // Saving a file in the game's folder ends the running cycle and starts a
-// fresh pass that sees the new content; packed storages are not watched.
+// fresh pass that sees the new content, well within a second of virtual
+// time (16 ms frames).
 TEST(DevLoop, SavedFileStartsAFreshPass) {
     const std::string main =
         "import App, os, Mod\n"
@@ -257,17 +258,20 @@ TEST(DevLoop, SavedFileStartsAFreshPass) {
         "        print('NO RELOAD')\n"
         "        App.CycleStop()\n"
         "App.CycleRun(Update, lambda: None)\n"
-        "print('CYCLE ENDED', Mod.VALUE)\n";
+        "print('CYCLE ENDED', Mod.VALUE, 'after frame', frames)\n";
     TempDir d;
     FolderGame(d.Path(), main, {{"Mod.py", "VALUE = 1\n"}});
     int status = -1;
     std::string out = RunGame(d.Path(),
-                          "BRACKENFOLD_FRAMES=100000 BF_MOD=" + d.File("pelk/Mod.py"), &status);
+                          "BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_FRAMES=100000 BF_MOD=" +
+                              d.File("pelk/Mod.py"), &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("PASS SEES 1"), std::string::npos) << out;
     EXPECT_NE(out.find("Mod.py\" changed; reloading the game"), std::string::npos) << out;
     EXPECT_NE(out.find("PASS SEES 2"), std::string::npos) << out;
     EXPECT_NE(out.find("CYCLE ENDED 2"), std::string::npos) << out;
+    // Written in frame 2; the pass ends once 150 ms passed without changes.
+    EXPECT_NE(out.find("CYCLE ENDED 1 after frame 12\n"), std::string::npos) << out;
 }
 
 // The demo game gives the same frames from its folder as from pelk.stg.

@@ -114,6 +114,7 @@ void RefSet(gb::ObjCore& o, RefWhich w, PyObject* value) {
         }
         o.anim = a;
     }
+    gb::ObjAnimLenUpdate(o);
     Py_XDECREF(old);  // last: it may run script code
 }
 

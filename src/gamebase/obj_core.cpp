@@ -111,10 +111,11 @@ bool SpringStep(Spring& sp, float t, float limit, float restPos, float restVel) 
 
 // ---- animation
 
-bool AnimStep(float& ind, float speed, float t, uint32_t len) {
-    ind += speed * t;
-    const float n = std::nearbyint(ind);  // ties to even
+float RoundNear(float x) { return std::nearbyint(x); }
+
+bool AnimWrap(float& ind, float speed, uint32_t len) {
     const float flen = static_cast<float>(len);
+    const float n = RoundNearFast(ind);
     if (speed >= 0) {
         // Negative positions count as past the end, as an unsigned frame
         // number would.
@@ -123,7 +124,7 @@ bool AnimStep(float& ind, float speed, float t, uint32_t len) {
         // A position in the last half frame still rounds to the end: move it
         // in front of the first frame, so one pass through the animation
         // wraps (and reports) once.
-        if (std::nearbyint(ind) >= flen) ind -= flen;
+        if (RoundNearFast(ind) >= flen) ind -= flen;
         return true;
     }
     if (!(n < 0)) return false;
@@ -137,7 +138,7 @@ bool AnimFrameGet(const AnimRef& a, float ind, int64_t* frame) {
         const size_t len = a.frames->size();
         if (len == 0) return false;
         // The rounded position taken as an unsigned 32-bit number.
-        const float r = std::nearbyint(ind);
+        const float r = RoundNearFast(ind);
         uint32_t u = 0;
         if (std::isfinite(r) && std::fabs(r) < 4294967296.0f) {
             u = static_cast<uint32_t>(static_cast<int64_t>(r));

@@ -72,6 +72,12 @@ public:
         if (n) cursor_.next = n->next;
         return n;
     }
+    // For hot loops that keep the next node in a local: park it in the
+    // cursor before running code that may unlink nodes, and take it back
+    // (possibly moved on) afterwards. A walk used this way starts at the
+    // node Resume returns first.
+    void Park(ListNode* next) { cursor_.next = next; }
+    ListNode* Resume() const { return cursor_.next; }
 
 private:
     NodeList& list_;
@@ -98,7 +104,7 @@ constexpr float kSpringRestVel = 0.005f;
 // One damped-spring step of both axes over time t. An axis whose offset and
 // velocity are both within the rest thresholds is set exactly to rest.
 // Returns false when both axes are at rest (the spring stops).
-bool SpringStep(Spring& s, float t, float limit = kSpringLimit, float restPos = kSpringRestPos,
+[[gnu::cold]] bool SpringStep(Spring& s, float t, float limit = kSpringLimit, float restPos = kSpringRestPos,
                 float restVel = kSpringRestVel);
 
 // What an animation reference (AInds) names, cached when it is set.
@@ -110,9 +116,30 @@ struct AnimRef {
     AnimKind kind = AnimKind::kNone;
 };
 
+// Rounds to the nearest integer, ties to even, without a library call: below
+// 2^22 adding and removing 1.5 × 2^23 leaves the rounded value (the default
+// rounding mode rounds the sum); larger floats are whole or half numbers.
+[[gnu::cold]] float RoundNear(float x);
+inline float RoundNearFast(float x) {
+    constexpr float kMagic = 12582912.0f;  // 1.5 * 2^23
+    if (x < 4194304.0f && x > -4194304.0f) {
+        return (x + kMagic) - kMagic;
+    }
+    return RoundNear(x);
+}
+
+// Wraps an animation position that left the frames 0 .. len-1; true when
+// it did. Split from AnimStep so the common case stays inline.
+[[gnu::cold]] bool AnimWrap(float& ind, float speed, uint32_t len);
+
 // Advances the animation position by speed × t. Returns true when it wrapped
 // past either end of `len` frames (len > 0).
-bool AnimStep(float& ind, float speed, float t, uint32_t len);
+inline bool AnimStep(float& ind, float speed, float t, uint32_t len) {
+    ind += speed * t;
+    const float n = RoundNearFast(ind);
+    if (n >= 0 && n < static_cast<float>(len)) return false;
+    return AnimWrap(ind, speed, len);
+}
 
 // The frame number an animation reference names at position `ind` (rounded
 // to nearest, taken modulo the length); false for no reference or an empty
@@ -156,19 +183,22 @@ struct EvSlot {
 
 // A free object. The script type embeds this record right after the
 // interpreter's object header; its fields are the script attributes.
+// The fields the cycle reads for every object come first, so that an
+// object without handlers costs about one cache line.
 struct ObjCore {
     ListNode link;  // first
     uint32_t flags = 0;
     uint16_t evMask = 0;  // bit n set while slot n holds a handler
-    int16_t rPass = 0;
     uint8_t aMode = 1, dMode = 1;
     float fX = 0, fY = 0, fSX = 0, fSY = 0;
     float fAInd = 0, fASpeed = 0;
-    Spring spring;
-    EvSlot ev[kObjEvCount];
-    ScriptRef aPage = nullptr, aInds = nullptr, dInds = nullptr;  // owned; null is None
+    uint32_t animLen = 0;             // frames the animation step runs over (0: no step)
     const gfx::Page* page = nullptr;  // the page behind aPage when it is one
     AnimRef anim;                     // what aInds names
+    Spring spring;
+    int16_t rPass = 0;
+    EvSlot ev[kObjEvCount];
+    ScriptRef aPage = nullptr, aInds = nullptr, dInds = nullptr;  // owned; null is None
 };
 
 inline ObjCore* ObjOf(ListNode* n) { return reinterpret_cast<ObjCore*>(n); }
@@ -181,10 +211,13 @@ float ObjListPhisTime(const NodeList& list, float distance);
 // the spring offset).
 bool ObjPointHit(const ObjCore& o, int32_t x, int32_t y);
 
-// The animation step applies only to sequences on image pages.
-inline uint32_t ObjAnimLen(const ObjCore& o) {
-    if (o.anim.kind != AnimKind::kSeq || !o.page || o.page->resourceKind != gfx::ResourceKind::kSeq) return 0;
-    return static_cast<uint32_t>(o.anim.frames->size());
+// Recomputes animLen after the page or the animation changed: the step
+// applies only to animations on image pages. A page's kind and an
+// animation's frames are fixed once they exist, so the cycle reads the
+// cached count instead of both.
+inline void ObjAnimLenUpdate(ObjCore& o) {
+    const bool runs = o.anim.kind == AnimKind::kSeq && o.page && o.page->resourceKind == gfx::ResourceKind::kSeq;
+    o.animLen = runs ? static_cast<uint32_t>(o.anim.frames->size()) : 0;
 }
 
 // One frame of a list. The sink receives:
@@ -193,14 +226,44 @@ inline uint32_t ObjAnimLen(const ObjCore& o) {
 //   Fire(ObjCore&, int slot): a handler call with the object (the sink
 //     applies the removal-on-True rule);
 //   FireOnce(ObjCore&, int slot): a countdown's one-shot call.
+// The part of an object's frame that may call handlers: animation end,
+// bounds and countdowns. Kept out of line so the loop over objects without
+// handlers stays small.
+template <class Sink>
+[[gnu::noinline]] void ObjCycleEvents(ObjCore& o, float t, bool moved, uint32_t len, Sink& sink) {
+    sink.Hold(o);
+    if (len && AnimStep(o.fAInd, o.fASpeed, t, len) && o.ev[kEvOnAnimEnd].handler) sink.Fire(o, kEvOnAnimEnd);
+    if (moved && !(o.flags & kObjKilled)) {
+        if (o.ev[kEvOnOutLeft].handler && o.fX < o.ev[kEvOnOutLeft].data && o.fSX <= 0) sink.Fire(o, kEvOnOutLeft);
+        if (o.ev[kEvOnOutTop].handler && o.fY < o.ev[kEvOnOutTop].data && o.fSY <= 0) sink.Fire(o, kEvOnOutTop);
+        if (o.ev[kEvOnOutRight].handler && o.fX > o.ev[kEvOnOutRight].data && o.fSX >= 0) sink.Fire(o, kEvOnOutRight);
+        if (o.ev[kEvOnOutBottom].handler && o.fY > o.ev[kEvOnOutBottom].data && o.fSY >= 0) {
+            sink.Fire(o, kEvOnOutBottom);
+        }
+    }
+    for (int slot : {int(kEvOnTimeEnd), int(kEvOnTimeEnd2)}) {
+        EvSlot& e = o.ev[slot];
+        if (!e.handler) continue;
+        e.data -= t;
+        if (e.data <= 0) sink.FireOnce(o, slot);
+    }
+    sink.Drop(o);  // may free the object and run script code
+}
+
 template <class Sink>
 void ObjListCycle(NodeList& list, float dt, float dt2, Sink& sink) {
     ListWalk walk(list);
-    while (ListNode* n = walk.Next()) {
+    ListNode* n = walk.Resume();
+    while (n) {
         ObjCore& o = *ObjOf(n);
-        if (o.flags & kObjFrozen) continue;
-        const float t = (o.flags & kObjSCycle) ? dt2 : dt;
-        if ((o.flags & kObjSpring) && !SpringStep(o.spring, t)) o.flags &= ~kObjSpring;
+        ListNode* next = n->next;
+        const uint32_t flags = o.flags;
+        if (flags & kObjFrozen) {
+            n = next;
+            continue;
+        }
+        const float t = (flags & kObjSCycle) ? dt2 : dt;
+        if ((flags & kObjSpring) && !SpringStep(o.spring, t)) o.flags &= ~kObjSpring;
         bool moved = false;
         if (o.fSX != 0) {
             o.fX += o.fSX * t;
@@ -210,32 +273,16 @@ void ObjListCycle(NodeList& list, float dt, float dt2, Sink& sink) {
             o.fY += o.fSY * t;
             moved = true;
         }
-        const bool events = (o.evMask & kObjCycleEvents) != 0;
-        if (events) sink.Hold(o);
-        if (o.fASpeed != 0) {
-            const uint32_t len = ObjAnimLen(o);
-            if (len && AnimStep(o.fAInd, o.fASpeed, t, len) && o.ev[kEvOnAnimEnd].handler) {
-                sink.Fire(o, kEvOnAnimEnd);
-            }
+        const uint32_t len = o.fASpeed != 0 ? o.animLen : 0;
+        if (!(o.evMask & kObjCycleEvents)) {
+            // No handler can run, so no script code: the list cannot change.
+            if (len) AnimStep(o.fAInd, o.fASpeed, t, len);
+            n = next;
+            continue;
         }
-        if (!events) continue;
-        if (moved && !(o.flags & kObjKilled)) {
-            if (o.ev[kEvOnOutLeft].handler && o.fX < o.ev[kEvOnOutLeft].data && o.fSX <= 0) sink.Fire(o, kEvOnOutLeft);
-            if (o.ev[kEvOnOutTop].handler && o.fY < o.ev[kEvOnOutTop].data && o.fSY <= 0) sink.Fire(o, kEvOnOutTop);
-            if (o.ev[kEvOnOutRight].handler && o.fX > o.ev[kEvOnOutRight].data && o.fSX >= 0) {
-                sink.Fire(o, kEvOnOutRight);
-            }
-            if (o.ev[kEvOnOutBottom].handler && o.fY > o.ev[kEvOnOutBottom].data && o.fSY >= 0) {
-                sink.Fire(o, kEvOnOutBottom);
-            }
-        }
-        for (int slot : {int(kEvOnTimeEnd), int(kEvOnTimeEnd2)}) {
-            EvSlot& e = o.ev[slot];
-            if (!e.handler) continue;
-            e.data -= t;
-            if (e.data <= 0) sink.FireOnce(o, slot);
-        }
-        sink.Drop(o);
+        walk.Park(next);
+        ObjCycleEvents(o, t, moved, len, sink);
+        n = walk.Resume();
     }
 }
 

@@ -3,6 +3,7 @@ import os
 import sys
 
 import App
+import DemoIntro
 import DemoSound
 import DemoText
 import DemoTitle
@@ -18,10 +19,12 @@ def update(step):
 
 def render():
     DemoTitle.render()
+    DemoIntro.render()
 
 
 def on_key(vkey, down):
     DemoSound.on_key(vkey, down)
+    DemoIntro.on_key(vkey, down)
     if DEBUG_INPUT:
         print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
     if vkey == App.VK_ESCAPE and down:
@@ -48,7 +51,9 @@ def on_joystick(key, down):
 if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
+    DemoIntro.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoIntro.stop()
     DemoTitle.stop()
     DemoSound.stop()
     App.GfxFInit()

@@ -221,6 +221,7 @@ private:
         const int version = head.size() == 3 ? int(Num(head[2], line_)) : 3;
         if (version < 1 || version > 4) Throw(line_, "shape version 1..4");
         ShapeBuilder s;
+        uint32_t fills = 0, lines = 0;
         std::vector<std::string> w;
         auto n = [&](size_t i) { return Num(w.at(i), line_); };
         while (true) {
@@ -228,6 +229,8 @@ private:
             const std::string& c = w[0];
             if (c == "end") break;
             try {
+                if (c == "solid" || c == "linear" || c == "radial" || c == "bitmapfill") ++fills;
+                if (c == "line") ++lines;
                 if (c == "solid") s.Solid(Color(w.at(1), line_));
                 else if (c == "linear") s.Linear(Stops(w, 5, line_), ShapeBuilder::GradientBox(n(1), n(2), n(3), n(4)));
                 else if (c == "radial") s.Radial(Stops(w, 5, line_), ShapeBuilder::GradientBox(n(1), n(2), n(3), n(4)));
@@ -243,7 +246,11 @@ private:
                     }
                     s.BitmapFill(Id(w.at(1)), m, !clip, !nearest);
                 } else if (c == "line") s.Line(n(1), Color(w.at(2), line_));
-                else if (c == "style") s.StyleSet(0, uint32_t(n(1)), uint32_t(n(2)));
+                else if (c == "style") {
+                    const uint32_t fill = uint32_t(n(1)), line = uint32_t(n(2));
+                    if (fill > fills || line > lines) Throw(line_, "no such style");
+                    s.StyleSet(0, fill, line);
+                }
                 else if (c == "rect") s.Rect(n(1), n(2), n(3), n(4));
                 else if (c == "circle") s.Circle(n(1), n(2), n(3));
                 else if (c == "poly") {

@@ -51,6 +51,11 @@ struct JpegError {
 
 void JpegErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 void JpegMessage(j_common_ptr) {}
+// libjpeg only warns about corrupt or missing data and goes on with grey;
+// here a warning ends the decode like an error.
+void JpegEmit(j_common_ptr cinfo, int level) {
+    if (level < 0) JpegErrorExit(cinfo);
+}
 
 // Locals that live across the setjmp stay in this record.
 struct JpegJob {
@@ -92,6 +97,7 @@ bool JpegDecode(const std::vector<uint8_t>& data, uint64_t& budget, Bitmap& out)
     j.cinfo.err = jpeg_std_error(&j.err.pub);
     j.err.pub.error_exit = JpegErrorExit;
     j.err.pub.output_message = JpegMessage;
+    j.err.pub.emit_message = JpegEmit;
     jpeg_create_decompress(&j.cinfo);
     const bool ok = JpegRun(j);
     jpeg_destroy_decompress(&j.cinfo);
@@ -119,10 +125,11 @@ bool BitmapLosslessRead(Reader& r, bool withAlpha, uint64_t& budget, Bitmap& out
     const uint32_t entry = withAlpha ? 4 : 3;
     const size_t stride = format == 3 ? (size_t(w) + 3) & ~size_t(3) : format == 4 ? (size_t(w) * 2 + 3) & ~size_t(3)
                                                                                    : size_t(w) * 4;
-    if (!SizeTake(w, h, budget, out)) return false;
+    if (w > kMaxSide || h > kMaxSide) return false;
     const size_t table = size_t(colors) * entry;
     std::vector<uint8_t> raw;
     if (!Inflate(r.Here(), r.Left(), table + stride * h, raw)) return false;
+    if (!SizeTake(w, h, budget, out)) return false;
     uint32_t palette[256] = {};
     for (uint32_t i = 0; i < colors; ++i) {
         const uint8_t* e = raw.data() + size_t(i) * entry;

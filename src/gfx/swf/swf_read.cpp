@@ -113,8 +113,12 @@ CxForm CxFormRead(Reader& r, bool withAlpha) {
 }
 
 bool Inflate(const uint8_t* data, size_t size, size_t expect, std::vector<uint8_t>& out) {
-    out.assign(expect, 0);
+    out.clear();
     if (expect == 0) return true;
+    // Deflate expands at most about 1032 times; a larger claim cannot be
+    // met, so nothing is allocated for it.
+    if (expect / 1040 > size) return false;
+    out.assign(expect, 0);
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
     z.next_out = out.data();

@@ -5,6 +5,7 @@ import sys
 import App
 import DemoIntro
 import DemoSound
+import DemoSwarm
 import DemoText
 import DemoTitle
 
@@ -14,11 +15,12 @@ DEBUG_INPUT = os.environ.get("BRACKENFOLD_DEBUG_INPUT") == "1"
 
 
 def update(step):
-    pass
+    DemoSwarm.update()
 
 
 def render():
     DemoTitle.render()
+    DemoSwarm.render()
     DemoIntro.render()
 
 
@@ -32,6 +34,7 @@ def on_key(vkey, down):
 
 
 def on_button(x, y, button, down):
+    DemoSwarm.on_button(x, y, button, down)
     if DEBUG_INPUT:
         print("button %d %s at (%d, %d)" % (button, "down" if down else "up", x, y))
 
@@ -51,9 +54,11 @@ def on_joystick(key, down):
 if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
+    DemoSwarm.start()
     DemoIntro.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
     DemoIntro.stop()
+    DemoSwarm.stop()
     DemoTitle.stop()
     DemoSound.stop()
     App.GfxFInit()

@@ -2,6 +2,7 @@
 // by the engine's own movie player (gfx/swf_page.h).
 #include "gfx/ddraw_parts.h"
 #include "gfx/swf_page.h"
+#include "script/fast_args.h"
 #include "script/module_builder.h"
 #include "script/text.h"
 
@@ -71,7 +72,7 @@ PyObject* SwfPageNew(PyObject*, PyObject* args, PyObject* kwargs) {
 // Cycle and Render run every frame: fast calling convention.
 PyObject* Cycle(PyObject* o, PyObject* const* args, Py_ssize_t nargs) {
     unsigned long dt;
-    if (!_PyArg_ParseStack(args, nargs, "k:Cycle", &dt)) return nullptr;
+    if (!ParseArgs(args, nargs, "k:Cycle", &dt)) return nullptr;
     S(o).Cycle(uint32_t(dt));
     Py_RETURN_NONE;
 }
@@ -79,7 +80,7 @@ PyObject* Cycle(PyObject* o, PyObject* const* args, Py_ssize_t nargs) {
 PyObject* Render(PyObject* o, PyObject* const* args, Py_ssize_t nargs) {
     float x, y;
     unsigned long mode = 0, color = static_cast<unsigned long>(-1);
-    if (!_PyArg_ParseStack(args, nargs, "ff|kk:Render", &x, &y, &mode, &color)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff|kk:Render", &x, &y, &mode, &color)) return nullptr;
     S(o).Render(x, y, uint32_t(mode), uint32_t(color));
     Py_RETURN_NONE;
 }
@@ -103,9 +104,9 @@ PyObject* Free(PyObject* o, PyObject*) {
 }
 
 PyMethodDef kSwfPageMethods[] = {
-    {"Cycle", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Cycle)), METH_FASTCALL,
+    {"Cycle", FastFunc(Cycle), METH_FASTCALL,
      "Cycle(ulTime)\nAdvances playback by ulTime milliseconds at the page's speed (frames per millisecond)."},
-    {"Render", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Render)), METH_FASTCALL,
+    {"Render", FastFunc(Render), METH_FASTCALL,
      "Render(fX, fY, ulOMode=OModeCopy, ulColor=0xFFFFFFFF)\n"
      "Draws the page with its top-left corner at (fX, fY) pixels and its own size."},
     {"Play", Play, METH_VARARGS,

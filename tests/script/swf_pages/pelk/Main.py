@@ -44,6 +44,10 @@ class Creation(unittest.TestCase):
         self.assertTrue(DDraw.SwfPageType.Cycle.__doc__.startswith("Cycle(ulTime)"))
         with self.assertRaises(TypeError):
             DDraw.SwfPageType()
+        for bad in (lambda: page.Cycle("10"), lambda: page.Cycle(), lambda: page.Render(1),
+                    lambda: page.Render(1, 2, 3, 4, 5), lambda: page.Play(1, 2, 3)):
+            with self.assertRaises(TypeError):
+                bad()
 
     def test_failures_raise_empty_value_errors(self):
         with open(STEPS + ".swf", "rb") as f:

@@ -435,8 +435,8 @@ PyType_Slot kIterSlots[] = {
     {Py_tp_clear, reinterpret_cast<void*>(IterClear)},
     {Py_tp_iter, reinterpret_cast<void*>(PyObject_SelfIter)},
     {Py_tp_iternext, reinterpret_cast<void*>(IterNext)},
-    {Py_tp_doc, const_cast<char*>("ObjListIterType\nIterator over an ObjListType's objects, front to back, killed "
-                                  "ones included (made by iter(list)).")},
+    {Py_tp_doc, const_cast<char*>("iter(ObjListType) -> ObjListIterType\nIterator over a list's objects, front to "
+                                  "back, killed ones included.")},
     {0, nullptr},
 };
 

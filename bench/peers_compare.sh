@@ -20,7 +20,7 @@ sizes=("$@")
 peers=${PEERS:-/work/shared/peers}
 rounds=${ROUNDS:-3}
 variants=(${VARIANTS:-soft script_soft pygame gl script_gl love_draw love_drawgrouped love_batch})
-export SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER=dummy BRACKENFOLD_VSYNC=0
 
 fps_engine() {  # backend N
     SDL_VIDEODRIVER=offscreen "$build/bench/bench_gfx" --benchmark_filter="Sprites$1/$2/" \

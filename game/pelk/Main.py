@@ -3,6 +3,7 @@ import os
 import sys
 
 import App
+import DemoIntro
 import DemoSound
 import DemoSwarm
 import DemoText
@@ -20,10 +21,12 @@ def update(step):
 def render():
     DemoTitle.render()
     DemoSwarm.render()
+    DemoIntro.render()
 
 
 def on_key(vkey, down):
     DemoSound.on_key(vkey, down)
+    DemoIntro.on_key(vkey, down)
     if DEBUG_INPUT:
         print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
     if vkey == App.VK_ESCAPE and down:
@@ -52,7 +55,9 @@ if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
     DemoSwarm.start()
+    DemoIntro.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoIntro.stop()
     DemoSwarm.stop()
     DemoTitle.stop()
     DemoSound.stop()

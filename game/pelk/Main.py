@@ -3,6 +3,7 @@ import os
 import sys
 
 import App
+import DemoScores
 import DemoSound
 import DemoText
 import DemoTitle
@@ -18,9 +19,12 @@ def update(step):
 
 def render():
     DemoTitle.render()
+    DemoScores.render()
 
 
 def on_key(vkey, down):
+    if DemoScores.on_key(vkey, down):
+        return
     DemoSound.on_key(vkey, down)
     if DEBUG_INPUT:
         print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
@@ -48,7 +52,9 @@ def on_joystick(key, down):
 if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
+    DemoScores.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoScores.stop()
     DemoTitle.stop()
     DemoSound.stop()
     App.GfxFInit()

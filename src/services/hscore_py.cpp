@@ -40,9 +40,15 @@ PyObject* BadPlace(uint32_t place) {
 bool RecordValid(uint32_t row, uint32_t place) {
     const svc::HScoreLibApi* lib = Lib();
     const uint32_t rows = lib ? static_cast<uint32_t>(lib->rowsGet()) : Table().scoreRows;
-    if (row >= rows) return BadRow(row), false;
+    if (row >= rows) {
+        BadRow(row);
+        return false;
+    }
     const uint32_t places = lib ? static_cast<uint32_t>(lib->placesGet()) : Table().scorePlaces;
-    if (place >= places) return BadPlace(place), false;
+    if (place >= places) {
+        BadPlace(place);
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@ import os
 import sys
 
 import App
+import DemoIntro
 import DemoScores
 import DemoSound
 import DemoSwarm
@@ -21,6 +22,7 @@ def update(step):
 def render():
     DemoTitle.render()
     DemoSwarm.render()
+    DemoIntro.render()
     DemoScores.render()
 
 
@@ -28,6 +30,7 @@ def on_key(vkey, down):
     if DemoScores.on_key(vkey, down):
         return
     DemoSound.on_key(vkey, down)
+    DemoIntro.on_key(vkey, down)
     if DEBUG_INPUT:
         print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
     if vkey == App.VK_ESCAPE and down:
@@ -56,9 +59,11 @@ if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
     DemoSwarm.start()
+    DemoIntro.start()
     DemoScores.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
     DemoScores.stop()
+    DemoIntro.stop()
     DemoSwarm.stop()
     DemoTitle.stop()
     DemoSound.stop()

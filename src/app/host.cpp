@@ -12,6 +12,8 @@
 #include "script/engine_modules.h"
 #include "script/interpreter.h"
 #include "script/test_parts.h"
+#include "services/evlog.h"
+#include "services/hscore_lib.h"
 #include "sound/snd_device.h"
 #include "storage/storage_set.h"
 
@@ -108,6 +110,11 @@ bool RunMain() {
 
 void HostShutdown() {
     AppHost& h = Host();
+    // The outside libraries go first: the high-score library is bound
+    // again by the script of the next pass if it wants it; the event log
+    // is bound only once per process, so it stays off after a restart.
+    svc::TheHScoreLibrary().Shutdown();
+    svc::TheEventLog().Shutdown();
     for (PyObject*& m : h.modules) Py_CLEAR(m);
     h.cbUpdate = h.cbRender = h.cbKey = nullptr;
     h.cbMouseButton = h.cbMouseMove = h.cbJoystick = nullptr;
@@ -124,6 +131,7 @@ int EngineMain(int argc, char** argv) {
     const bool dialog = DialogFlagWanted(argc > 1 ? argv[1] : nullptr);
     AppHost& h = Host();
     ComputePaths();
+    svc::TheEventLog().Load(h.exeDir);
     SettingsLoad();
     int status = kExitOk;
     for (;;) {
@@ -164,6 +172,7 @@ int EngineMain(int argc, char** argv) {
         if (h.restartMode != kReStartModeReStart) break;
     }
     SettingsSave();
+    svc::TheEventLog().Shutdown();  // a dialog-only process has not let it go yet
     return status;
 }
 

@@ -3,6 +3,7 @@ import os
 import sys
 
 import App
+import DemoOrbit
 import DemoSound
 import DemoText
 import DemoTitle
@@ -18,6 +19,7 @@ def update(step):
 
 def render():
     DemoTitle.render()
+    DemoOrbit.render()
 
 
 def on_key(vkey, down):
@@ -48,7 +50,9 @@ def on_joystick(key, down):
 if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
+    DemoOrbit.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoOrbit.stop()
     DemoTitle.stop()
     DemoSound.stop()
     App.GfxFInit()

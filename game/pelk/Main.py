@@ -5,6 +5,7 @@ import sys
 import App
 import DemoOrbit
 import DemoSound
+import DemoSwarm
 import DemoText
 import DemoTitle
 
@@ -14,11 +15,12 @@ DEBUG_INPUT = os.environ.get("BRACKENFOLD_DEBUG_INPUT") == "1"
 
 
 def update(step):
-    pass
+    DemoSwarm.update()
 
 
 def render():
     DemoTitle.render()
+    DemoSwarm.render()
     DemoOrbit.render()
 
 
@@ -31,6 +33,7 @@ def on_key(vkey, down):
 
 
 def on_button(x, y, button, down):
+    DemoSwarm.on_button(x, y, button, down)
     if DEBUG_INPUT:
         print("button %d %s at (%d, %d)" % (button, "down" if down else "up", x, y))
 
@@ -50,9 +53,11 @@ def on_joystick(key, down):
 if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
+    DemoSwarm.start()
     DemoOrbit.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
     DemoOrbit.stop()
+    DemoSwarm.stop()
     DemoTitle.stop()
     DemoSound.stop()
     App.GfxFInit()

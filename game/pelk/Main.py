@@ -3,6 +3,7 @@ import os
 import sys
 
 import App
+import DemoIntro
 import DemoOrbit
 import DemoSound
 import DemoSwarm
@@ -22,10 +23,12 @@ def render():
     DemoTitle.render()
     DemoSwarm.render()
     DemoOrbit.render()
+    DemoIntro.render()
 
 
 def on_key(vkey, down):
     DemoSound.on_key(vkey, down)
+    DemoIntro.on_key(vkey, down)
     if DEBUG_INPUT:
         print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
     if vkey == App.VK_ESCAPE and down:
@@ -55,7 +58,9 @@ if App.GfxInit(0):
     DemoTitle.start()
     DemoSwarm.start()
     DemoOrbit.start()
+    DemoIntro.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoIntro.stop()
     DemoOrbit.stop()
     DemoSwarm.stop()
     DemoTitle.stop()

@@ -1,5 +1,5 @@
-"""A comet in a small panel of the title screen, made with the GameBase
-containers and geometry helpers:
+"""A comet zigzagging through the sky above the title, made with the
+GameBase containers and geometry helpers:
 
 - a timer service (TSrvType) picks the next waypoint on a five-pointed star
   every WAYPOINT_MS, and blinks the waypoint marks;
@@ -15,11 +15,10 @@ import math
 import DDraw
 import FuzzyBase
 import GameBase as G
-from DemoText import Text
 
-PANEL = (20, 462, 320, 558)     # left, top, right, bottom of the panel
-CENTER = G.RectCenterGet(PANEL)
-RADIUS = 44.0
+SKY = (170, 4, 630, 56)         # left, top, right, bottom the comet stays in
+CENTER = G.RectCenterGet(SKY)
+RADII = (200.0, 20.0)           # the waypoints lie on this ellipse
 POINTS = 5
 FRAME_MS = 16
 WAYPOINT_MS = 640
@@ -49,10 +48,10 @@ class Orbit:
         self.timers.Add(250, self.toggle_blink)
 
     def waypoint(self, n):
-        # Every second point of five around the circle draws a star; angle 0
-        # points down, so start half a turn round to point up.
+        # Every second point of five around the ellipse draws a flattened
+        # star; angle 0 points down, so start half a turn round to point up.
         angle = math.pi + n * 2 * (2 * math.pi / POINTS)
-        return G.VecAdd(CENTER, G.VecPolar(RADIUS, angle))
+        return G.VecAdd(CENTER, G.VecBlockMult(G.VecPolar(1.0, angle), RADII))
 
     def next_waypoint(self):
         self.visited.Set(self.target, 0, 1)
@@ -72,14 +71,12 @@ class Orbit:
         for axis in (0, 1):
             self.pos[axis], self.vel[axis] = G.StiffCalc(goal[axis], self.pos[axis], self.vel[axis], FRAME_MS,
                                                          w, d, rest_pos, limit, rest_vel)
-        head = G.VecFitRect(tuple(self.pos), PANEL)
+        head = G.VecFitRect(tuple(self.pos), SKY)
         self.trail.BackPush(G.VecToPnt(head))
         if self.trail.CountCalc() > TRAIL:
             self.trail.FrontPop()
 
     def render(self):
-        l, t, r, b = PANEL
-        DDraw.RectFill(l, t, r, b, DDraw.RGBA(10, 16, 48, 0xC0), DDraw.FModeAlpha)
         for n in range(POINTS):
             mark = G.RectMakeCenterSize(G.VecToPnt(self.waypoint(n)), (7, 7))
             lit = self.visited.Get(n, 0) or (self.blink and n == self.target)
@@ -94,28 +91,21 @@ class Orbit:
             DDraw.RectFill(*G.RectMakeCenterSize(self.trail.BackGet(), (7, 7)), HEAD)
 
 
-_state = {"orbit": None, "font": None}
+_state = {"orbit": None}
 
 
 def start():
-    """Makes the comet and loads the caption font; call once the window is open."""
+    """Makes the comet and its timers."""
     _state["orbit"] = Orbit()
-    _state["font"] = DDraw.PageNew("TextFont")
 
 
 def stop():
-    if _state["font"] is not None:
-        _state["font"].Free()
-    _state.update(orbit=None, font=None)
+    _state["orbit"] = None
 
 
 def render():
-    """Advances the comet by one frame and draws its panel and caption."""
+    """Advances the comet by one frame and draws it."""
     orbit = _state["orbit"]
-    if orbit is None:
-        return
-    orbit.step()
-    orbit.render()
-    l, t, r, b = PANEL
-    _state["font"].TextOutCenter(Text("StrTitleOrbit"), (l + r) // 2, t - 8, DDraw.OModeColorMultAlpha,
-                                 DDraw.RGB(220, 232, 255))
+    if orbit is not None:
+        orbit.step()
+        orbit.render()

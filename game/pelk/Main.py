@@ -5,6 +5,7 @@ import sys
 import App
 import DemoIntro
 import DemoOrbit
+import DemoScores
 import DemoSound
 import DemoSwarm
 import DemoText
@@ -24,9 +25,12 @@ def render():
     DemoSwarm.render()
     DemoOrbit.render()
     DemoIntro.render()
+    DemoScores.render()
 
 
 def on_key(vkey, down):
+    if DemoScores.on_key(vkey, down):
+        return
     DemoSound.on_key(vkey, down)
     DemoIntro.on_key(vkey, down)
     if DEBUG_INPUT:
@@ -59,7 +63,9 @@ if App.GfxInit(0):
     DemoSwarm.start()
     DemoOrbit.start()
     DemoIntro.start()
+    DemoScores.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoScores.stop()
     DemoIntro.stop()
     DemoOrbit.stop()
     DemoSwarm.stop()

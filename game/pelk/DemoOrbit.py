@@ -16,9 +16,9 @@ import DDraw
 import FuzzyBase
 import GameBase as G
 
-SKY = (170, 4, 630, 56)         # left, top, right, bottom the comet stays in
+SKY = (170, 4, 530, 56)         # left, top, right, bottom the comet stays in
 CENTER = G.RectCenterGet(SKY)
-RADII = (200.0, 20.0)           # the waypoints lie on this ellipse
+RADII = (160.0, 20.0)           # the waypoints lie on this ellipse
 POINTS = 5
 FRAME_MS = 16
 WAYPOINT_MS = 640

@@ -236,6 +236,42 @@ TEST(SwfRender, SpritesMoveTintAndGo) {
     }
 }
 
+// A mask layer shows the depths up to its clip depth only inside its
+// outline (whatever its colours); hidden objects are not drawn.
+TEST(SwfRender, MasksAndHiddenObjects) {
+    MovieWriter w(100, 100, 1);
+    ShapeBuilder disc, red, blue;
+    disc.StyleSet(0, disc.Solid({0, 0, 0, 10}), 0);  // nearly clear: only the outline counts
+    disc.Circle(50, 50, 20);
+    w.ShapeDefine(1, disc);
+    red.StyleSet(0, red.Solid({255, 0, 0, 255}), 0);
+    red.Rect(0, 0, 100, 100);
+    w.ShapeDefine(2, red);
+    blue.StyleSet(0, blue.Solid({0, 0, 255, 255}), 0);
+    blue.Rect(0, 0, 10, 10);
+    w.ShapeDefine(3, blue);
+    Placement mask;
+    mask.clipDepth = 2;
+    w.Place(1, 1, mask);
+    w.Place(2, 2);
+    w.Place(3, 3);
+    Placement hidden;
+    hidden.hasMatrix = true;
+    hidden.matrix = PlaceMatrix(80, 80);
+    hidden.hasVisible = true;
+    hidden.visible = false;
+    w.Place(4, 3, hidden);
+    w.ShowFrame();
+    Movie m;
+    ASSERT_TRUE(Read(w.Finish(false), m));
+    Renderer r(m);
+    const Drawn d = Draw(r, 0);
+    EXPECT_EQ(d.At(50, 50), 0xFFFF0000u);
+    EXPECT_EQ(d.At(50, 20), 0x00FFFFFFu);
+    EXPECT_EQ(d.At(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(d.At(85, 85), 0x00FFFFFFu);
+}
+
 // "showAll": the whole frame, centred, aspect kept.
 TEST(SwfRender, ShowAllScaling) {
     Movie m;

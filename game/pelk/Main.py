@@ -4,6 +4,7 @@ import sys
 
 import App
 import DemoIntro
+import DemoScores
 import DemoSound
 import DemoSwarm
 import DemoText
@@ -22,9 +23,12 @@ def render():
     DemoTitle.render()
     DemoSwarm.render()
     DemoIntro.render()
+    DemoScores.render()
 
 
 def on_key(vkey, down):
+    if DemoScores.on_key(vkey, down):
+        return
     DemoSound.on_key(vkey, down)
     DemoIntro.on_key(vkey, down)
     if DEBUG_INPUT:
@@ -56,7 +60,9 @@ if App.GfxInit(0):
     DemoTitle.start()
     DemoSwarm.start()
     DemoIntro.start()
+    DemoScores.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoScores.stop()
     DemoIntro.stop()
     DemoSwarm.stop()
     DemoTitle.stop()

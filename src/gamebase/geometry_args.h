@@ -17,6 +17,18 @@ namespace script::geo {
 
 inline bool FastLong(PyObject* o, long& v) {
     if (!PyLong_CheckExact(o)) return false;
+#if PY_VERSION_HEX < 0x030C0000
+    // Ints of one digit (below 2^30 in size), read in place.
+    const Py_ssize_t size = Py_SIZE(o);
+    if (size == 0) {
+        v = 0;
+        return true;
+    }
+    if (size == 1 || size == -1) {
+        v = size * static_cast<long>(reinterpret_cast<PyLongObject*>(o)->ob_digit[0]);
+        return true;
+    }
+#endif
     int overflow = 0;
     v = PyLong_AsLongAndOverflow(o, &overflow);
     return overflow == 0 && !(v == -1 && PyErr_Occurred());

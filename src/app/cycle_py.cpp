@@ -101,9 +101,21 @@ const IntConstant kRestartConstants[] = {
 }  // namespace
 
 const PyMethodDef kAppCycleMethods[] = {
-    {"CycleRun", CycleRun, METH_VARARGS, nullptr},
-    {"CycleStop", CycleStop, METH_NOARGS, nullptr},
-    {"CycleReStart", CycleReStart, METH_VARARGS, nullptr},
+    {"CycleRun", CycleRun, METH_VARARGS,
+     "CycleRun(update, render, key=None, button=None, move=None, joystick=None)\n"
+     "Runs the frame loop until CycleStop, CycleReStart, the window's close button or "
+     "the frame limit ends it: each frame calls update(step) with the frame's step in "
+     "ms, then render(); key(vkey, down), button(x, y, button, down), move(x, y) and "
+     "joystick(key, pressed) receive input events."},
+    {"CycleStop", CycleStop, METH_NOARGS,
+     "CycleStop()\n"
+     "Ends the running frame cycle at its next idle moment; CycleRun then returns."},
+    {"CycleReStart", CycleReStart, METH_VARARGS,
+     "CycleReStart(mode)\n"
+     "Ends the frame cycle and, when Main has returned, runs the game again: "
+     "ReStartModeReStart starts at once (a fresh interpreter, settings kept), "
+     "ReStartModeCfg shows the configuration dialog first, ReStartModeNone ends the "
+     "process."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -128,13 +128,30 @@ PyObject* RCfgIntGet(PyObject*, PyObject* args) {
 }  // namespace
 
 const PyMethodDef kAppSettingsMethods[] = {
-    {"CfgFullScrGet", CfgFullScrGet, METH_NOARGS, nullptr},
-    {"CfgFullScrSet", CfgFullScrSet, METH_VARARGS, nullptr},
-    {"CfgFullColorGet", CfgFullColorGet, METH_NOARGS, nullptr},
-    {"RCfgStrSet", RCfgStrSet, METH_VARARGS, nullptr},
-    {"RCfgStrGet", RCfgStrGet, METH_VARARGS, nullptr},
-    {"RCfgIntSet", RCfgIntSet, METH_VARARGS, nullptr},
-    {"RCfgIntGet", RCfgIntGet, METH_VARARGS, nullptr},
+    {"CfgFullScrGet", CfgFullScrGet, METH_NOARGS,
+     "CfgFullScrGet() -> bool\n"
+     "True when the settings ask for full screen."},
+    {"CfgFullScrSet", CfgFullScrSet, METH_VARARGS,
+     "CfgFullScrSet(fullScreen, depth=0)\n"
+     "Switches the display between full screen and a window (and the colour depth, 16 "
+     "or 32 bits; 0 keeps it) and stores it in the settings."},
+    {"CfgFullColorGet", CfgFullColorGet, METH_NOARGS,
+     "CfgFullColorGet() -> int\n"
+     "The colour depth of the settings in bits (16 or 32)."},
+    {"RCfgStrSet", RCfgStrSet, METH_VARARGS,
+     "RCfgStrSet(name, text, currentUser=True) -> bool\n"
+     "Stores text under the settings value name (the user's store, or the system-wide "
+     "one with currentUser False); False when it cannot be written."},
+    {"RCfgStrGet", RCfgStrGet, METH_VARARGS,
+     "RCfgStrGet(name, default=None, currentUser=True) -> str\n"
+     "The text stored under the settings value name, or default when there is none."},
+    {"RCfgIntSet", RCfgIntSet, METH_VARARGS,
+     "RCfgIntSet(name, value, currentUser=True) -> bool\n"
+     "Stores a signed 32-bit number under the settings value name; False when it "
+     "cannot be written."},
+    {"RCfgIntGet", RCfgIntGet, METH_VARARGS,
+     "RCfgIntGet(name, default=None, currentUser=True) -> int\n"
+     "The number stored under the settings value name, or default when there is none."},
     {nullptr, nullptr, 0, nullptr},
 };
 

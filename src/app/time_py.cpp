@@ -34,10 +34,20 @@ PyObject* TimeIsPast(PyObject*, PyObject* const* a, Py_ssize_t n) {
 }  // namespace
 
 const PyMethodDef kAppTimeMethods[] = {
-    {"CycleTime", CycleTime, METH_NOARGS, nullptr},
-    {"TimeGet", TimeGet, METH_NOARGS, nullptr},
-    {"TimePast", FastFunc(TimePast), METH_FASTCALL, nullptr},
-    {"TimeIsPast", FastFunc(TimeIsPast), METH_FASTCALL, nullptr},
+    {"CycleTime", CycleTime, METH_NOARGS,
+     "CycleTime() -> int\n"
+     "The step of the last frame in ms (0 for frames while the window is inactive)."},
+    {"TimeGet", TimeGet, METH_NOARGS,
+     "TimeGet() -> int\n"
+     "The engine clock: ms of active play since the process started (32 bits, wraps)."},
+    {"TimePast", FastFunc(TimePast), METH_FASTCALL,
+     "TimePast(t) -> int\n"
+     "The engine clock minus time t in ms, as a signed 32-bit number (negative for a "
+     "time still to come)."},
+    {"TimeIsPast", FastFunc(TimeIsPast), METH_FASTCALL,
+     "TimeIsPast(t) -> bool\n"
+     "True when time t (ms of the engine clock) is not later than now, on the wrapping "
+     "clock."},
     {nullptr, nullptr, 0, nullptr},
 };
 

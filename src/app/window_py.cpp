@@ -86,13 +86,32 @@ PyObject* ModSpawnProcess(PyObject*, PyObject* args) {
 }  // namespace
 
 const PyMethodDef kAppWindowMethods[] = {
-    {"GfxInit", GfxInit, METH_VARARGS, nullptr},
-    {"GfxFInit", GfxFInit, METH_NOARGS, nullptr},
-    {"ModAlreadyStart", ModAlreadyStart, METH_NOARGS, nullptr},
-    {"ModIsActive", ModIsActive, METH_NOARGS, nullptr},
-    {"ModMinMainWnd", KwFunc(ModMinMainWnd), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"ModClipSet", ModClipSet, METH_VARARGS, nullptr},
-    {"ModSpawnProcess", ModSpawnProcess, METH_VARARGS, nullptr},
+    {"GfxInit", GfxInit, METH_VARARGS,
+     "GfxInit(linearFilter) -> bool\n"
+     "Opens the game window and the display device from the settings (800 x 600 frame, "
+     "windowed or full screen); linearFilter smooths scaled images. Calling it again "
+     "replaces the window."},
+    {"GfxFInit", GfxFInit, METH_NOARGS,
+     "GfxFInit()\n"
+     "Releases the display device and closes the game window."},
+    {"ModAlreadyStart", ModAlreadyStart, METH_NOARGS,
+     "ModAlreadyStart() -> bool\n"
+     "False when another process already shows this game's window (it is brought to "
+     "the front); True otherwise."},
+    {"ModIsActive", ModIsActive, METH_NOARGS,
+     "ModIsActive() -> bool\n"
+     "True while the game window is the active window."},
+    {"ModMinMainWnd", KwFunc(ModMinMainWnd), METH_VARARGS | METH_KEYWORDS,
+     "ModMinMainWnd(*args)\n"
+     "Minimizes the game window; arguments are ignored."},
+    {"ModClipSet", ModClipSet, METH_VARARGS,
+     "ModClipSet(wanted=True)\n"
+     "Confines the mouse pointer to the game window while it is active (False releases "
+     "it)."},
+    {"ModSpawnProcess", ModSpawnProcess, METH_VARARGS,
+     "ModSpawnProcess(file, params='', folder='')\n"
+     "Runs the executable file with params split like a command line (no shell) in "
+     "folder; documents and URLs are opened with the desktop's default program."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -126,13 +126,32 @@ PyObject* Img32RectOut(PyObject* o, PyObject* const* a, Py_ssize_t n) {
 }
 
 PyMethodDef kImg32Methods[] = {
-    {"Create", Img32CreateM, METH_VARARGS, nullptr},
-    {"Ready", Img32Ready, METH_NOARGS, nullptr},
-    {"Free", Img32Free, METH_NOARGS, nullptr},
-    {"ImgFill", Img32Fill, METH_VARARGS, nullptr},
-    {"ImgOut", Img32Out, METH_VARARGS, nullptr},
-    {"ImgSeqOut", Img32SeqOut, METH_VARARGS, nullptr},
-    {"RectOut", FastFunc(Img32RectOut), METH_FASTCALL, nullptr},
+    {"Create", Img32CreateM, METH_VARARGS,
+     "Create(width, height)\n"
+     "Allocates width x height pixels (not cleared), dropping the old ones."},
+    {"Ready", Img32Ready, METH_NOARGS,
+     "Ready()\n"
+     "Marks the pixels changed, so the next RectOut uploads them."},
+    {"Free", Img32Free, METH_NOARGS,
+     "Free()\n"
+     "Releases the pixels and textures; the size becomes 0 x 0."},
+    {"ImgFill", Img32Fill, METH_VARARGS,
+     "ImgFill(left, top, right, bottom, value)\n"
+     "Writes value (red << 24 | green << 16 | blue << 8 | alpha) into every pixel of "
+     "the rectangle."},
+    {"ImgOut", Img32Out, METH_VARARGS,
+     "ImgOut(page, left, top, right, bottom, srcX, srcY, blend)\n"
+     "Copies the page rectangle starting at (srcX, srcY) into the rectangle of the "
+     "image; blend mixes by the page's alpha instead of replacing."},
+    {"ImgSeqOut", Img32SeqOut, METH_VARARGS,
+     "ImgSeqOut(page, x, y, frame, blend)\n"
+     "Copies frame of the page's sequence with its anchor at (x, y) into the image; "
+     "blend mixes by alpha."},
+    {"RectOut", FastFunc(Img32RectOut), METH_FASTCALL,
+     "RectOut(left, top, right, bottom, srcX=0, srcY=0, mode=OModeAlpha, "
+     "colour=0xFFFFFFFF)\n"
+     "Draws the image from (srcX, srcY) into the frame rectangle, like a page "
+     "rectangle."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -147,6 +166,10 @@ PyType_Slot kImg32Slots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(Img32Dealloc)},
     {Py_tp_methods, kImg32Methods},
     {Py_tp_members, kImg32Members},
+    {Py_tp_doc, const_cast<char*>(
+        "CustImgType()\n"
+        "A 32-bit image with alpha that scripts fill and compose from pages, then draw "
+        "like a page rectangle.")},
     {0, nullptr},
 };
 PyType_Spec kImg32Spec = {"DDraw.CustImgType", sizeof(Img32Object), 0, Py_TPFLAGS_DEFAULT, kImg32Slots};
@@ -251,13 +274,31 @@ PyObject* Img24DDrawOut(PyObject*, PyObject*) {
 }
 
 PyMethodDef kImg24Methods[] = {
-    {"Make", Img24MakeM, METH_VARARGS, nullptr},
-    {"Free", Img24Free, METH_NOARGS, nullptr},
-    {"RectFill", Img24RectFill, METH_VARARGS, nullptr},
-    {"AnimOut", Img24AnimOut, METH_VARARGS, nullptr},
-    {"SaveBMP", Img24SaveBMP, METH_VARARGS, nullptr},
-    {"DDrawPrepare", Img24DDrawPrepare, METH_NOARGS, nullptr},
-    {"DDrawOut", Img24DDrawOut, METH_VARARGS, nullptr},
+    {"Make", Img24MakeM, METH_VARARGS,
+     "Make(width, height)\n"
+     "Allocates width x height pixels cleared to black."},
+    {"Free", Img24Free, METH_NOARGS,
+     "Free()\n"
+     "Releases the pixels."},
+    {"RectFill", Img24RectFill, METH_VARARGS,
+     "RectFill(left, top, right, bottom, colour)\n"
+     "Writes the colour's red, green and blue bytes (0xRRGGBBAA order: DDraw.RGB(255, "
+     "0, 0) gives yellow) into every pixel of the rectangle."},
+    {"AnimOut", Img24AnimOut, METH_VARARGS,
+     "AnimOut(page, frame, x=0, y=0, blend=True)\n"
+     "Draws frame of an indexed page with its anchor at (x, y) into the image; blend "
+     "mixes by the palette's alpha."},
+    {"SaveBMP", Img24SaveBMP, METH_VARARGS,
+     "SaveBMP(fileName)\n"
+     "Writes the image as a 24-bit BMP file; RuntimeError when there are no pixels or "
+     "the file cannot be written."},
+    {"DDrawPrepare", Img24DDrawPrepare, METH_NOARGS,
+     "DDrawPrepare()\n"
+     "Does nothing (kept for old scripts)."},
+    {"DDrawOut", Img24DDrawOut, METH_VARARGS,
+     "DDrawOut(*args)\n"
+     "Not available: this image never reaches the screen (raises NotImplementedError; "
+     "use DDraw.CustImgType)."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -272,6 +313,10 @@ PyType_Slot kImg24Slots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(Img24Dealloc)},
     {Py_tp_methods, kImg24Methods},
     {Py_tp_members, kImg24Members},
+    {Py_tp_doc, const_cast<char*>(
+        "ImgType()\n"
+        "A 24-bit image without alpha that never reaches the screen: the game framework "
+        "and scripts draw page frames into it, and it can be saved as a BMP.")},
     {0, nullptr},
 };
 PyType_Spec kImg24Spec = {"CustImg.ImgType", sizeof(Img24Object), 0, Py_TPFLAGS_DEFAULT, kImg24Slots};

@@ -180,25 +180,74 @@ const IntConstant kConstants[] = {
 }  // namespace
 
 const PyMethodDef kDDrawStateMethods[] = {
-    {"TransPush", TransPush, METH_NOARGS, nullptr},
-    {"TransPop", TransPop, METH_NOARGS, nullptr},
-    {"TransFlushAll", TransFlushAll, METH_NOARGS, nullptr},
-    {"TransIdentity", TransIdentity, METH_NOARGS, nullptr},
-    {"TransMove", FastFunc(TransMove), METH_FASTCALL, nullptr},
-    {"TransUScale", FastFunc(TransUScale), METH_FASTCALL, nullptr},
-    {"TransUScaleBased", FastFunc(TransUScaleBased), METH_FASTCALL, nullptr},
-    {"TransScale", FastFunc(TransScale), METH_FASTCALL, nullptr},
-    {"TransScaleBased", FastFunc(TransScaleBased), METH_FASTCALL, nullptr},
-    {"TransRot", FastFunc(TransRot), METH_FASTCALL, nullptr},
-    {"TransRotBased", FastFunc(TransRotBased), METH_FASTCALL, nullptr},
-    {"TransRot2", FastFunc(TransRot2), METH_FASTCALL, nullptr},
-    {"TransRot2Based", FastFunc(TransRot2Based), METH_FASTCALL, nullptr},
-    {"ClipPush", FastFunc(ClipPush), METH_FASTCALL, nullptr},
-    {"ClipPop", ClipPop, METH_NOARGS, nullptr},
-    {"ClipFlushAll", ClipFlushAll, METH_NOARGS, nullptr},
-    {"RGB", FastFunc(Rgb), METH_FASTCALL, nullptr},
-    {"RGBA", FastFunc(Rgba), METH_FASTCALL, nullptr},
-    {"RectFill", FastFunc(RectFill), METH_FASTCALL, nullptr},
+    {"TransPush", TransPush, METH_NOARGS,
+     "TransPush()\n"
+     "Pushes a copy of the top transform matrix."},
+    {"TransPop", TransPop, METH_NOARGS,
+     "TransPop() -> bool\n"
+     "Pops the top transform matrix; False (and no change) at the last one."},
+    {"TransFlushAll", TransFlushAll, METH_NOARGS,
+     "TransFlushAll()\n"
+     "Leaves one transform matrix, the identity."},
+    {"TransIdentity", TransIdentity, METH_NOARGS,
+     "TransIdentity()\n"
+     "Sets the top transform matrix to the identity."},
+    {"TransMove", FastFunc(TransMove), METH_FASTCALL,
+     "TransMove(dx, dy, set=False, push=False)\n"
+     "Moves what is drawn next by (dx, dy) pixels, after the current transform; set "
+     "replaces the top matrix, push pushes a copy first."},
+    {"TransUScale", FastFunc(TransUScale), METH_FASTCALL,
+     "TransUScale(s, set=False, push=False)\n"
+     "Scales what is drawn next by s about the origin; set replaces the top matrix, "
+     "push pushes a copy first."},
+    {"TransUScaleBased", FastFunc(TransUScaleBased), METH_FASTCALL,
+     "TransUScaleBased(s, cx, cy, set=False, push=False)\n"
+     "Scales what is drawn next by s about the point (cx, cy); set replaces the top "
+     "matrix, push pushes a copy first."},
+    {"TransScale", FastFunc(TransScale), METH_FASTCALL,
+     "TransScale(sx, sy, set=False, push=False)\n"
+     "Scales what is drawn next by sx across and sy down about the origin; set "
+     "replaces the top matrix, push pushes a copy first."},
+    {"TransScaleBased", FastFunc(TransScaleBased), METH_FASTCALL,
+     "TransScaleBased(sx, sy, cx, cy, set=False, push=False)\n"
+     "Scales what is drawn next by sx and sy about the point (cx, cy); set replaces "
+     "the top matrix, push pushes a copy first."},
+    {"TransRot", FastFunc(TransRot), METH_FASTCALL,
+     "TransRot(angle, set=False, push=False)\n"
+     "Rotates what is drawn next by angle radians (clockwise on screen) about the "
+     "origin; set replaces the top matrix, push pushes a copy first."},
+    {"TransRotBased", FastFunc(TransRotBased), METH_FASTCALL,
+     "TransRotBased(angle, cx, cy, set=False, push=False)\n"
+     "Rotates what is drawn next by angle radians about the point (cx, cy); set "
+     "replaces the top matrix, push pushes a copy first."},
+    {"TransRot2", FastFunc(TransRot2), METH_FASTCALL,
+     "TransRot2(sine, cosine, set=False, push=False)\n"
+     "Rotates by the angle given by its sine and cosine (not normalised: their length "
+     "also scales); set replaces the top matrix, push pushes a copy first."},
+    {"TransRot2Based", FastFunc(TransRot2Based), METH_FASTCALL,
+     "TransRot2Based(sine, cosine, cx, cy, set=False, push=False)\n"
+     "As TransRot2, about the point (cx, cy)."},
+    {"ClipPush", FastFunc(ClipPush), METH_FASTCALL,
+     "ClipPush(left, top, right, bottom)\n"
+     "Pushes a clip rectangle in frame pixels (right and bottom outside; limited to "
+     "the 800 x 600 frame); drawing stays inside it."},
+    {"ClipPop", ClipPop, METH_NOARGS,
+     "ClipPop() -> bool\n"
+     "Pops the clip rectangle; False (and no change) at the last one."},
+    {"ClipFlushAll", ClipFlushAll, METH_NOARGS,
+     "ClipFlushAll()\n"
+     "Leaves one clip rectangle, the whole frame."},
+    {"RGB", FastFunc(Rgb), METH_FASTCALL,
+     "RGB(red, green, blue) -> int\n"
+     "The opaque ARGB colour 0xFFRRGGBB of three 0-255 channels, as a signed 32-bit "
+     "int."},
+    {"RGBA", FastFunc(Rgba), METH_FASTCALL,
+     "RGBA(red, green, blue, alpha) -> int\n"
+     "The ARGB colour 0xAARRGGBB of four 0-255 channels, as a signed 32-bit int."},
+    {"RectFill", FastFunc(RectFill), METH_FASTCALL,
+     "RectFill(left, top, right, bottom, colour, mode=FModeCopy)\n"
+     "Fills the rectangle (frame pixels, through the transform) with the ARGB colour "
+     "in a fill mode: FModeCopy, FModeAdd, FModeMult or FModeAlpha."},
     {nullptr, nullptr, 0, nullptr},
 };
 

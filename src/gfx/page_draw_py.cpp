@@ -302,9 +302,20 @@ const PyMethodDef kPageDrawMethods[] = {
      "Draws a frame of the page's sequence with its anchor at (x, y) in pixels."},
     {"AnimOutF", FastFunc(AnimOut), METH_FASTCALL,
      "AnimOutF(frame, x=0, y=0, mode=default, colour=0xFFFFFFFF)\nThe same as AnimOut."},
-    {"AnimListOut", KwFunc(AnimListOut), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"AnimListOutEx", KwFunc(AnimListOutEx), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"AnimListExPntCheck", AnimListExPntCheck, METH_VARARGS, nullptr},
+    {"AnimListOut", KwFunc(AnimListOut), METH_VARARGS | METH_KEYWORDS,
+     "AnimListOut(pAnim, fX=0, fY=0, ulOMode=default, ulColor=0xFFFFFFFF, "
+     "ulSkipInd=-1, lFromInd=0, lToInd=0x7FFFFFFE)\n"
+     "Draws the frames of the AnimType pAnim at positions lFromInd..lToInd (all but "
+     "ulSkipInd), each anchored at (fX, fY)."},
+    {"AnimListOutEx", KwFunc(AnimListOutEx), METH_VARARGS | METH_KEYWORDS,
+     "AnimListOutEx(pList, fX=0, fY=0, ulOMode=default, ulColor=0xFFFFFFFF, "
+     "ulSkipInd=-1, lFromInd=0, lToInd=0x7FFFFFFE)\n"
+     "Draws a list of (frame, x, y) tuples, each frame anchored at (fX + x, fY + y), "
+     "at positions lFromInd..lToInd except ulSkipInd."},
+    {"AnimListExPntCheck", AnimListExPntCheck, METH_VARARGS,
+     "AnimListExPntCheck(pList, x, y, left=0, top=0, right=0, bottom=0) -> bool\n"
+     "True when the point (x, y) lies in the rectangle of a frame of the (frame, x, y) "
+     "list, widened by the margins."},
     {"TileOutX", FastFunc(TileOutX), METH_FASTCALL,
      "TileOutX(frame, x0, y, x1, gap=0, mode=default, colour=0xFFFFFFFF)\n"
      "Repeats a frame from x0 to x1 (pixels) on the row anchored at y, the last copy cut at x1."},
@@ -329,12 +340,22 @@ const PyMethodDef kPageTextMethods[] = {
      "Draws one line of text ending at x (pixels), the pen line at y."},
     {"TextOutStepGet", FastFunc(TextOutStepGet), METH_FASTCALL,
      "TextOutStepGet(text, x=0, y=0) -> (x, y)\nThe pen position after the text drawn from (x, y), in pixels."},
-    {"TextPosGet", TextPosGet, METH_VARARGS, nullptr},
+    {"TextPosGet", TextPosGet, METH_VARARGS,
+     "TextPosGet(text, x, y, n) -> (x, y)\n"
+     "The pen after the first n characters of text written from (x, y) with the page's "
+     "font (zero bytes count as characters)."},
     {"TextOutRectGet", FastFunc(TextOutRectGet), METH_FASTCALL,
      "TextOutRectGet(text, x=0, y=0) -> (left, top, right, bottom)\n"
      "The box around the glyphs of the text drawn from (x, y), in pixels."},
-    {"TextCharPresent", TextCharPresent, METH_VARARGS, nullptr},
-    {"TextCharInfoGet", TextCharInfoGet, METH_VARARGS, nullptr},
+    {"TextCharPresent", TextCharPresent, METH_VARARGS,
+     "TextCharPresent(char) -> bool\n"
+     "True when the page's font has a glyph for the first character of char."},
+    {"TextCharInfoGet", TextCharInfoGet, METH_VARARGS,
+     "TextCharInfoGet(char, x, y) -> (present, penX, penY, left, top, right, bottom, "
+     "srcX, srcY)\n"
+     "The glyph of the first character of char drawn with the pen at (x, y): the pen "
+     "after it, its screen rectangle and where it starts in the image; ValueError for "
+     "an empty string."},
     {nullptr, nullptr, 0, nullptr},
 };
 

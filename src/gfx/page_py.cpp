@@ -210,18 +210,45 @@ PyObject* TransPntCheck(PyObject* o, PyObject* args) {
 }
 
 const PyMethodDef kPageQueryMethods[] = {
-    {"SizeGet", SizeGet, METH_NOARGS, nullptr},
-    {"IsSeq", IsSeq, METH_NOARGS, nullptr},
-    {"IsFont", IsFont, METH_NOARGS, nullptr},
-    {"Free", Free, METH_NOARGS, nullptr},
-    {"AnimMake", AnimMake, METH_VARARGS, nullptr},
-    {"AnimNew", AnimMake, METH_VARARGS, nullptr},
-    {"AnimIndGet", AnimIndGet, METH_VARARGS, nullptr},
-    {"AnimInGet", AnimInGet, METH_VARARGS, nullptr},
-    {"AnimRectGet", AnimRectGet, METH_VARARGS, nullptr},
-    {"AnimInfoGet", AnimInfoGet, METH_VARARGS, nullptr},
-    {"AnimTransCheck", AnimTransCheck, METH_VARARGS, nullptr},
-    {"TransPntCheck", TransPntCheck, METH_VARARGS, nullptr},
+    {"SizeGet", SizeGet, METH_NOARGS,
+     "SizeGet() -> (width, height)\n"
+     "The image's size in pixels."},
+    {"IsSeq", IsSeq, METH_NOARGS,
+     "IsSeq() -> bool\n"
+     "True when the page has a sequence resource (named frames)."},
+    {"IsFont", IsFont, METH_NOARGS,
+     "IsFont() -> bool\n"
+     "True when the page has a font resource (glyphs)."},
+    {"Free", Free, METH_NOARGS,
+     "Free()\n"
+     "Releases the page's pixels, textures and resource; its size becomes 0 x 0."},
+    {"AnimMake", AnimMake, METH_VARARGS,
+     "AnimMake(names) -> AnimType\n"
+     "An animation of the sequence frames named in the list names, in that order."},
+    {"AnimNew", AnimMake, METH_VARARGS,
+     "AnimNew(names) -> AnimType\n"
+     "The same as AnimMake."},
+    {"AnimIndGet", AnimIndGet, METH_VARARGS,
+     "AnimIndGet(name) -> int\n"
+     "The index of the sequence frame name; ValueError when there is none."},
+    {"AnimInGet", AnimInGet, METH_VARARGS,
+     "AnimInGet(frame) -> (x, y)\n"
+     "Where frame's pixels start in the image."},
+    {"AnimRectGet", AnimRectGet, METH_VARARGS,
+     "AnimRectGet(frame, x=0, y=0) -> (left, top, right, bottom)\n"
+     "The screen rectangle of frame drawn with its anchor at (x, y)."},
+    {"AnimInfoGet", AnimInfoGet, METH_VARARGS,
+     "AnimInfoGet(frame, x=0, y=0) -> (srcX, srcY, left, top, right, bottom)\n"
+     "Where frame's pixels start in the image, and its screen rectangle anchored at "
+     "(x, y)."},
+    {"AnimTransCheck", AnimTransCheck, METH_VARARGS,
+     "AnimTransCheck(frame, x, y) -> bool\n"
+     "True when frame, anchored at (0, 0), has a solid pixel at (x, y); RuntimeError "
+     "without a transparency mask (bLoadTrans)."},
+    {"TransPntCheck", TransPntCheck, METH_VARARGS,
+     "TransPntCheck(x, y) -> bool\n"
+     "True when the image pixel (x, y) is solid; RuntimeError without a transparency "
+     "mask or outside the image."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -240,6 +267,11 @@ PyType_Slot kPageSlots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(PageDealloc)},
     {Py_tp_methods, nullptr},  // filled in at start-up from PageMethods()
     {Py_tp_members, kWeakMembers},
+    {Py_tp_doc, const_cast<char*>(
+        "PageType\n"
+        "One image with an optional sequence (named frames) or font resource, drawn tile "
+        "by tile through the display device; made by DDraw.PageNew. An RGBA page draws in "
+        "copy mode unless given OModeAlpha.")},
     {0, nullptr},
 };
 PyType_Spec kPageSpec = {"DDraw.PageType", sizeof(PageObject), 0,
@@ -331,6 +363,11 @@ PyType_Slot kAnimSlots[] = {
     {Py_mp_subscript, reinterpret_cast<void*>(AnimSubscript)},
     {Py_tp_iter, reinterpret_cast<void*>(AnimIter)},
     {Py_tp_members, kAnimWeakMembers},
+    {Py_tp_doc, const_cast<char*>(
+        "AnimType\n"
+        "A list of frame indices of one page, made by PageType.AnimMake; anim[i] is the "
+        "frame at position i modulo the length (floats rounded down), len(anim) the "
+        "count.")},
     {0, nullptr},
 };
 PyType_Spec kAnimSpec = {"DDraw.AnimType", sizeof(AnimObject), 0,
@@ -340,6 +377,9 @@ PyType_Slot kAnimIterSlots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(AnimIterDealloc)},
     {Py_tp_iter, reinterpret_cast<void*>(PyObject_SelfIter)},
     {Py_tp_iternext, reinterpret_cast<void*>(AnimIterNext)},
+    {Py_tp_doc, const_cast<char*>(
+        "AnimIterType\n"
+        "An iterator over the frame indices of an AnimType.")},
     {0, nullptr},
 };
 PyType_Spec kAnimIterSpec = {"DDraw.AnimIterType", sizeof(AnimIterObject), 0,
@@ -357,8 +397,18 @@ bool FrameArg(const gfx::Page& page, int64_t index, gfx::Frame* f) {
 }
 
 const PyMethodDef kDDrawPageMethods[] = {
-    {"PageNew", KwFunc(PageNew), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"PageMake", KwFunc(PageNew), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"PageNew", KwFunc(PageNew), METH_VARARGS | METH_KEYWORDS,
+     "PageNew(PageName, bLoadTrans=False, CustStg=None, bLoadImg=True, "
+     "bImgFromFile=False, bDDrawOutImg=True) -> PageType\n"
+     "Loads the page PageName: the image PageName.png, else PageName.jpg (localized "
+     "first), and its resource PageName.seq or PageName.fnt; bLoadTrans keeps a "
+     "transparency mask, CustStg reads the image from that App.CustStgType, "
+     "bImgFromFile from a plain file. ValueError with an empty message (and a note "
+     "saying why) when no image loads."},
+    {"PageMake", KwFunc(PageNew), METH_VARARGS | METH_KEYWORDS,
+     "PageMake(PageName, bLoadTrans=False, CustStg=None, bLoadImg=True, "
+     "bImgFromFile=False, bDDrawOutImg=True) -> PageType\n"
+     "The same as PageNew."},
     {nullptr, nullptr, 0, nullptr},
 };
 

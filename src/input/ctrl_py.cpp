@@ -138,23 +138,61 @@ PyObject* CtrlMouseYSet(PyObject*, PyObject* const* a, Py_ssize_t n) {
 }  // namespace
 
 const PyMethodDef kAppCtrlMethods[] = {
-    {"CtrlKeyCheckAny", CtrlKeyCheckAny, METH_NOARGS, nullptr},
-    {"CtrlKeyCheck", FastFunc(CtrlKeyCheck), METH_FASTCALL, nullptr},
-    {"CtrlVKeyCheck", FastFunc(CtrlVKeyCheck), METH_FASTCALL, nullptr},
-    {"CtrlCharToVKey", CtrlCharToVKey, METH_VARARGS, nullptr},
-    {"CtrlVKeyToChar", FastFunc(CtrlVKeyToChar), METH_FASTCALL, nullptr},
-    {"CtrlVKeyNameGet", FastFunc(CtrlVKeyNameGet), METH_FASTCALL, nullptr},
-    {"CtrlJoyVKCheck", FastFunc(CtrlJoyVKCheck), METH_FASTCALL, nullptr},
-    {"CtrlJoyKeyCheck", FastFunc(CtrlJoyKeyCheck), METH_FASTCALL, nullptr},
-    {"CtrlJoyIsPresentCheck", CtrlJoyIsPresentCheck, METH_NOARGS, nullptr},
-    {"CtrlMouseIsPresentCheck", CtrlMouseIsPresentCheck, METH_NOARGS, nullptr},
-    {"CtrlMouseKeyCheck", FastFunc(CtrlMouseKeyCheck), METH_FASTCALL, nullptr},
-    {"CtrlMouseGet", CtrlMouseGet, METH_NOARGS, nullptr},
-    {"CtrlMouseXGet", CtrlMouseXGet, METH_NOARGS, nullptr},
-    {"CtrlMouseYGet", CtrlMouseYGet, METH_NOARGS, nullptr},
-    {"CtrlMouseSet", FastFunc(CtrlMouseSet), METH_FASTCALL, nullptr},
-    {"CtrlMouseXSet", FastFunc(CtrlMouseXSet), METH_FASTCALL, nullptr},
-    {"CtrlMouseYSet", FastFunc(CtrlMouseYSet), METH_FASTCALL, nullptr},
+    {"CtrlKeyCheckAny", CtrlKeyCheckAny, METH_NOARGS,
+     "CtrlKeyCheckAny() -> bool\n"
+     "True while any key is held."},
+    {"CtrlKeyCheck", FastFunc(CtrlKeyCheck), METH_FASTCALL,
+     "CtrlKeyCheck(binding) -> bool\n"
+     "True while the key bound to a game action is held (binding CtrlKeyLeft .. "
+     "CtrlKeyFire2; the bindings come from the settings)."},
+    {"CtrlVKeyCheck", FastFunc(CtrlVKeyCheck), METH_FASTCALL,
+     "CtrlVKeyCheck(vkey) -> bool\n"
+     "True while the key with virtual-key code vkey (App.VK_*) is held."},
+    {"CtrlCharToVKey", CtrlCharToVKey, METH_VARARGS,
+     "CtrlCharToVKey(text) -> int\n"
+     "The virtual-key code that types the first character of text on the current "
+     "keyboard layout, 255 when none does."},
+    {"CtrlVKeyToChar", FastFunc(CtrlVKeyToChar), METH_FASTCALL,
+     "CtrlVKeyToChar(vkey) -> str or None\n"
+     "The character the key types with the current shift state, or None when it types "
+     "none or several."},
+    {"CtrlVKeyNameGet", FastFunc(CtrlVKeyNameGet), METH_FASTCALL,
+     "CtrlVKeyNameGet(vkey) -> str\n"
+     "The keyboard layout's name of the key ('Left', 'Enter'), or the empty string."},
+    {"CtrlJoyVKCheck", FastFunc(CtrlJoyVKCheck), METH_FASTCALL,
+     "CtrlJoyVKCheck(joyKey) -> bool\n"
+     "True while joystick key joyKey (VKJoyLeft .. VKJoyBtn4) is pressed."},
+    {"CtrlJoyKeyCheck", FastFunc(CtrlJoyKeyCheck), METH_FASTCALL,
+     "CtrlJoyKeyCheck(binding) -> bool\n"
+     "True while the joystick key bound to a game action is pressed (binding "
+     "CtrlJoyLeft .. CtrlJoyFire2)."},
+    {"CtrlJoyIsPresentCheck", CtrlJoyIsPresentCheck, METH_NOARGS,
+     "CtrlJoyIsPresentCheck() -> bool\n"
+     "True when a joystick was opened at start."},
+    {"CtrlMouseIsPresentCheck", CtrlMouseIsPresentCheck, METH_NOARGS,
+     "CtrlMouseIsPresentCheck() -> bool\n"
+     "True when the system has a mouse."},
+    {"CtrlMouseKeyCheck", FastFunc(CtrlMouseKeyCheck), METH_FASTCALL,
+     "CtrlMouseKeyCheck(button) -> bool\n"
+     "True while a mouse button is held (CtrlMouseLeft, CtrlMouseRight, CtrlMouseMid)."},
+    {"CtrlMouseGet", CtrlMouseGet, METH_NOARGS,
+     "CtrlMouseGet() -> (x, y)\n"
+     "The pointer position in frame pixels."},
+    {"CtrlMouseXGet", CtrlMouseXGet, METH_NOARGS,
+     "CtrlMouseXGet() -> int\n"
+     "The pointer's x in frame pixels."},
+    {"CtrlMouseYGet", CtrlMouseYGet, METH_NOARGS,
+     "CtrlMouseYGet() -> int\n"
+     "The pointer's y in frame pixels."},
+    {"CtrlMouseSet", FastFunc(CtrlMouseSet), METH_FASTCALL,
+     "CtrlMouseSet(x, y)\n"
+     "Moves the pointer to (x, y) in frame pixels; no move event follows."},
+    {"CtrlMouseXSet", FastFunc(CtrlMouseXSet), METH_FASTCALL,
+     "CtrlMouseXSet(x)\n"
+     "Moves the pointer to x in frame pixels, keeping its y."},
+    {"CtrlMouseYSet", FastFunc(CtrlMouseYSet), METH_FASTCALL,
+     "CtrlMouseYSet(y)\n"
+     "Moves the pointer to y in frame pixels, keeping its x."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -223,17 +223,42 @@ PyObject* AppVersionGet(PyObject*, PyObject*) { return PyUnicode_FromString(BRAC
 }  // namespace
 
 const PyMethodDef kAppUtilMethods[] = {
-    {"ForEach", ForEach, METH_VARARGS, nullptr},
-    {"TypeSome", TypeSome, METH_VARARGS, nullptr},
-    {"Quest", Quest, METH_VARARGS, nullptr},
-    {"AttrGet", AttrGet, METH_VARARGS, nullptr},
-    {"AttrSet", AttrSet, METH_VARARGS, nullptr},
-    {"AttrCheck", AttrCheck, METH_VARARGS, nullptr},
-    {"GlLog", GlLog, METH_VARARGS, nullptr},
-    {"AppPathGet", AppPathGet, METH_NOARGS, nullptr},
-    {"AppPathGetCommon", AppPathGetCommon, METH_NOARGS, nullptr},
-    {"AppExeNameGet", AppExeNameGet, METH_NOARGS, nullptr},
-    {"AppVersionGet", AppVersionGet, METH_NOARGS, nullptr},
+    {"ForEach", ForEach, METH_VARARGS,
+     "ForEach(fn, container)\n"
+     "Calls fn(item) for each item of container in order; an exception in fn is "
+     "printed and ends the loop."},
+    {"TypeSome", TypeSome, METH_VARARGS,
+     "TypeSome(obj, type) -> bool\n"
+     "True when obj's type is exactly type (a subclass does not count)."},
+    {"Quest", Quest, METH_VARARGS,
+     "Quest(condition, a, b)\n"
+     "Returns a when condition is true, else b."},
+    {"AttrGet", AttrGet, METH_VARARGS,
+     "AttrGet(obj, path, default=...) -> object\n"
+     "The attribute at the dotted path ('a.b.c') below obj; default (when given) if a "
+     "step fails, else ValueError."},
+    {"AttrSet", AttrSet, METH_VARARGS,
+     "AttrSet(obj, path, value)\n"
+     "Sets the attribute at the dotted path below obj; ValueError when a step fails."},
+    {"AttrCheck", AttrCheck, METH_VARARGS,
+     "AttrCheck(obj, path) -> bool\n"
+     "True when every step of the dotted path below obj resolves."},
+    {"GlLog", GlLog, METH_VARARGS,
+     "GlLog(text)\n"
+     "Accepts a log text and drops it (there is no log file)."},
+    {"AppPathGet", AppPathGet, METH_NOARGS,
+     "AppPathGet() -> str\n"
+     "The executable's folder, ending in a separator."},
+    {"AppPathGetCommon", AppPathGetCommon, METH_NOARGS,
+     "AppPathGetCommon() -> str\n"
+     "The shared data folder ($XDG_DATA_HOME/Wendmark/Brackenfold/), or '' when it "
+     "could not be made."},
+    {"AppExeNameGet", AppExeNameGet, METH_NOARGS,
+     "AppExeNameGet() -> str\n"
+     "The executable's file name without folder and extension."},
+    {"AppVersionGet", AppVersionGet, METH_NOARGS,
+     "AppVersionGet() -> str\n"
+     "The engine's version ('0.1.0')."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -65,11 +65,21 @@ PyObject* ProfTimerTimeGet(PyObject* self, PyObject*) {
 }
 
 PyMethodDef kProfTimerMethods[] = {
-    {"ClearStart", ProfTimerClearStart, METH_NOARGS, nullptr},
-    {"Start", ProfTimerStart, METH_NOARGS, nullptr},
-    {"Stop", ProfTimerStop, METH_NOARGS, nullptr},
-    {"Clear", ProfTimerClear, METH_NOARGS, nullptr},
-    {"TimeGet", ProfTimerTimeGet, METH_NOARGS, nullptr},
+    {"ClearStart", ProfTimerClearStart, METH_NOARGS,
+     "ClearStart()\n"
+     "Forgets the time measured so far and starts measuring."},
+    {"Start", ProfTimerStart, METH_NOARGS,
+     "Start()\n"
+     "Starts (or restarts) measuring an interval."},
+    {"Stop", ProfTimerStop, METH_NOARGS,
+     "Stop()\n"
+     "Adds the interval since Start to the measured time."},
+    {"Clear", ProfTimerClear, METH_NOARGS,
+     "Clear()\n"
+     "Forgets the time measured so far."},
+    {"TimeGet", ProfTimerTimeGet, METH_NOARGS,
+     "TimeGet() -> float\n"
+     "The measured time in seconds."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -78,6 +88,9 @@ PyType_Slot kProfTimerSlots[] = {
     {Py_tp_init, reinterpret_cast<void*>(ProfTimerInit)},
     {Py_tp_dealloc, reinterpret_cast<void*>(ProfTimerDealloc)},
     {Py_tp_methods, kProfTimerMethods},
+    {Py_tp_doc, const_cast<char*>(
+        "ProfTimerType()\n"
+        "A stopwatch on the high-resolution counter that adds up measured intervals.")},
     {0, nullptr},
 };
 

@@ -112,14 +112,31 @@ PyObject* RandProb(PyObject* self, PyObject* args) {
 }
 
 PyMethodDef kRandMethods[] = {
-    {"Range", RandRange, METH_VARARGS, nullptr},
-    {"Lim", RandLim, METH_VARARGS, nullptr},
-    {"FRange", RandFRange, METH_VARARGS, nullptr},
-    {"FLim", RandFLim, METH_VARARGS, nullptr},
-    {"Bool", RandBool, METH_NOARGS, nullptr},
-    {"List", RandList, METH_VARARGS, nullptr},
-    {"ListSwap", RandListSwap, METH_VARARGS, nullptr},
-    {"Prob", RandProb, METH_VARARGS, nullptr},
+    {"Range", RandRange, METH_VARARGS,
+     "Range(a, b) -> int\n"
+     "A random int from a up to but not including b (for a > b: from b + 1 to a); a "
+     "when they are equal."},
+    {"Lim", RandLim, METH_VARARGS,
+     "Lim(n) -> int\n"
+     "A random int from 0 to n - 1."},
+    {"FRange", RandFRange, METH_VARARGS,
+     "FRange(a, b) -> float\n"
+     "A random float from a towards b (b excluded)."},
+    {"FLim", RandFLim, METH_VARARGS,
+     "FLim(x) -> float\n"
+     "A random float from 0 towards x (x excluded)."},
+    {"Bool", RandBool, METH_NOARGS,
+     "Bool() -> bool\n"
+     "True or False, about evenly."},
+    {"List", RandList, METH_VARARGS,
+     "List(seq)\n"
+     "A random item of a list or tuple; ValueError when it is empty."},
+    {"ListSwap", RandListSwap, METH_VARARGS,
+     "ListSwap(lst, count=0)\n"
+     "Shuffles the list in place by length x count random swaps (count 0: length x 2)."},
+    {"Prob", RandProb, METH_VARARGS,
+     "Prob(p, scale=32768) -> bool\n"
+     "True with the probability p / scale."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -128,6 +145,10 @@ PyType_Slot kRandSlots[] = {
     {Py_tp_init, reinterpret_cast<void*>(RandInit)},
     {Py_tp_dealloc, reinterpret_cast<void*>(RandDealloc)},
     {Py_tp_methods, kRandMethods},
+    {Py_tp_doc, const_cast<char*>(
+        "RandType(*args)\n"
+        "A random-number generator (a 32-bit linear congruential generator seeded from "
+        "the millisecond clock); arguments are ignored.")},
     {0, nullptr},
 };
 

@@ -89,10 +89,20 @@ PyObject* BuffPlayPanF(PyObject* self, PyObject* args) {
 }
 
 PyMethodDef kBuffMethods[] = {
-    {"Free", BuffFree, METH_NOARGS, nullptr},
-    {"Play", BuffPlay, METH_VARARGS, nullptr},
-    {"PlayPan", BuffPlayPan, METH_VARARGS, nullptr},
-    {"PlayPanF", BuffPlayPanF, METH_VARARGS, nullptr},
+    {"Free", BuffFree, METH_NOARGS,
+     "Free()\n"
+     "Stops and releases the buffer's voices."},
+    {"Play", BuffPlay, METH_VARARGS,
+     "Play(speed=1.0, policy=ReUseDef)\n"
+     "Plays the sound on a free voice at the effects level, centred; speed scales the "
+     "rate; policy says which playing voice may be taken when all play."},
+    {"PlayPan", BuffPlayPan, METH_VARARGS,
+     "PlayPan(left, right, speed=1.0, policy=ReUseDef)\n"
+     "Plays the sound with the gains left and right (0 to 128, no level applied)."},
+    {"PlayPanF", BuffPlayPanF, METH_VARARGS,
+     "PlayPanF(left, right, speed=1.0, policy=ReUseDef)\n"
+     "Plays the sound with gains of the effects level times the factors left and "
+     "right."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -105,6 +115,10 @@ PyType_Slot kBuffSlots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(BuffDealloc)},
     {Py_tp_methods, kBuffMethods},
     {Py_tp_members, kBuffMembers},
+    {Py_tp_doc, const_cast<char*>(
+        "BuffType\n"
+        "A sound decoded whole into memory, played on up to its count of voices at once; "
+        "made by DSound.BuffMake.")},
     {0, nullptr},
 };
 
@@ -144,9 +158,16 @@ PyObject* StreamStop(PyObject* self, PyObject*) {
 }
 
 PyMethodDef kStreamMethods[] = {
-    {"Free", StreamFree, METH_NOARGS, nullptr},
-    {"Play", StreamPlay, METH_VARARGS, nullptr},
-    {"Stop", StreamStop, METH_NOARGS, nullptr},
+    {"Free", StreamFree, METH_NOARGS,
+     "Free()\n"
+     "Stops the stream and releases its buffer and decoder."},
+    {"Play", StreamPlay, METH_VARARGS,
+     "Play(loop=False, factor=1.0)\n"
+     "Plays the stream from its beginning at the music level times factor, looping "
+     "when loop is true."},
+    {"Stop", StreamStop, METH_NOARGS,
+     "Stop()\n"
+     "Stops the stream."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -159,6 +180,9 @@ PyType_Slot kStreamSlots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(StreamDealloc)},
     {Py_tp_methods, kStreamMethods},
     {Py_tp_members, kStreamMembers},
+    {Py_tp_doc, const_cast<char*>(
+        "StreamType\n"
+        "An Ogg Vorbis entry decoded while it plays; made by DSound.StreamMake.")},
     {0, nullptr},
 };
 
@@ -253,13 +277,31 @@ PyObject* ReUsePolSet(PyObject*, PyObject* args) {
 }
 
 const PyMethodDef kDSoundMethods[] = {
-    {"BuffMake", BuffMake, METH_VARARGS, nullptr},
-    {"StreamMake", StreamMake, METH_VARARGS, nullptr},
-    {"VolGet", VolGet, METH_VARARGS, nullptr},
-    {"VolSet", VolSet, METH_VARARGS, nullptr},
-    {"VolMaxGet", VolMaxGet, METH_NOARGS, nullptr},
-    {"Pause", Pause, METH_VARARGS, nullptr},
-    {"ReUsePolSet", ReUsePolSet, METH_VARARGS, nullptr},
+    {"BuffMake", BuffMake, METH_VARARGS,
+     "BuffMake(name, voices=1, volType=VolTypeSnd) -> BuffType\n"
+     "Decodes the Ogg Vorbis entry name ('.ogg' may be left out) into a buffer with up "
+     "to 1024 voices; ValueError when it cannot."},
+    {"StreamMake", StreamMake, METH_VARARGS,
+     "StreamMake(name, volType=VolTypeMus) -> StreamType\n"
+     "Prepares the Ogg Vorbis entry name for streaming from the storage; ValueError "
+     "when it cannot."},
+    {"VolGet", VolGet, METH_VARARGS,
+     "VolGet(volType) -> int\n"
+     "The level (0 to 128) of VolTypeSnd or VolTypeMus."},
+    {"VolSet", VolSet, METH_VARARGS,
+     "VolSet(volType, level)\n"
+     "Sets the level (0 to 128) of VolTypeSnd or VolTypeMus, for the settings and "
+     "every playing sound of that type."},
+    {"VolMaxGet", VolMaxGet, METH_NOARGS,
+     "VolMaxGet() -> int\n"
+     "The highest level: 128."},
+    {"Pause", Pause, METH_VARARGS,
+     "Pause(flag)\n"
+     "Pauses (True) or resumes (False) every sound."},
+    {"ReUsePolSet", ReUsePolSet, METH_VARARGS,
+     "ReUsePolSet(policy)\n"
+     "Sets the default voice reuse policy (ReUseTime, ReUseVol, ReUseNone) used by "
+     "Play with ReUseDef."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -19,8 +19,13 @@ PyObject* SndFInit(PyObject*, PyObject*) {
 }  // namespace
 
 const PyMethodDef kAppSoundMethods[] = {
-    {"SndInit", SndInit, METH_NOARGS, nullptr},
-    {"SndFInit", SndFInit, METH_NOARGS, nullptr},
+    {"SndInit", SndInit, METH_NOARGS,
+     "SndInit()\n"
+     "Opens the sound device (16-bit stereo at 44100 Hz) with the effects and music "
+     "levels of the settings."},
+    {"SndFInit", SndFInit, METH_NOARGS,
+     "SndFInit()\n"
+     "Closes the sound device; the engine also closes it at the end of every run."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -105,16 +105,39 @@ PyObject* ModUnPause(PyObject* self, PyObject*) {
 }
 
 PyMethodDef kModMethods[] = {
-    {"Open", ModOpen, METH_VARARGS, nullptr},
-    {"Start", ModStart, METH_VARARGS, nullptr},
-    {"Stop", ModStop, METH_NOARGS, nullptr},
-    {"Close", ModClose, METH_NOARGS, nullptr},
-    {"Free", ModClose, METH_NOARGS, nullptr},
-    {"PosGet", ModPosGet, METH_NOARGS, nullptr},
-    {"SpeedSet", ModSpeedSet, METH_VARARGS, nullptr},
-    {"VolSet", ModVolSet, METH_VARARGS, nullptr},
-    {"Pause", ModPause, METH_NOARGS, nullptr},
-    {"UnPause", ModUnPause, METH_NOARGS, nullptr},
+    {"Open", ModOpen, METH_VARARGS,
+     "Open(name) -> bool\n"
+     "Loads tracker music name: name.xm, else name.it, else name.skm (through the "
+     "optional player library)."},
+    {"Start", ModStart, METH_VARARGS,
+     "Start(loop=True, volume=1.0, position=0)\n"
+     "Starts or continues playing at volume times the music level, from position (in "
+     "seconds) after a Stop; ValueError when it cannot start."},
+    {"Stop", ModStop, METH_NOARGS,
+     "Stop()\n"
+     "Stops playing; Start continues from here."},
+    {"Close", ModClose, METH_NOARGS,
+     "Close()\n"
+     "Stops and unloads the music."},
+    {"Free", ModClose, METH_NOARGS,
+     "Free()\n"
+     "Stops and unloads the music (the same as Close)."},
+    {"PosGet", ModPosGet, METH_NOARGS,
+     "PosGet() -> float\n"
+     "The playing position in seconds from the start of the song."},
+    {"SpeedSet", ModSpeedSet, METH_VARARGS,
+     "SpeedSet(speed)\n"
+     "Plays faster or slower by the factor speed (at most 16; 0 holds the song in "
+     "silence)."},
+    {"VolSet", ModVolSet, METH_VARARGS,
+     "VolSet(volume)\n"
+     "Sets the volume factor (times the music level)."},
+    {"Pause", ModPause, METH_NOARGS,
+     "Pause()\n"
+     "Pauses the music's stream."},
+    {"UnPause", ModUnPause, METH_NOARGS,
+     "UnPause()\n"
+     "Resumes the music's stream."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -123,6 +146,10 @@ PyType_Slot kModSlots[] = {
     {Py_tp_init, reinterpret_cast<void*>(ModInit)},
     {Py_tp_dealloc, reinterpret_cast<void*>(ModDealloc)},
     {Py_tp_methods, kModMethods},
+    {Py_tp_doc, const_cast<char*>(
+        "ModType(name=None)\n"
+        "Tracker music (XM and IT through DUMB, SKM through the optional player library); "
+        "with a name it is opened at once.")},
     {0, nullptr},
 };
 

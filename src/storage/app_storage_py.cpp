@@ -153,11 +153,23 @@ PyObject* CustStgStgIsExist(PyObject* o, PyObject* args) {
 }
 
 PyMethodDef kCustStgMethods[] = {
-    {"Open", CustStgOpen, METH_VARARGS, nullptr},
-    {"Close", CustStgClose, METH_NOARGS, nullptr},
-    {"IsOpen", CustStgIsOpen, METH_NOARGS, nullptr},
-    {"StgStr", CustStgStgStr, METH_VARARGS, nullptr},
-    {"StgIsExist", CustStgStgIsExist, METH_VARARGS, nullptr},
+    {"Open", CustStgOpen, METH_VARARGS,
+     "Open(name) -> bool\n"
+     "Closes any open storage, then opens the storage file name (current folder, "
+     "storage folder, executable's folder; a missing X.stg may be the folder X)."},
+    {"Close", CustStgClose, METH_NOARGS,
+     "Close()\n"
+     "Closes the storage; bytes already read stay valid."},
+    {"IsOpen", CustStgIsOpen, METH_NOARGS,
+     "IsOpen() -> bool\n"
+     "True while a storage is open."},
+    {"StgStr", CustStgStgStr, METH_VARARGS,
+     "StgStr(name) -> bytes or None\n"
+     "The bytes of entry name of this storage (localized variant first), or None; "
+     "RuntimeError when closed."},
+    {"StgIsExist", CustStgStgIsExist, METH_VARARGS,
+     "StgIsExist(name) -> bool\n"
+     "True when this storage holds entry name; False when closed."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -166,6 +178,10 @@ PyType_Slot kCustStgSlots[] = {
     {Py_tp_init, reinterpret_cast<void*>(CustStgInit)},
     {Py_tp_dealloc, reinterpret_cast<void*>(CustStgDealloc)},
     {Py_tp_methods, kCustStgMethods},
+    {Py_tp_doc, const_cast<char*>(
+        "CustStgType(name=None)\n"
+        "A storage file a script opens by name, beside the game's own storages; with a "
+        "name it opens at once (ValueError when it cannot).")},
     {0, nullptr},
 };
 
@@ -189,10 +205,20 @@ bool CustStgEntryOpen(PyObject* stg, const char* name, gl::CGLFileStorage2Entry&
 }
 
 const PyMethodDef kAppStorageMethods[] = {
-    {"StgStr", StgStr, METH_VARARGS, nullptr},
-    {"StgIsExist", StgIsExist, METH_VARARGS, nullptr},
-    {"AppStgAsDir", KwFunc(AppStgAsDir), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"CrcCalc", CrcCalc, METH_VARARGS, nullptr},
+    {"StgStr", StgStr, METH_VARARGS,
+     "StgStr(name) -> bytes or None\n"
+     "The bytes of storage entry name (localized variant first), or None when no "
+     "storage holds it."},
+    {"StgIsExist", StgIsExist, METH_VARARGS,
+     "StgIsExist(name) -> bool\n"
+     "True when a storage holds entry name (localized variant first)."},
+    {"AppStgAsDir", KwFunc(AppStgAsDir), METH_VARARGS | METH_KEYWORDS,
+     "AppStgAsDir(*args) -> bool\n"
+     "Always False: content is always read through the storages (a folder standing in "
+     "for a storage included)."},
+    {"CrcCalc", CrcCalc, METH_VARARGS,
+     "CrcCalc(data) -> int\n"
+     "The engine's 32-bit checksum of the bytes (or Latin-1 text), as a signed int."},
     {nullptr, nullptr, 0, nullptr},
 };
 

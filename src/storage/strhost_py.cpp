@@ -83,13 +83,30 @@ PyObject* StrGet(PyObject*, PyObject* args) {
 }
 
 const PyMethodDef kStrHostMethods[] = {
-    {"ModInit", ModInit, METH_VARARGS, nullptr},
-    {"ModFInit", ModFInit, METH_NOARGS, nullptr},
-    {"LangNumb", LangNumb, METH_NOARGS, nullptr},
-    {"LangNameGet", LangNameGet, METH_VARARGS, nullptr},
-    {"LangCurrNameGet", LangCurrNameGet, METH_NOARGS, nullptr},
-    {"LangIdSet", LangIdSet, METH_VARARGS, nullptr},
-    {"StrGet", StrGet, METH_VARARGS, nullptr},
+    {"ModInit", ModInit, METH_VARARGS,
+     "ModInit(entry, language=None)\n"
+     "Loads the string table from storage entry (for example 'strings.bin') in "
+     "language (default the first); ValueError when it cannot."},
+    {"ModFInit", ModFInit, METH_NOARGS,
+     "ModFInit()\n"
+     "Forgets the string table."},
+    {"LangNumb", LangNumb, METH_NOARGS,
+     "LangNumb() -> int\n"
+     "The number of languages in the string table."},
+    {"LangNameGet", LangNameGet, METH_VARARGS,
+     "LangNameGet(index) -> str\n"
+     "The name of language index (0 .. LangNumb() - 1), for example 'Eng'."},
+    {"LangCurrNameGet", LangCurrNameGet, METH_NOARGS,
+     "LangCurrNameGet() -> str\n"
+     "The name of the current language."},
+    {"LangIdSet", LangIdSet, METH_VARARGS,
+     "LangIdSet(name)\n"
+     "Selects the language by name (letter case ignored; '' selects the first); it "
+     "also selects localized storage entries."},
+    {"StrGet", StrGet, METH_VARARGS,
+     "StrGet(key, default=...) -> str\n"
+     "The text of key in the current language; default (when given, any object) for a "
+     "missing key, else ValueError."},
     {nullptr, nullptr, 0, nullptr},
 };
 

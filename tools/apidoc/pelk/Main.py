@@ -1,0 +1,206 @@
+"""Writes the API reference (docs/api.md) from the docstrings of the engine's
+script modules, and checks it.
+
+Run by the engine as a game from this folder (see docs/api_docs.cmake):
+  BF_API_OUT=FILE     write the reference to FILE
+  BF_API_CHECK=FILE   compare the reference with FILE (the committed one)
+Every function, method, type and attribute must have a docstring whose first
+line is its call signature (functions and methods: "Name(args)"), followed
+by at least one line saying what it does. Missing or malformed docstrings are
+listed one per line as "API REFERENCE: MISSING <Module.Name>"; the last line
+is "API REFERENCE: OK" or "API REFERENCE: FAILED".
+"""
+import os
+import sys
+
+MODULES = ["App", "StrHost", "DSound", "DDraw", "GameBase", "SQLite", "CustImg",
+           "SoundMod", "FuzzyBase"]
+BUILTIN_FUNCTION = type(len)
+METHOD_DESCRIPTOR = type(str.join)
+CLASS_METHOD = type(dict.__dict__["fromkeys"])
+GETSET = type(type.__dict__["__dict__"])
+MEMBER = type(type.__dict__["__dictoffset__"])
+CONSTANT_TYPES = (int, float, str, bytes, tuple, bool, type(None))
+
+problems = []
+
+
+def doc_lines(obj):
+    doc = obj.__doc__ if isinstance(getattr(obj, "__doc__", None), str) else ""
+    return [line.rstrip() for line in doc.strip().splitlines()]
+
+
+def check_callable(qualname, name, obj):
+    """The docstring of a function or method: signature line, meaning line."""
+    lines = doc_lines(obj)
+    if not lines:
+        problems.append("MISSING " + qualname + " (no docstring)")
+    elif not lines[0].startswith(name + "("):
+        problems.append("MISSING " + qualname + " (first line must be the signature "
+                        + name + "(...), not " + repr(lines[0][:40]) + ")")
+    elif len(lines) < 2 or not "".join(lines[1:]).strip():
+        problems.append("MISSING " + qualname + " (no line of meaning after the signature)")
+    return lines
+
+
+def check_plain(qualname, obj, what):
+    lines = doc_lines(obj)
+    if not lines:
+        problems.append("MISSING " + qualname + " (" + what + " without a docstring)")
+    return lines
+
+
+def entry(out, heading, lines):
+    out.append("#### `" + heading + "`")
+    out.append("")
+    for line in lines:
+        out.append(line)
+    out.append("")
+
+
+def callable_entry(out, prefix, lines, name):
+    if lines and lines[0].startswith(name + "("):
+        entry(out, prefix + lines[0], lines[1:])
+    else:
+        entry(out, prefix + name + "(...)", lines)
+
+
+def type_section(out, module, name, cls):
+    qual = module + "." + name
+    lines = check_plain(qual, cls, "type")
+    out.append("### `" + qual + "`")
+    out.append("")
+    if lines and lines[0].startswith(name):
+        # The first line names the type, with its constructor's arguments
+        # when scripts make it by calling it.
+        if "(" in lines[0]:
+            out.append("Made by calling `" + module + "." + lines[0] + "`.")
+            out.append("")
+        lines = lines[1:]
+    out.extend(lines)
+    out.append("")
+    methods, attributes = [], []
+    for attr, value in sorted(vars(cls).items()):
+        if attr.startswith("__"):
+            continue
+        if isinstance(value, (METHOD_DESCRIPTOR, CLASS_METHOD, BUILTIN_FUNCTION, staticmethod)):
+            methods.append((attr, value))
+        elif isinstance(value, (GETSET, MEMBER, property)):
+            attributes.append((attr, value))
+        elif isinstance(value, CONSTANT_TYPES):
+            attributes.append((attr, value))
+        else:
+            methods.append((attr, value))
+    for attr, value in methods:
+        fn = value.__func__ if isinstance(value, staticmethod) else value
+        lines = check_callable(qual + "." + attr, attr, fn)
+        callable_entry(out, name + ".", lines, attr)
+    if attributes:
+        out.append("Attributes of `" + name + "`:")
+        out.append("")
+        for attr, value in attributes:
+            if isinstance(value, CONSTANT_TYPES):
+                out.append("- `" + attr + "` = `" + repr(value) + "`")
+                continue
+            lines = check_plain(qual + "." + attr, value, "attribute")
+            out.append("- `" + attr + "`: " + " ".join(lines))
+        out.append("")
+
+
+def module_section(out, name):
+    module = __import__(name)
+    functions, types, constants = [], [], []
+    for attr in sorted(vars(module)):
+        if attr.startswith("__"):
+            continue
+        value = getattr(module, attr)
+        if isinstance(value, type):
+            types.append((attr, value))
+        elif callable(value):
+            functions.append((attr, value))
+        else:
+            constants.append((attr, value))
+    out.append("## " + name)
+    out.append("")
+    mod_doc = doc_lines(module)
+    if mod_doc:
+        out.extend(mod_doc)
+        out.append("")
+    if functions:
+        out.append("### Functions")
+        out.append("")
+        for attr, value in functions:
+            lines = check_callable(name + "." + attr, attr, value)
+            callable_entry(out, name + ".", lines, attr)
+    for attr, value in types:
+        type_section(out, name, attr, value)
+    if constants:
+        out.append("### Constants")
+        out.append("")
+        out.append("| Name | Value |")
+        out.append("|---|---|")
+        for attr, value in constants:
+            shown = hex(value) if isinstance(value, int) and not isinstance(value, bool) and value > 0xFFFF else repr(value)
+            out.append("| `" + name + "." + attr + "` | `" + shown + "` |")
+        out.append("")
+
+
+def reference():
+    out = [
+        "# Brackenfold API reference",
+        "",
+        "Every module, function, type and attribute the engine gives game scripts,",
+        "generated from their docstrings by `cmake --build build --target api_docs`",
+        "(do not edit by hand: `./scripts/test.sh` fails when this file and the",
+        "code differ). Signatures give argument names and defaults; colours are",
+        "32-bit ARGB (`DDraw.RGB`, `DDraw.RGBA`), times are milliseconds of the",
+        "engine clock unless a line says otherwise.",
+        "",
+        "Modules: " + ", ".join("[" + m + "](#" + m.lower() + ")" for m in MODULES) + ".",
+        "",
+    ]
+    for name in MODULES:
+        module_section(out, name)
+    return "\n".join(out).rstrip() + "\n"
+
+
+def main():
+    text = reference()
+    failed = bool(problems)
+    for p in problems:
+        print("API REFERENCE: " + p)
+    out_path = os.environ.get("BF_API_OUT")
+    if out_path:
+        with open(out_path, "w", encoding="utf-8") as f:
+            f.write(text)
+        print("API reference written to " + out_path)
+    check_path = os.environ.get("BF_API_CHECK")
+    if check_path:
+        try:
+            with open(check_path, encoding="utf-8") as f:
+                committed = f.read()
+        except OSError as e:
+            committed = None
+            print("API REFERENCE: cannot read " + check_path + ": " + str(e))
+        if committed != text:
+            failed = True
+            print("API REFERENCE: " + check_path + " is stale; regenerate it with "
+                  "`cmake --build build --target api_docs` and commit it")
+            if committed is not None:
+                import difflib
+                diff = difflib.unified_diff(committed.splitlines(), text.splitlines(),
+                                            "docs/api.md (committed)", "docs/api.md (from the code)",
+                                            lineterm="", n=1)
+                for i, line in enumerate(diff):
+                    if i >= 60:
+                        print("...")
+                        break
+                    print(line)
+    print("API REFERENCE: " + ("FAILED" if failed else "OK"))
+    sys.stdout.flush()
+    if failed:
+        # A non-zero exit status, so the build target fails too.
+        raise RuntimeError("the API reference is incomplete or stale (see above)")
+
+
+main()

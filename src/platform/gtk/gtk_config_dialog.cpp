@@ -366,17 +366,17 @@ bool Open(std::string* why) {
     // The engine keeps the C locale for number formatting; GTK must not
     // switch the process to the user's locale.
     gtk_disable_setlocale();
-    if (gtk_init_check(nullptr, nullptr)) {
-        ready = true;
-        return true;
-    }
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wl || !*wl)) {
         *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    } else {
-        *why = std::string("cannot open the display ") + (x && *x ? x : wl);
+        return false;
     }
+    if (gtk_init_check(nullptr, nullptr)) {
+        ready = true;
+        return true;
+    }
+    *why = std::string("cannot open the display ") + (x && *x ? x : wl);
     return false;
 }
 

@@ -3,6 +3,7 @@ import os
 import sys
 
 import App
+import DemoSettings
 import DemoSound
 import DemoText
 import DemoTitle
@@ -13,15 +14,17 @@ DEBUG_INPUT = os.environ.get("BRACKENFOLD_DEBUG_INPUT") == "1"
 
 
 def update(step):
-    pass
+    DemoSettings.update(step)
 
 
 def render():
     DemoTitle.render()
+    DemoSettings.render()
 
 
 def on_key(vkey, down):
     DemoSound.on_key(vkey, down)
+    DemoSettings.on_key(vkey, down)
     if DEBUG_INPUT:
         print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
     if vkey == App.VK_ESCAPE and down:
@@ -48,7 +51,9 @@ def on_joystick(key, down):
 if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
+    DemoSettings.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoSettings.stop()
     DemoTitle.stop()
     DemoSound.stop()
     App.GfxFInit()

@@ -283,6 +283,8 @@ void MessageShow(View* v, GtkMessageType type, GtkButtonsType buttons, const std
     GtkWidget* m = gtk_message_dialog_new(GTK_WINDOW(v->dialog), GTK_DIALOG_MODAL, type, buttons, "%s",
                                           text.c_str());
     gtk_window_set_title(GTK_WINDOW(m), title.c_str());
+    // OK is the default button, as in a system message box.
+    gtk_dialog_set_default_response(GTK_DIALOG(m), GTK_RESPONSE_OK);
     const int response = gtk_dialog_run(GTK_DIALOG(m));
     gtk_widget_destroy(m);
     if (ok) *ok = response == GTK_RESPONSE_OK;
@@ -291,6 +293,11 @@ void MessageShow(View* v, GtkMessageType type, GtkButtonsType buttons, const std
 void TestClicked(GtkButton*, gpointer data) {
     auto* v = static_cast<View*>(data);
     v->model->Graphics().TestPress(v->model->Texts(), v->hooks);
+    // The test window had the keyboard; the dialog takes it back. The last
+    // input time GTK would stamp the request with is older than the test
+    // window's focus, so the request carries no time at all.
+    gtk_window_present(GTK_WINDOW(v->dialog));
+    gdk_window_focus(gtk_widget_get_window(v->dialog), GDK_CURRENT_TIME);
 }
 
 GtkWidget* GraphicsPage(View* v) {

@@ -66,7 +66,8 @@ bool DisplayTestRun(uint32_t depth, bool accel) {
     desc.openGL = GfxWindowWantsOpenGL();
     desc.logicalWidth = kClientWidth;
     desc.logicalHeight = kClientHeight;
-    video.DiscardMessages();
+    // Nothing is queued for the window yet: the game's window took its
+    // messages with it, and the dialog's own events never pass through here.
     std::unique_ptr<platform::Window> window = video.CreateWindow(desc);
     if (!window) return false;
     window->Raise();
@@ -80,6 +81,7 @@ bool DisplayTestRun(uint32_t depth, bool accel) {
     GfxDeviceRelease();
     window->Show(false);
     window.reset();
+    // Messages queued for the test window die with it.
     video.DiscardMessages();
     return ok;
 }

@@ -5,6 +5,7 @@ import sys
 import App
 import DemoSettings
 import DemoSound
+import DemoSwarm
 import DemoText
 import DemoTitle
 
@@ -14,11 +15,13 @@ DEBUG_INPUT = os.environ.get("BRACKENFOLD_DEBUG_INPUT") == "1"
 
 
 def update(step):
+    DemoSwarm.update()
     DemoSettings.update(step)
 
 
 def render():
     DemoTitle.render()
+    DemoSwarm.render()
     DemoSettings.render()
 
 
@@ -32,6 +35,7 @@ def on_key(vkey, down):
 
 
 def on_button(x, y, button, down):
+    DemoSwarm.on_button(x, y, button, down)
     if DEBUG_INPUT:
         print("button %d %s at (%d, %d)" % (button, "down" if down else "up", x, y))
 
@@ -52,7 +56,9 @@ if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
     DemoSettings.start()
+    DemoSwarm.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoSwarm.stop()
     DemoSettings.stop()
     DemoTitle.stop()
     DemoSound.stop()

@@ -75,6 +75,9 @@ void RunFrameLoop(CycleHandlers& handlers) {
         const uint32_t now = video.TimeMs();
         const uint32_t step = now - h.lastTick;  // unsigned: right across the clock's wrap
         h.lastTick = now;
+        // Sound first: one started in this frame begins at the sample of
+        // this frame's time.
+        SoundTimeAdvance(step);
         FrameStep(step, handlers);
     }
 }

@@ -31,6 +31,8 @@ void GfxModeSwitch(bool fullScreen, uint32_t depth);
 // Pauses (true) or resumes (false) every sound when the window loses or
 // gains activation.
 void SoundPauseAll(bool pause);
+// Every frame's clock step, for sound outputs that follow virtual time.
+void SoundTimeAdvance(uint32_t ms);
 
 // Hands the engine clock to the event log once per frame.
 void EventLogFrame(int32_t gameTime);

@@ -57,8 +57,12 @@ bool FellBackToHeadless() {
 }  // namespace
 
 RenderChoice RenderChosen() {
-    if (platform::VideoIsHeadless()) return RenderChoice::kSoft;
     const char* want = std::getenv("BRACKENFOLD_RENDER");
+    // Without a window the software renderer is the default; OpenGL draws
+    // offscreen only when asked for by name.
+    if (platform::VideoIsHeadless()) {
+        return want && std::strcmp(want, "gl") == 0 ? RenderChoice::kGl : RenderChoice::kSoft;
+    }
     if (want && std::strcmp(want, "soft") == 0) return RenderChoice::kSoft;
     if (want && *want && std::strcmp(want, "gl") != 0) {
         static bool said = false;
@@ -87,7 +91,8 @@ bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDe
     HostState& s = State();
     std::unique_ptr<RenderBackend> backend;
     if (RenderChosen() == RenderChoice::kGl) {
-        backend = gl::GlBackendCreate(platform::GlContextCreate(window));
+        backend = gl::GlBackendCreate(platform::VideoIsHeadless() ? platform::GlContextCreateOffscreen()
+                                                                  : platform::GlContextCreate(window));
         if (!backend) std::fprintf(stderr, "brackenfold: OpenGL is not available; drawing with the software renderer\n");
     }
     if (!backend) {

@@ -6,8 +6,9 @@ namespace gfx {
 
 enum class RenderChoice { kGl, kSoft };
 
-// BRACKENFOLD_RENDER=gl|soft; the headless video backend always draws with
-// the software renderer.
+// BRACKENFOLD_RENDER=gl|soft. The headless video backend draws with the
+// software renderer unless BRACKENFOLD_RENDER=gl names OpenGL, which then
+// draws into an offscreen context.
 RenderChoice RenderChosen();
 
 // "gl" or "soft" for the device in use, or null without a device.

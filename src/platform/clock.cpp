@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace platform {
 
 namespace {
@@ -22,5 +25,21 @@ uint32_t TickMs() {
 int64_t PerfCounter() { return MonotonicNs(); }
 
 int64_t PerfFrequency() { return kNsPerSecond; }
+
+uint32_t VirtualFrameMs() {
+    static const uint32_t ms = [] {
+        const char* v = std::getenv("BRACKENFOLD_FRAME_MS");
+        if (!v || !*v) return 0u;
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(v, &end, 10);
+        if (*end || n < 1 || n > 60000 || *v == '-' || *v == '+') {
+            std::fprintf(stderr, "brackenfold: BRACKENFOLD_FRAME_MS=%s is not a whole number of "
+                                 "milliseconds from 1 to 60000; time stays real\n", v);
+            return 0u;
+        }
+        return static_cast<uint32_t>(n);
+    }();
+    return ms;
+}
 
 }  // namespace platform

@@ -16,4 +16,9 @@ uint32_t TickMs();
 int64_t PerfCounter();
 int64_t PerfFrequency();
 
+// BRACKENFOLD_FRAME_MS: the milliseconds every frame adds to the headless
+// frame clock (virtual time), or 0 when time is real. Read once; a value
+// that is not a whole number of at least 1 is said on stderr and ignored.
+uint32_t VirtualFrameMs();
+
 }  // namespace platform

@@ -10,6 +10,7 @@ EngineModule& TestModule() {
         {kTestWindowMethods, nullptr},
         {kTestSoundMethods, nullptr},
         {kTestGfxMethods, nullptr},
+        {kTestGameBaseMethods, nullptr},
     });
     return m;
 }

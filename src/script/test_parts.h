@@ -21,6 +21,9 @@ extern const PyMethodDef kTestSoundMethods[];
 // GfxDeviceState() (gfx/gfx_test_py.cpp).
 extern const PyMethodDef kTestGfxMethods[];
 
+// Free objects: ObjSpringGet(obj) (gamebase/obj_test_py.cpp).
+extern const PyMethodDef kTestGameBaseMethods[];
+
 // The module definition, and whether this run wants it.
 EngineModule& TestModule();
 bool TestModuleWanted();

@@ -1,6 +1,8 @@
 // Where the mixed sound goes: an SDL2 audio device, a null output that
 // advances the cursors at real time (no sound card), or a capture output
-// that advances only when asked and hands the samples back (tests).
+// that advances only when asked and hands the samples back (tests). With
+// virtual time (BRACKENFOLD_FRAME_MS) the null and capture outputs are
+// stepped: the frame loop advances them by each frame's step.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +24,14 @@ public:
     // Ends all calls into the mixer.
     virtual void Stop() = 0;
     virtual const char* Name() const = 0;
+    // Mixes the next `frames` stereo frames of a stepped output; nothing
+    // for an output that runs by itself.
+    virtual void Step(uint32_t frames) { (void)frames; }
 };
 
 std::unique_ptr<AudioOutput> MakeSdlOutput();
-std::unique_ptr<AudioOutput> MakeNullOutput();
+// `stepped`: no thread of its own; the cursors advance only by Step.
+std::unique_ptr<AudioOutput> MakeNullOutput(bool stepped = false);
 
 // Nothing advances until Render is called. With a WAV path every rendered
 // frame is also appended to that file, which stays a valid WAV file after
@@ -41,6 +47,8 @@ public:
     // Mixes the next `frames` stereo frames and appends them to `out`
     // (interleaved left, right).
     void Render(uint32_t frames, std::vector<int16_t>* out);
+    // Renders and drops the samples (the WAV copy still gets them).
+    void Step(uint32_t frames) override;
 
 private:
     void WavHeaderWrite();
@@ -49,6 +57,7 @@ private:
     std::string wavPath_;
     std::FILE* wav_ = nullptr;
     uint64_t wavBytes_ = 0;
+    std::vector<int16_t> scratch_;
 };
 
 }  // namespace snd

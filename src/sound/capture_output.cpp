@@ -70,6 +70,11 @@ void CaptureOutput::WavHeaderWrite() {
     std::fseek(wav_, 0, SEEK_END);
 }
 
+void CaptureOutput::Step(uint32_t frames) {
+    scratch_.clear();
+    Render(frames, &scratch_);
+}
+
 void CaptureOutput::Render(uint32_t frames, std::vector<int16_t>* out) {
     size_t at = out->size();
     out->resize(at + static_cast<size_t>(frames) * 2);

@@ -1,6 +1,7 @@
 // The output of a machine without a sound card: a thread that advances the
 // play cursors at real time, so streams are refilled and end as they would
-// through a device, and nothing is heard.
+// through a device, and nothing is heard. A stepped null output has no
+// thread: the cursors move only when the frame loop steps it.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -15,11 +16,13 @@ namespace {
 
 class NullOutput : public AudioOutput {
 public:
+    explicit NullOutput(bool stepped) : stepped_(stepped) {}
     ~NullOutput() override { Stop(); }
 
     bool Start(Mixer* mixer, std::string* why) override {
         mixer_ = mixer;
         stop_ = false;
+        if (stepped_) return true;
         try {
             thread_ = std::thread([this] { Run(); });
         } catch (const std::system_error& e) {
@@ -41,6 +44,10 @@ public:
 
     const char* Name() const override { return "null"; }
 
+    void Step(uint32_t frames) override {
+        if (stepped_ && mixer_) mixer_->Mix(nullptr, frames);
+    }
+
 private:
     void Run() {
         using Clock = std::chrono::steady_clock;
@@ -57,6 +64,7 @@ private:
         }
     }
 
+    const bool stepped_;
     Mixer* mixer_ = nullptr;
     std::thread thread_;
     std::mutex mutex_;
@@ -66,6 +74,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> MakeNullOutput() { return std::make_unique<NullOutput>(); }
+std::unique_ptr<AudioOutput> MakeNullOutput(bool stepped) { return std::make_unique<NullOutput>(stepped); }
 
 }  // namespace snd

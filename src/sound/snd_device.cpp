@@ -58,6 +58,8 @@ void SndDevice::PrivateClear() {
     if (output) output->Stop();
     output.reset();
     capture = nullptr;
+    stepped = false;
+    steppedMs = steppedFrames = 0;
     mixer.reset();
     mono = BufferFormat{};
     stereo = BufferFormat{};
@@ -217,6 +219,25 @@ bool SndCaptureRender(uint32_t frames, std::vector<int16_t>* out) {
         StreamsRefillLocked(d);
     }
     return true;
+}
+
+void SndTimeAdvance(uint32_t ms) {
+    SndDevice& d = TheSndDevice();
+    if (!On() || !d.output || !d.stepped) return;
+    // A clock a test sets far ahead must not stall the loop for hours of
+    // mixing: one frame advances the sound by ten seconds at most.
+    constexpr uint32_t kMaxStepMs = 10000;
+    d.steppedMs += ms < kMaxStepMs ? ms : kMaxStepMs;
+    // Whole frames due by now; the fraction of a frame carries over.
+    const uint64_t due = d.steppedMs * kSampleRate / 1000;
+    constexpr uint64_t kChunk = 1024;
+    while (d.steppedFrames < due) {
+        const uint64_t n = due - d.steppedFrames < kChunk ? due - d.steppedFrames : kChunk;
+        d.output->Step(static_cast<uint32_t>(n));
+        d.steppedFrames += n;
+        std::lock_guard<std::mutex> lock(d.streamLock);
+        StreamsRefillLocked(d);
+    }
 }
 
 const char* SndOutputName() {

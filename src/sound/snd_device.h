@@ -122,6 +122,11 @@ size_t SndPlayingStreamCount();
 // (interleaved stereo), refilling the streams after every 1024 frames as
 // the refill thread would. False when the device is not capturing.
 bool SndCaptureRender(uint32_t frames, std::vector<int16_t>* out);
+// With virtual time (BRACKENFOLD_FRAME_MS) the null and capture outputs
+// advance only here: the frame loop hands over each frame's step and the
+// matching frames are mixed (streams refilled after every 1024), so sound
+// stays in step with the frames. Nothing for other outputs.
+void SndTimeAdvance(uint32_t ms);
 // The name of the running output ("sdl", "null", "capture"), or "off".
 const char* SndOutputName();
 

@@ -57,6 +57,11 @@ struct SndDevice {
     std::unique_ptr<Mixer> mixer;
     std::unique_ptr<AudioOutput> output;
     CaptureOutput* capture = nullptr;  // the output, when it captures
+    // A stepped output (virtual time): the milliseconds the frame loop has
+    // handed it since the open, and the frames mixed for them.
+    bool stepped = false;
+    uint64_t steppedMs = 0;
+    uint64_t steppedFrames = 0;
     BufferFormat mono;
     BufferFormat stereo;
     // The playing list and the stream lock that guards it together with

@@ -8,4 +8,6 @@ namespace app {
 
 void SoundPauseAll(bool pause) { snd::SndPauseAll(pause); }
 
+void SoundTimeAdvance(uint32_t ms) { snd::SndTimeAdvance(ms); }
+
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_host.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/thread_priority.h"
 #include "sound/snd_driver.h"
@@ -44,13 +45,19 @@ bool Init(void*, uint32_t rate) {
     const std::string want = platform::EnvOr("BRACKENFOLD_AUDIO", "sdl");
     if (want == "off") return false;
     d.mixer = std::make_unique<Mixer>();
+    // With virtual time the outputs without a device follow the frames.
+    const bool stepped = platform::VirtualFrameMs() != 0;
+    d.stepped = false;
+    d.steppedMs = d.steppedFrames = 0;
     std::string why;
     if (want == "capture") {
         auto capture = std::make_unique<CaptureOutput>(platform::EnvOr("BRACKENFOLD_CAPTURE_WAV", ""));
         d.capture = capture.get();
         d.output = std::move(capture);
+        d.stepped = stepped;
     } else if (want == "null") {
-        d.output = MakeNullOutput();
+        d.output = MakeNullOutput(stepped);
+        d.stepped = stepped;
     } else {
         if (want != "sdl") {
             std::fprintf(stderr, "brackenfold: unknown BRACKENFOLD_AUDIO \"%s\", using sdl\n",
@@ -60,7 +67,8 @@ bool Init(void*, uint32_t rate) {
         if (!d.output->Start(d.mixer.get(), &why)) {
             std::fprintf(stderr, "brackenfold: no audio device (%s); sound runs silently\n",
                          why.c_str());
-            d.output = MakeNullOutput();
+            d.output = MakeNullOutput(stepped);
+            d.stepped = stepped;
         } else {
             d.head = d.tail = nullptr;
             return true;
@@ -71,6 +79,7 @@ bool Init(void*, uint32_t rate) {
                      d.output->Name(), why.c_str());
         d.output.reset();
         d.capture = nullptr;
+        d.stepped = false;
         return false;
     }
     d.head = d.tail = nullptr;

@@ -3,6 +3,7 @@
 #include <deque>
 #include <sched.h>
 
+#include "platform/clock.h"
 #include "platform/key_table.h"
 #include "platform/keyboard_layout.h"
 
@@ -125,13 +126,17 @@ public:
         deferred_.clear();
     }
     void Yield() override {
-        clock_ += autoStep_;
+        switch (clockMode_) {
+        case ClockMode::kReal: break;
+        case ClockMode::kVirtual: clock_ += frameMs_; break;
+        case ClockMode::kTest: clock_ += autoStep_; break;
+        }
         sched_yield();
     }
     bool MousePresent() override { return mousePresent_; }
     KeyboardLayout& Keyboard() override { return keyboard_; }
     JoystickDevice& Joystick() override { return joystick_; }
-    uint32_t TimeMs() override { return clock_; }
+    uint32_t TimeMs() override { return Clock(); }
 
     // HeadlessControl
     void Post(const WindowMessage& msg) override { (deferring_ ? deferred_ : queue_).push_back(msg); }
@@ -158,10 +163,22 @@ public:
         desktop_ = mode;
     }
     void SetMousePresent(bool present) override { mousePresent_ = present; }
-    uint32_t Clock() const override { return clock_; }
-    void SetClock(uint32_t ms) override { clock_ = ms; }
-    void AdvanceClock(uint32_t ms) override { clock_ += ms; }
-    void SetAutoStep(uint32_t ms) override { autoStep_ = ms; }
+    uint32_t Clock() const override {
+        // Unsigned difference: the reading wraps like the system's clock.
+        return clockMode_ == ClockMode::kReal ? TickMs() - realStart_ : clock_;
+    }
+    void SetClock(uint32_t ms) override {
+        TakeClock();
+        clock_ = ms;
+    }
+    void AdvanceClock(uint32_t ms) override {
+        TakeClock();
+        clock_ += ms;
+    }
+    void SetAutoStep(uint32_t ms) override {
+        TakeClock();
+        autoStep_ = ms;
+    }
     void JoyAttach(const JoystickCaps& caps) override { joystick_.Attach(caps); }
     void JoyDetach() override { joystick_.Detach(); }
     void JoySet(const JoystickReading& reading) override { joystick_.Set(reading); }
@@ -177,6 +194,15 @@ public:
     int32_t pointerY_ = 300;
 
 private:
+    enum class ClockMode { kReal, kVirtual, kTest };
+
+    // The test takes the clock over where it stands.
+    void TakeClock() {
+        if (clockMode_ == ClockMode::kTest) return;
+        clock_ = Clock();
+        clockMode_ = ClockMode::kTest;
+    }
+
     std::deque<WindowMessage> queue_;
     std::deque<WindowMessage> deferred_;
     bool deferring_ = false;
@@ -187,6 +213,9 @@ private:
     DisplayMode desktop_{1024, 768, 32};
     bool desktopReadable_ = true;
     bool mousePresent_ = true;
+    const uint32_t frameMs_ = VirtualFrameMs();
+    ClockMode clockMode_ = frameMs_ ? ClockMode::kVirtual : ClockMode::kReal;
+    const uint32_t realStart_ = TickMs();
     uint32_t clock_ = 0;
     uint32_t autoStep_ = 0;
 };

@@ -1,6 +1,7 @@
 // The headless video backend: a virtual desktop and window, a message queue
-// that tests fill, a frame clock that tests advance and a virtual joystick.
-// Nothing here needs a display, and everything is deterministic.
+// that tests fill, a frame clock (real, virtual or moved by tests) and a
+// virtual joystick. Nothing here needs a display; with virtual or test time
+// everything is deterministic.
 #pragma once
 
 #include <cstddef>
@@ -37,8 +38,12 @@ public:
     virtual void SetDesktop(bool readable, const DisplayMode& mode) = 0;
     virtual void SetMousePresent(bool present) = 0;
 
-    // The frame clock: it stands still unless a test moves it. `autoStep`
-    // milliseconds are added each time the frame loop yields.
+    // The frame clock. It follows real monotonic time from the backend's
+    // start, or with BRACKENFOLD_FRAME_MS=N advances exactly N ms each time
+    // the frame loop yields. The first SetClock, AdvanceClock or
+    // SetAutoStep hands it to the test from its current reading: from then
+    // on it stands still unless moved, and `autoStep` milliseconds are
+    // added each time the frame loop yields.
     virtual uint32_t Clock() const = 0;
     virtual void SetClock(uint32_t ms) = 0;
     virtual void AdvanceClock(uint32_t ms) = 0;

@@ -61,12 +61,19 @@ def resident_kib():
     return 0
 
 
-def spawn(*argv):
-    """Runs a program to its end; returns its exit status and its output."""
+def spawn(*argv, env=None):
+    """Runs a program to its end; returns its exit status and its output.
+    `env`: variables set (or, with None, removed) on top of this process's."""
     import os
     r, w = os.pipe()
     actions = [(os.POSIX_SPAWN_DUP2, w, 1), (os.POSIX_SPAWN_CLOSE, r)]
-    pid = os.posix_spawnp(argv[0], list(argv), os.environ, file_actions=actions)
+    environ = dict(os.environ)
+    for k, v in (env or {}).items():
+        if v is None:
+            environ.pop(k, None)
+        else:
+            environ[k] = v
+    pid = os.posix_spawnp(argv[0], list(argv), environ, file_actions=actions)
     os.close(w)
     out = b""
     while chunk := os.read(r, 4096):

@@ -1,0 +1,68 @@
+// The script side of free objects, shared by the object list glue and by
+// later GameBase types that carry event slots (worlds, list rendering): the
+// object record, the handler-call rules and the fast-call helpers.
+#pragma once
+
+#include <cstddef>
+
+#include "gamebase/obj_core.h"
+#include "script/py.h"
+
+namespace script {
+
+// GameBase.ObjBaseType: the record sits right after the object header, so
+// attributes read and write its fields directly.
+struct ObjBaseObject {
+    PyObject_HEAD
+    gb::ObjCore core;
+    PyObject* weakrefs;
+};
+
+inline PyObject* ObjSelf(gb::ObjCore& c) {
+    return reinterpret_cast<PyObject*>(reinterpret_cast<char*>(&c) - offsetof(ObjBaseObject, core));
+}
+inline gb::ObjCore& ObjCoreOf(PyObject* o) { return reinterpret_cast<ObjBaseObject*>(o)->core; }
+
+// The current interpreter's object type (null before the module exists).
+PyTypeObject* ObjBaseTypeGet();
+bool AddObjBaseType(PyObject* module);
+
+// Empties the event slots and sets APage, AInds and DInds to None; the
+// released references may run script code.
+void ObjRefsClear(gb::ObjCore& o);
+
+// Calls event handlers by the rules every framework object follows: a
+// pending error is cleared first, an exception is printed and dropped, a
+// handler returning True is removed from its slot, and a one-shot handler
+// leaves its slot before the call. A handler that asks the interpreter to
+// exit stops all further calls of this batch; Finish raises that request
+// again for the caller to return.
+class HandlerCalls {
+public:
+    HandlerCalls() = default;
+    HandlerCalls(const HandlerCalls&) = delete;
+    HandlerCalls& operator=(const HandlerCalls&) = delete;
+    ~HandlerCalls();
+
+    void Call(gb::EvSlot* slots, uint16_t& mask, int slot, PyObject* const* args, size_t nargs);
+    void CallOnce(gb::EvSlot* slots, uint16_t& mask, int slot, PyObject* const* args, size_t nargs);
+    // False with SystemExit set when a handler asked to exit.
+    bool Finish();
+
+private:
+    bool Report();
+    PyObject* exitType_ = nullptr;
+    PyObject* exitValue_ = nullptr;
+    PyObject* exitTrace_ = nullptr;
+};
+
+// Stores `handler` (null or None empties) into a slot and keeps the slot
+// mask in step; returns the slot's previous reference (or null).
+PyObject* EvSlotSwap(gb::EvSlot* slots, uint16_t& mask, int slot, PyObject* handler);
+
+// Method-table entry for a fast-call function.
+inline PyCFunction FastFunc(PyObject* (*f)(PyObject*, PyObject* const*, Py_ssize_t)) {
+    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
+}
+
+}  // namespace script

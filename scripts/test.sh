@@ -2,9 +2,10 @@
 # Builds everything and runs the whole test suite:
 #   1. the normal build (warnings are errors) and its tests,
 #   2. the same under AddressSanitizer + UndefinedBehaviorSanitizer,
-#   3. the storage fuzzer for a short bounded time.
+#   3. every fuzzer for a short bounded time, starting from its seeds and the
+#      findings kept as regression inputs (fuzz/seeds/<name>/).
 # BRACKENFOLD_TEST_SANITIZE=0 skips step 2, BRACKENFOLD_FUZZ_SECONDS sets the
-# fuzzing time (default 20, 0 skips it).
+# fuzzing time of each fuzzer (default 15, 0 skips them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -21,15 +22,17 @@ if [ "${BRACKENFOLD_TEST_SANITIZE:-1}" != 0 ]; then
   (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")
 fi
 
-fuzz_seconds=${BRACKENFOLD_FUZZ_SECONDS:-20}
+fuzz_seconds=${BRACKENFOLD_FUZZ_SECONDS:-15}
 if [ "$fuzz_seconds" != 0 ]; then
   CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$root/build-fuzz" -G Ninja >/dev/null
   cmake --build "$root/build-fuzz" -j "$jobs"
   for f in "$root"/build-fuzz/fuzz_*; do
     [ -x "$f" ] || continue
-    corpus="$root/build-fuzz/corpus/$(basename "$f")"
+    name=$(basename "$f")
+    corpus="$root/build-fuzz/corpus/${name#fuzz_}"
     mkdir -p "$corpus"
-    "$f" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "$root/fuzz/seeds" 2>&1 | tail -n 3
+    echo "$name:"
+    "$f" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "$root/fuzz/seeds/${name#fuzz_}" 2>&1 | tail -n 3
   done
 fi
 echo "All tests passed."

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/app_host.h"
 #include "app/settings_store.h"
@@ -137,28 +138,37 @@ bool ScoreValueDecode(std::string_view stored, Settings* s) {
 }
 
 void SettingsLoadFrom(const std::string& keyFile, Settings* s) {
-    SettingsKey key;
-    if (KeyFileRead(keyFile, &key) != KeyReadResult::kRead) return;
-    if (const std::string* d = BinaryOfSize(key, "Game", kGameValueSize)) GameValueDecode(*d, s);
-    if (const std::string* d = BinaryOfSize(key, "Snd", kSndValueSize)) SndValueDecode(*d, s);
-    if (const std::string* d = BinaryOfSize(key, "Gfx", kGfxValueSize)) GfxValueDecode(*d, s);
-    // "Score" is taken whatever its stored type; its own checks decide.
-    const StoreValue* score = key.Find("Score");
-    if (score && !score->data.empty()) ScoreValueDecode(score->data, s);
+    int error = 0;
+    KeyReadResult r = KeyFileView(
+        keyFile,
+        [&](const SettingsKey& key) {
+            if (const std::string* d = BinaryOfSize(key, "Game", kGameValueSize)) GameValueDecode(*d, s);
+            if (const std::string* d = BinaryOfSize(key, "Snd", kSndValueSize)) SndValueDecode(*d, s);
+            if (const std::string* d = BinaryOfSize(key, "Gfx", kGfxValueSize)) GfxValueDecode(*d, s);
+            // "Score" is taken whatever its stored type; its own checks decide.
+            const StoreValue* score = key.Find("Score");
+            if (score && !score->data.empty()) ScoreValueDecode(score->data, s);
+        },
+        &error);
+    if (r == KeyReadResult::kFailed) {
+        std::fprintf(stderr, "brackenfold: settings store \"%s\" cannot be read now (%s); the settings stay as they are\n",
+                     keyFile.c_str(), std::strerror(error));
+    }
 }
 
 bool SettingsSaveTo(const std::string& keyFile, Settings* s, std::string* err) {
-    SettingsKey key;
-    if (KeyFileRead(keyFile, &key) == KeyReadResult::kStuck) {
-        if (err) *err = "the damaged settings store \"" + keyFile + "\" is left as it is";
-        return false;
-    }
-    key.SetBinary("Game", GameValueEncode(*s));
-    key.SetBinary("Snd", SndValueEncode(*s));
-    key.SetBinary("Gfx", GfxValueEncode(*s));
-    // Without a table an older "Score" stays as it is.
-    if (s->scoreRows != 0 && s->scorePlaces != 0) key.SetBinary("Score", ScoreValueEncode(s));
-    return KeyFileWrite(keyFile, key, err);
+    // The store is read again under its lock and only these values replaced,
+    // so values another process saved meanwhile stay.
+    return KeyFileChange(
+        keyFile,
+        [&](SettingsKey& key) {
+            key.SetBinary("Game", GameValueEncode(*s));
+            key.SetBinary("Snd", SndValueEncode(*s));
+            key.SetBinary("Gfx", GfxValueEncode(*s));
+            // Without a table an older "Score" stays as it is.
+            if (s->scoreRows != 0 && s->scorePlaces != 0) key.SetBinary("Score", ScoreValueEncode(s));
+        },
+        err);
 }
 
 void SettingsLoad() { SettingsLoadFrom(GameKeyFile(StoreRoot::kUser), &Host().settings); }

@@ -1,6 +1,7 @@
 // App functions of the settings: the full-screen setting and the values that
 // scripts keep by name in the settings store. Value names and texts are
 // Latin-1 (str is encoded, bytes are taken as they are).
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,10 +28,22 @@ app::StoreRoot RootOf(unsigned char currentUser) {
     return currentUser ? app::StoreRoot::kUser : app::StoreRoot::kSystem;
 }
 
+// A passing failure of the store (descriptors or memory used up, I/O error)
+// fails the call with OSError: the script learns that nothing was read or
+// saved, and the store itself is left as it is.
+PyObject* StoreError(int error, const std::string& keyFile) {
+    errno = error;
+    return PyErr_SetFromErrnoWithFilename(PyExc_OSError, keyFile.c_str());
+}
+
 // Writes under the system root fail for ordinary users as a matter of
-// course; only the user's own store reports a failed write.
-void ReportWriteFailure(unsigned char currentUser, bool ok, const std::string& err) {
+// course; only the user's own store reports a failed write. A passing
+// failure raises OSError whatever the root.
+PyObject* WriteResult(unsigned char currentUser, const std::string& keyFile, bool ok, const std::string& err,
+                      int error) {
+    if (!ok && error) return StoreError(error, keyFile);
     if (!ok && currentUser) std::fprintf(stderr, "brackenfold: a script value was not saved: %s\n", err.c_str());
+    Py_RETURN_NONE;
 }
 
 PyObject* DefaultOrNone(PyObject* def) {
@@ -59,9 +72,10 @@ PyObject* RCfgStrSet(PyObject*, PyObject* args) {
         return nullptr;
     }
     std::string err;
-    bool ok = app::ScriptValueSetString(app::GameKeyFile(RootOf(user)), name.p, text.View(), &err);
-    ReportWriteFailure(user, ok, err);
-    Py_RETURN_NONE;
+    int error = 0;
+    const std::string file = app::GameKeyFile(RootOf(user));
+    bool ok = app::ScriptValueSetString(file, name.p, text.View(), &err, &error);
+    return WriteResult(user, file, ok, err, error);
 }
 
 PyObject* RCfgStrGet(PyObject*, PyObject* args) {
@@ -69,7 +83,10 @@ PyObject* RCfgStrGet(PyObject*, PyObject* args) {
     PyObject* def = nullptr;
     unsigned char user = 1;
     if (!PyArg_ParseTuple(args, "et|Ob:RCfgStrGet", "latin-1", &name.p, &def, &user)) return nullptr;
-    std::optional<std::string> v = app::ScriptValueGetString(app::GameKeyFile(RootOf(user)), name.p);
+    int error = 0;
+    const std::string file = app::GameKeyFile(RootOf(user));
+    std::optional<std::string> v = app::ScriptValueGetString(file, name.p, &error);
+    if (error) return StoreError(error, file);
     if (!v) return DefaultOrNone(def);
     return Latin1Str(v->data(), static_cast<Py_ssize_t>(v->size()));
 }
@@ -89,9 +106,10 @@ PyObject* RCfgIntSet(PyObject*, PyObject* args) {
         return nullptr;
     }
     std::string err;
-    bool ok = app::ScriptValueSetInt(app::GameKeyFile(RootOf(user)), name.p, static_cast<int32_t>(value), &err);
-    ReportWriteFailure(user, ok, err);
-    Py_RETURN_NONE;
+    int error = 0;
+    const std::string file = app::GameKeyFile(RootOf(user));
+    bool ok = app::ScriptValueSetInt(file, name.p, static_cast<int32_t>(value), &err, &error);
+    return WriteResult(user, file, ok, err, error);
 }
 
 PyObject* RCfgIntGet(PyObject*, PyObject* args) {
@@ -99,7 +117,10 @@ PyObject* RCfgIntGet(PyObject*, PyObject* args) {
     PyObject* def = nullptr;
     unsigned char user = 1;
     if (!PyArg_ParseTuple(args, "et|Ob:RCfgIntGet", "latin-1", &name.p, &def, &user)) return nullptr;
-    std::optional<int32_t> v = app::ScriptValueGetInt(app::GameKeyFile(RootOf(user)), name.p);
+    int error = 0;
+    const std::string file = app::GameKeyFile(RootOf(user));
+    std::optional<int32_t> v = app::ScriptValueGetInt(file, name.p, &error);
+    if (error) return StoreError(error, file);
     if (!v) return DefaultOrNone(def);
     return PyLong_FromLong(*v);
 }

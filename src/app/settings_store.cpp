@@ -1,12 +1,17 @@
 #include "app/settings_store.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <new>
 #include <system_error>
 
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
+#include "platform/store_file.h"
 
 namespace app {
 
@@ -24,6 +29,12 @@ unsigned char FoldCase(unsigned char c) {
     // Latin-1 capitals À..Þ except the multiplication sign.
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
     return c;
+}
+
+std::string FoldedName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+    return out;
 }
 
 const char kHex[] = "0123456789abcdef";
@@ -199,21 +210,24 @@ bool ValueNamesEqual(std::string_view a, std::string_view b) {
 }
 
 const StoreValue* SettingsKey::Find(std::string_view name) const {
-    for (const StoreValue& v : values_) {
-        if (ValueNamesEqual(v.name, name)) return &v;
-    }
-    return nullptr;
+    auto it = index_.find(FoldedName(name));
+    return it == index_.end() ? nullptr : &values_[it->second];
 }
 
 void SettingsKey::Set(std::string_view name, ValueType type, std::string data) {
-    for (StoreValue& v : values_) {
-        if (ValueNamesEqual(v.name, name)) {
-            v.type = type;
-            v.data = std::move(data);
-            return;
-        }
+    auto [it, added] = index_.try_emplace(FoldedName(name), values_.size());
+    if (!added) {
+        StoreValue& v = values_[it->second];
+        v.type = type;
+        v.data = std::move(data);
+        return;
     }
-    values_.push_back(StoreValue{std::string(name), type, std::move(data)});
+    try {
+        values_.push_back(StoreValue{std::string(name), type, std::move(data)});
+    } catch (...) {
+        index_.erase(it);
+        throw;
+    }
 }
 
 void SettingsKey::SetBinary(std::string_view name, std::string_view bytes) {
@@ -266,7 +280,7 @@ std::string SettingsKey::Format() const {
 }
 
 bool SettingsKey::Parse(std::string_view text, SettingsKey* out, std::string* err) {
-    out->values_.clear();
+    *out = SettingsKey();
     SettingsKey key;
     size_t lineNo = 0;
     size_t pos = 0;
@@ -288,7 +302,7 @@ bool SettingsKey::Parse(std::string_view text, SettingsKey* out, std::string* er
             if (in.AtEnd() || in.Peek() == '#') continue;
             StoreValue v{{}, ValueType::kBinary, {}};
             if (ParseValueLine(in, &v, &why)) {
-                if (!key.Find(v.name)) {
+                if (key.index_.try_emplace(FoldedName(v.name), key.values_.size()).second) {
                     key.values_.push_back(std::move(v));
                     continue;
                 }
@@ -336,23 +350,28 @@ std::string KeyFilePath(const std::string& rootDir, std::string_view keyPath) {
 
 std::string GameKeyFile(StoreRoot root) { return KeyFilePath(StoreRootDir(root), kGameKeyPath); }
 
-KeyReadResult KeyFileRead(const std::string& file, SettingsKey* key) {
-    *key = SettingsKey();
-    std::error_code ec;
-    fs::file_status st = fs::status(file, ec);
-    if (st.type() == fs::file_type::not_found) return KeyReadResult::kMissing;
-    std::string why;
-    std::string text;
-    if (ec) {
-        why = ec.message();
-    } else if (!fs::is_regular_file(st)) {
-        why = "not a regular file";
-    } else if (!platform::ReadWholeFile(file, &text)) {
-        why = "cannot be read";
-    } else if (SettingsKey::Parse(text, key, &why)) {
-        return KeyReadResult::kRead;
-    }
 
+namespace {
+
+// One key file as last read or written by this process.
+struct HeldKey {
+    bool current = false;  // `key` and `exists`/`id` describe the file on disk
+    bool exists = false;
+    platform::FileIdentity id;
+    SettingsKey key;
+};
+
+std::mutex g_heldMutex;
+std::unordered_map<std::string, HeldKey>& Held() {
+    static std::unordered_map<std::string, HeldKey> held;
+    return held;
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+// Renames a damaged file aside with one line on stderr.
+KeyReadResult SetAside(const std::string& file, const std::string& why) {
+    std::error_code ec;
     std::string aside = file + ".corrupt-" + UtcStamp();
     for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n) {
         aside = file + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
@@ -370,19 +389,143 @@ KeyReadResult KeyFileRead(const std::string& file, SettingsKey* key) {
     return KeyReadResult::kSetAside;
 }
 
-bool KeyFileWrite(const std::string& file, const SettingsKey& key, std::string* err) {
-    if (file.empty()) {
-        if (err) *err = "no settings file";
-        return false;
+// Brings `h` up to date with the file. Only kRead leaves a key in `h`.
+KeyReadResult Refresh(const std::string& file, HeldKey* h, int* error) {
+    *error = 0;
+    platform::FileIdentity id;
+    int e = 0;
+    std::string why;
+    switch (platform::FileIdentityOf(file, &id, &e)) {
+    case platform::FileStatus::kOk:
+        if (h->current && h->exists && h->id == id) return KeyReadResult::kRead;
+        break;
+    case platform::FileStatus::kMissing:
+        *h = HeldKey{true, false, {}, {}};
+        return KeyReadResult::kMissing;
+    case platform::FileStatus::kNotRegular:
+        why = "not a regular file";
+        break;
+    case platform::FileStatus::kFailed:
+        why = ErrorText(e);
+        break;
     }
+    h->current = false;
+    h->key = SettingsKey();
+    if (why.empty()) {
+        std::string text;
+        switch (platform::ReadFileWithIdentity(file, &text, &id, &e)) {
+        case platform::FileStatus::kOk:
+            try {
+                SettingsKey key;
+                if (SettingsKey::Parse(text, &key, &why)) {
+                    *h = HeldKey{true, true, id, std::move(key)};
+                    return KeyReadResult::kRead;
+                }
+            } catch (const std::bad_alloc&) {
+                e = ENOMEM;
+                why = ErrorText(e);
+            }
+            break;
+        case platform::FileStatus::kMissing:
+            *h = HeldKey{true, false, {}, {}};
+            return KeyReadResult::kMissing;
+        case platform::FileStatus::kNotRegular:
+            why = "not a regular file";
+            break;
+        case platform::FileStatus::kFailed:
+            why = ErrorText(e);
+            break;
+        }
+    }
+    // A passing failure says nothing about the file: it stays where it is.
+    if (e != 0 && platform::IsTransientError(e)) {
+        *error = e;
+        return KeyReadResult::kFailed;
+    }
+    return SetAside(file, why);
+}
+
+const SettingsKey kEmptyKey;
+
+}  // namespace
+
+KeyReadResult KeyFileView(const std::string& file, const std::function<void(const SettingsKey&)>& use,
+                          int* error) {
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    HeldKey& h = Held()[file];
+    int e = 0;
+    KeyReadResult r = Refresh(file, &h, &e);
+    if (error) *error = e;
+    use(r == KeyReadResult::kRead ? h.key : kEmptyKey);
+    return r;
+}
+
+KeyReadResult KeyFileRead(const std::string& file, SettingsKey* key, int* error) {
+    *key = SettingsKey();
+    return KeyFileView(file, [&](const SettingsKey& k) { *key = k; }, error);
+}
+
+bool KeyFileChange(const std::string& file, const std::function<void(SettingsKey&)>& change, std::string* err,
+                   int* error) {
+    int e = 0;
+    auto fail = [&](std::string why) {
+        if (err) *err = std::move(why);
+        if (error) *error = platform::IsTransientError(e) ? e : 0;
+        return false;
+    };
+    if (file.empty()) return fail("no settings file");
     fs::path dir = fs::path(file).parent_path();
     std::error_code ec;
     if (!dir.empty()) fs::create_directories(dir, ec);
     if (ec) {
-        if (err) *err = "cannot create \"" + dir.string() + "\": " + ec.message();
-        return false;
+        e = ec.value();
+        return fail("cannot create \"" + dir.string() + "\": " + ec.message());
     }
-    return platform::WriteFileAtomic(file, key.Format(), err);
+    // Other processes writing the same key wait here, so each one changes
+    // the values it means to on top of the others' latest file.
+    platform::FileLock fileLock;
+    if (!fileLock.Acquire(file + ".lock", &e)) return fail("cannot lock \"" + file + "\": " + ErrorText(e));
+
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    HeldKey& h = Held()[file];
+    switch (Refresh(file, &h, &e)) {
+    case KeyReadResult::kStuck:
+        return fail("the damaged settings store \"" + file + "\" is left as it is");
+    case KeyReadResult::kFailed:
+        return fail("settings store \"" + file + "\" cannot be read now: " + ErrorText(e));
+    default:
+        break;
+    }
+    // Until the write succeeds the held copy does not match the file.
+    h.current = false;
+    std::string why;
+    bool written = false;
+    try {
+        change(h.key);
+        platform::RemoveStaleTemporaries(file);
+        written = platform::WriteFileAtomic(file, h.key.Format(), &why, &e);
+    } catch (const std::bad_alloc&) {
+        e = ENOMEM;
+        why = "cannot write \"" + file + "\": " + ErrorText(e);
+    }
+    if (!written) {
+        h.key = SettingsKey();
+        return fail(why);
+    }
+    int statError = 0;
+    h.exists = true;
+    h.current = platform::FileIdentityOf(file, &h.id, &statError) == platform::FileStatus::kOk;
+    if (error) *error = 0;
+    return true;
+}
+
+bool KeyFileWrite(const std::string& file, const SettingsKey& key, std::string* err, int* error) {
+    return KeyFileChange(file, [&](SettingsKey& k) { k = key; }, err, error);
+}
+
+void KeyFileCacheClear() {
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    Held().clear();
 }
 
 }  // namespace app

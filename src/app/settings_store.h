@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace app {
@@ -33,11 +35,14 @@ public:
     std::string Format() const;
     // Reads file text. False with "line N: reason" in `err` on any fault;
     // `out` is then left empty.
+    // Linear in the length of the text.
     static bool Parse(std::string_view text, SettingsKey* out, std::string* err);
 
 private:
     void Set(std::string_view name, ValueType type, std::string data);
     std::vector<StoreValue> values_;
+    // Case-folded name -> index into values_.
+    std::unordered_map<std::string, size_t> index_;
 };
 
 // Case-insensitive comparison of value names (ASCII and Latin-1 letters).
@@ -60,15 +65,40 @@ enum class KeyReadResult {
     kSetAside,  // unreadable or damaged: renamed aside, an empty key
     kStuck,     // unreadable and could not be renamed aside: an empty key
                 // that must not be written over the damaged file
+    kFailed,    // a passing failure (descriptors or memory used up, I/O
+                // error, interrupted): an empty key; the file is left alone
+                // and must not be written over
 };
+
+// Each key file is held in memory once read and read again only when the
+// file on disk changed (another inode, size, modification or change time).
 
 // Reads a key file into `key`. A damaged or unreadable file is renamed to
 // "<file>.corrupt-<UTC date-time>" (kept for the player to inspect) and one
-// line goes to stderr.
-KeyReadResult KeyFileRead(const std::string& file, SettingsKey* key);
+// line goes to stderr. A passing failure gives kFailed with its errno in
+// `error` (when given) and moves nothing.
+KeyReadResult KeyFileRead(const std::string& file, SettingsKey* key, int* error = nullptr);
+
+// Calls `use` with the current content of the key file without copying it;
+// an empty key unless the result is kRead. Same results as KeyFileRead.
+KeyReadResult KeyFileView(const std::string& file, const std::function<void(const SettingsKey&)>& use,
+                          int* error = nullptr);
+
+// Read-modify-write of a key file: under an exclusive lock on
+// "<file>.lock", the file is brought up to date, `change` applied and the
+// result written atomically (on disk when the call returns), so two
+// processes changing different values both keep theirs. Temporary files of
+// earlier writers that were killed are removed. False with a one-line reason
+// in `err`; `error` gets the errno of a passing failure, 0 otherwise.
+bool KeyFileChange(const std::string& file, const std::function<void(SettingsKey&)>& change, std::string* err,
+                   int* error = nullptr);
 
 // Writes a key file atomically (the old content stays whole if anything
-// fails), creating its folders. False with a one-line reason in `err`.
-bool KeyFileWrite(const std::string& file, const SettingsKey& key, std::string* err);
+// fails), creating its folders, under the same lock as KeyFileChange. False
+// with a one-line reason in `err`.
+bool KeyFileWrite(const std::string& file, const SettingsKey& key, std::string* err, int* error = nullptr);
+
+// Forgets every key file held in memory (tests).
+void KeyFileCacheClear();
 
 }  // namespace app

@@ -25,10 +25,11 @@ bool WriteAll(int fd, std::string_view data) {
 }
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* err) {
+bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* err, int* error) {
     std::string tmpl = path + ".tmp.XXXXXX";
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
+        if (error) *error = errno;
         if (err) *err = "cannot create \"" + path + "\": " + std::strerror(errno);
         return false;
     }
@@ -42,6 +43,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
     }
     if (!ok) {
         ::unlink(tmpl.c_str());
+        if (error) *error = saved;
         if (err) *err = "cannot write \"" + path + "\": " + std::strerror(saved);
         return false;
     }

@@ -7,9 +7,10 @@
 
 namespace platform {
 
-// False with a one-line reason in `err`; the old file (if any) is untouched
-// and no temporary file is left behind.
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* err);
+// False with a one-line reason in `err` (and its errno in `error` when
+// given); the old file (if any) is untouched and no temporary file is left
+// behind.
+bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* err, int* error = nullptr);
 
 // Reads a whole file. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string* out);

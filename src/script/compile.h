@@ -3,7 +3,11 @@
 // the marshalled code, compiled at optimisation level 2.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "script/py.h"
 
 namespace script {
 
@@ -23,5 +27,14 @@ private:
 // one-line reason (the syntax error and its line) in `err`.
 bool CompileModuleEntry(const std::string& source, const std::string& fileName,
                         std::string* out, std::string* err);
+
+enum class CompiledEntryStatus { kOtherVersion, kRead };
+
+// Reads a compiled-module entry made by CompileModuleEntry (or by another
+// tool of the same interpreter version). kOtherVersion when it is shorter
+// than its header or its magic number is not the running interpreter's. On
+// kRead `*code` is a new reference to the code object, or null (error
+// cleared) when the data does not unmarshal to one.
+CompiledEntryStatus CompiledEntryRead(const uint8_t* data, size_t size, PyObject** code);
 
 }  // namespace script

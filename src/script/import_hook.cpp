@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "script/compile.h"
 #include "script/py.h"
 #include "storage/storage_set.h"
 
@@ -62,17 +63,13 @@ enum class EntryResult { kMissing, kSkipped, kFound };
 EntryResult TryCompiled(const std::string& entryName, PyObject** code) {
     gl::CGLFileStorage2Entry e;
     if (!gl::TheStorageSet().EntryOpen(e, entryName.c_str(), true)) return EntryResult::kMissing;
-    long magic = PyImport_GetMagicNumber();
-    if (e.size < 16 || gl::ReadU32(e.data) != static_cast<uint32_t>(magic)) {
+    if (CompiledEntryRead(e.data, e.size, code) == CompiledEntryStatus::kOtherVersion) {
         std::fprintf(stderr,
                      "brackenfold: entry \"%s\" was compiled for another interpreter version "
                      "(bad magic number); skipped\n",
                      entryName.c_str());
         return EntryResult::kSkipped;
     }
-    *code = PyMarshal_ReadObjectFromString(reinterpret_cast<const char*>(e.data) + 16,
-                                           static_cast<Py_ssize_t>(e.size - 16));
-    if (!*code) PyErr_Clear();
     return EntryResult::kFound;
 }
 

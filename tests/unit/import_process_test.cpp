@@ -45,6 +45,9 @@ TEST(ImportFromStorages, Cases) {
     std::string badMagic = say("bad magic");
     badMagic[0] = static_cast<char>(badMagic[0] ^ 0x55);
     std::string garbage = Compiled("x = 1\n").substr(0, 16) + "not marshalled code";
+    // A tuple claiming 2^28 elements: read as it says, it would take 2 GiB
+    // before the missing elements were noticed.
+    std::string hugeCount = Compiled("x = 1\n").substr(0, 16) + std::string("(\0\0\0\x10N", 6);
 
     const Case cases[] = {
         {"pyo before pyc", {}, {{"Main.pyo", say("from pyo")}, {"Main.pyc", say("from pyc")}},
@@ -66,6 +69,8 @@ TEST(ImportFromStorages, Cases) {
          "", {"bad magic number", "fallback"}, {"print"}},
         {"garbage code", {}, {{"Main.pyo", garbage}}, "",
          {"ModuleNotFoundError: CustomImport: module \"Main\" not found"}, {}},
+        {"damaged element count", {}, {{"Main.pyo", hugeCount}}, "",
+         {"ModuleNotFoundError: CustomImport: module \"Main\" not found"}, {"MemoryError"}},
         {"missing module", {},
          {{"Main.py", "try:\n    import NoSuchModule\nexcept ImportError as e:\n"
                       "    print(type(e).__name__, e.name, e)\n"}},

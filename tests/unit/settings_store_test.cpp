@@ -31,11 +31,14 @@ std::string ReadText(const std::string& path) {
     return s;
 }
 
-// Every regular file below `dir`, relative to it.
+// Every regular file below `dir`, relative to it, without the writers'
+// lock files ("<key file>.lock").
 std::vector<std::string> FilesBelow(const std::string& dir) {
     std::vector<std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).string());
+        if (e.is_regular_file() && e.path().extension() != ".lock") {
+            out.push_back(fs::relative(e.path(), dir).string());
+        }
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -333,11 +336,13 @@ TEST(SettingsStore, KilledSaveLeavesOldOrNewStore) {
         EXPECT_TRUE(fill == 'a' || fill == 'b');
         EXPECT_EQ(key.Find("filler")->data, std::string(200000, fill));
     }
-    // Leftover temporary files do not disturb the next save.
+    // Leftover temporary files do not disturb the next save, which removes
+    // them.
     ASSERT_TRUE(KeyFileWrite(file, KeyWithFiller('c', 10), &err)) << err;
     SettingsKey key;
     ASSERT_EQ(KeyFileRead(file, &key), KeyReadResult::kRead);
     EXPECT_EQ(key.Find("marker")->data[0], 'c');
+    EXPECT_EQ(FilesBelow(dir.Path()), std::vector<std::string>{"Falchery/pelk.reg"});
 }
 
 }  // namespace

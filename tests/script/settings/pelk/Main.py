@@ -1,5 +1,6 @@
 """The App settings functions: the full-screen setting and the values that
 scripts keep by name in the settings store, under both roots."""
+import errno
 import os
 import unittest
 
@@ -19,11 +20,29 @@ NASTY_NAMES = ["../../escape", "..", ".", "/etc/passwd", "a/b/c", "sub\\key",
 
 
 def files_below(folder):
+    """Files below `folder`, without the writers' lock files."""
     found = []
     for base, _dirs, files in os.walk(folder):
         for name in files:
-            found.append(os.path.relpath(os.path.join(base, name), folder))
+            if not name.endswith(".lock"):
+                found.append(os.path.relpath(os.path.join(base, name), folder))
     return sorted(found)
+
+
+class UsedUpDescriptors:
+    """Opens descriptors until the process has none left."""
+
+    def __enter__(self):
+        self.fds = []
+        while True:
+            try:
+                self.fds.append(os.open("/dev/null", os.O_RDONLY))
+            except OSError:
+                return self
+
+    def __exit__(self, *exc):
+        for fd in self.fds:
+            os.close(fd)
 
 
 class CapturedStderr:
@@ -194,6 +213,29 @@ class DamagedStore(unittest.TestCase):
         App.RCfgIntSet("After", 2)
         self.assertEqual(App.RCfgIntGet("After"), 2)
         self.assertIsNone(App.RCfgIntGet("Before"))
+
+
+class PassingFailures(unittest.TestCase):
+    def test_used_up_descriptors_fail_the_call_and_keep_the_store(self):
+        App.RCfgIntSet("Kept", 5)
+        App.RCfgStrSet("KeptText", "five")
+        # Changed behind the engine's back, so the next read needs the file.
+        with open(STORE, "ab") as f:
+            f.write(b"# touched\n")
+        with open(STORE, "rb") as f:
+            before = f.read()
+        calls = [lambda: App.RCfgIntGet("Kept"), lambda: App.RCfgStrGet("KeptText"),
+                 lambda: App.RCfgIntSet("Kept", 6), lambda: App.RCfgStrSet("KeptText", "six")]
+        with UsedUpDescriptors():
+            for call in calls:
+                with self.assertRaises(OSError) as caught:
+                    call()
+                self.assertEqual(caught.exception.errno, errno.EMFILE)
+        with open(STORE, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertEqual([n for n in os.listdir(os.path.dirname(STORE)) if ".corrupt-" in n], [])
+        self.assertEqual(App.RCfgIntGet("Kept"), 5)
+        self.assertEqual(App.RCfgStrGet("KeptText"), "five")
 
 
 bftest.run(globals())

@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the sequence and font resource readers: every
+// frame and name of a sequence, lookups of fixed names and of names taken
+// from the input, and every character of a font at several pen positions.
+// None may read outside the input.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/page_resources.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Copy into an exact-size buffer so AddressSanitizer sees its end.
+    std::vector<uint8_t> buf(data, data + size);
+
+    gfx::SeqResource seq(buf.data(), buf.size());
+    gfx::Frame f;
+    const uint32_t n = seq.Count() < 4096 ? seq.Count() : 4096;
+    for (uint32_t i = 0; i < n; ++i) {
+        seq.FrameGet(i, &f);
+        std::string_view name = seq.NameGet(i);
+        if (seq.Find(name) == seq.Count() && !name.empty()) __builtin_trap();  // every name finds itself
+    }
+    seq.FrameGet(seq.Count(), &f);
+    seq.FrameGet(0xFFFFFFFFu, &f);
+    seq.NameGet(0xFFFFFFFFu);
+    for (const char* name : {"", "a", "Star", "STAR", "walk01", "\xff\xfe"}) seq.Find(name);
+    std::string tail(reinterpret_cast<const char*>(data) + (size > 12 ? size - 12 : 0), size > 12 ? 12 : size);
+    seq.Find(tail);
+
+    gfx::FontResource font(buf.data(), buf.size());
+    if (font.Valid()) {
+        for (int c = 0; c < 256; ++c) {
+            font.Lookup(static_cast<uint8_t>(c), 0, 0);
+            font.Lookup(static_cast<uint8_t>(c), INT32_MAX, INT32_MIN);
+            font.Lookup(static_cast<uint8_t>(c), -12345, 98765);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes to DUMB's XM and IT readers the way the engine loads
+// tracker modules (from memory, linear resampling, at most 64 voices), then
+// renders a bounded stretch of whatever loaded, looping as the engine does.
+#include <dumb.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+int LoopGoesOn(void*) { return 0; }
+int SpeedZeroEnds(void*) { return 1; }
+
+void Play(DUH* duh) {
+    DUH_SIGRENDERER* r = duh_start_sigrenderer(duh, 0, 2, 0);
+    if (!r) return;
+    if (DUMB_IT_SIGRENDERER* it = duh_get_it_sigrenderer(r)) {
+        dumb_it_set_loop_callback(it, LoopGoesOn, nullptr);
+        dumb_it_set_xm_speed_zero_callback(it, SpeedZeroEnds, nullptr);
+    }
+    duh_get_length(duh);
+    constexpr long kFrames = 2048;
+    sample_t** samples = allocate_sample_buffer(2, kFrames);
+    // A few blocks at normal speed and one at the engine's top speed.
+    const float deltas[] = {65536.0f / 44100.0f, 65536.0f / 44100.0f, 16 * 65536.0f / 44100.0f};
+    for (float delta : deltas) {
+        if (duh_sigrenderer_generate_samples(r, 1.0f, delta, kFrames, samples) <= 0) break;
+    }
+    destroy_sample_buffer(samples);
+    duh_end_sigrenderer(r);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool once = [] {
+        dumb_resampling_quality = DUMB_RQ_LINEAR;
+        dumb_it_max_to_mix = 64;
+        return true;
+    }();
+    (void)once;
+    std::vector<char> buf(data, data + size);
+    for (bool it : {false, true}) {
+        DUMBFILE* f = dumbfile_open_memory(buf.data(), static_cast<long>(buf.size()));
+        if (!f) continue;
+        DUH* duh = it ? dumb_read_it(f) : dumb_read_xm(f);
+        dumbfile_close(f);
+        if (!duh) continue;
+        Play(duh);
+        unload_duh(duh);
+    }
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include "app/app_host.h"
 #include "app/wrap_time.h"
 #include "script/app_parts.h"
+#include "script/fast_args.h"
 
 namespace script {
 
@@ -18,15 +19,15 @@ PyObject* TimeGet(PyObject*, PyObject*) { return PyLong_FromLong(app::Host().gam
 
 // Times are 32-bit clock readings; larger or negative ints are taken modulo
 // 2^32, so TimeGet() - 1 and TimeGet() + 2**32 - 1 name the same moment.
-PyObject* TimePast(PyObject*, PyObject* args) {
+PyObject* TimePast(PyObject*, PyObject* const* a, Py_ssize_t n) {
     unsigned long t = 0;
-    if (!PyArg_ParseTuple(args, "k:TimePast", &t)) return nullptr;
+    if (!ParseArgs(a, n, "k:TimePast", &t)) return nullptr;
     return PyLong_FromLong(app::TimeSince(GameClock(), static_cast<uint32_t>(t)));
 }
 
-PyObject* TimeIsPast(PyObject*, PyObject* args) {
+PyObject* TimeIsPast(PyObject*, PyObject* const* a, Py_ssize_t n) {
     unsigned long t = 0;
-    if (!PyArg_ParseTuple(args, "k:TimeIsPast", &t)) return nullptr;
+    if (!ParseArgs(a, n, "k:TimeIsPast", &t)) return nullptr;
     return PyBool_FromLong(app::TimeIsPast(static_cast<uint32_t>(t), GameClock()));
 }
 
@@ -35,8 +36,8 @@ PyObject* TimeIsPast(PyObject*, PyObject* args) {
 const PyMethodDef kAppTimeMethods[] = {
     {"CycleTime", CycleTime, METH_NOARGS, nullptr},
     {"TimeGet", TimeGet, METH_NOARGS, nullptr},
-    {"TimePast", TimePast, METH_VARARGS, nullptr},
-    {"TimeIsPast", TimeIsPast, METH_VARARGS, nullptr},
+    {"TimePast", FastFunc(TimePast), METH_FASTCALL, nullptr},
+    {"TimeIsPast", FastFunc(TimeIsPast), METH_FASTCALL, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -7,6 +7,7 @@
 #include "gfx/page_py.h"
 #include "platform/atomic_file.h"
 #include "script/engine_modules.h"
+#include "script/fast_args.h"
 #include "script/module_builder.h"
 
 #include <structmember.h>  // after the interpreter headers
@@ -114,12 +115,12 @@ PyObject* Img32SeqOut(PyObject* o, PyObject* args) {
     Py_RETURN_NONE;
 }
 
-PyObject* Img32RectOut(PyObject* o, PyObject* args) {
+PyObject* Img32RectOut(PyObject* o, PyObject* const* a, Py_ssize_t n) {
     float l, t, r, b;
     long sx = 0, sy = 0;
     unsigned char mode = 1;
     unsigned long color = 0xFFFFFFFFul;
-    if (!PyArg_ParseTuple(args, "ffff|llbk:RectOut", &l, &t, &r, &b, &sx, &sy, &mode, &color)) return nullptr;
+    if (!ParseArgs(a, n, "ffff|llbk:RectOut", &l, &t, &r, &b, &sx, &sy, &mode, &color)) return nullptr;
     I32(o).Draw(l, t, r, b, int32_t(sx), int32_t(sy), mode, uint32_t(color));
     Py_RETURN_NONE;
 }
@@ -131,7 +132,7 @@ PyMethodDef kImg32Methods[] = {
     {"ImgFill", Img32Fill, METH_VARARGS, nullptr},
     {"ImgOut", Img32Out, METH_VARARGS, nullptr},
     {"ImgSeqOut", Img32SeqOut, METH_VARARGS, nullptr},
-    {"RectOut", Img32RectOut, METH_VARARGS, nullptr},
+    {"RectOut", FastFunc(Img32RectOut), METH_FASTCALL, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -5,6 +5,7 @@
 
 #include "gfx/ddraw_parts.h"
 #include "gfx/gfx_device.h"
+#include "script/fast_args.h"
 #include "script/module_builder.h"
 
 namespace script {
@@ -51,72 +52,72 @@ PyObject* TransIdentity(PyObject*, PyObject*) {
     Py_RETURN_NONE;
 }
 
-PyObject* TransMove(PyObject*, PyObject* args) {
+PyObject* TransMove(PyObject*, PyObject* const* a, Py_ssize_t n) {
     float dx, dy;
     unsigned char set = 0, push = 0;
-    if (!PyArg_ParseTuple(args, "ff|bb:TransMove", &dx, &dy, &set, &push)) return nullptr;
+    if (!ParseArgs(a, n, "ff|bb:TransMove", &dx, &dy, &set, &push)) return nullptr;
     return Apply(Make(1, 0, 0, 1, dx, dy), set, push);
 }
 
-PyObject* TransUScale(PyObject*, PyObject* args) {
+PyObject* TransUScale(PyObject*, PyObject* const* a, Py_ssize_t n) {
     float s;
     unsigned char set = 0, push = 0;
-    if (!PyArg_ParseTuple(args, "f|bb:TransUScale", &s, &set, &push)) return nullptr;
+    if (!ParseArgs(a, n, "f|bb:TransUScale", &s, &set, &push)) return nullptr;
     return Apply(Make(s, 0, 0, s, 0, 0), set, push);
 }
 
-PyObject* TransUScaleBased(PyObject*, PyObject* args) {
+PyObject* TransUScaleBased(PyObject*, PyObject* const* a, Py_ssize_t n) {
     float s, cx, cy;
     unsigned char set = 0, push = 0;
-    if (!PyArg_ParseTuple(args, "fff|bb:TransUScaleBased", &s, &cx, &cy, &set, &push)) return nullptr;
+    if (!ParseArgs(a, n, "fff|bb:TransUScaleBased", &s, &cx, &cy, &set, &push)) return nullptr;
     return Apply(ScaleBased(s, s, cx, cy), set, push);
 }
 
-PyObject* TransScale(PyObject*, PyObject* args) {
+PyObject* TransScale(PyObject*, PyObject* const* a, Py_ssize_t n) {
     float sx, sy;
     unsigned char set = 0, push = 0;
-    if (!PyArg_ParseTuple(args, "ff|bb:TransScale", &sx, &sy, &set, &push)) return nullptr;
+    if (!ParseArgs(a, n, "ff|bb:TransScale", &sx, &sy, &set, &push)) return nullptr;
     return Apply(Make(sx, 0, 0, sy, 0, 0), set, push);
 }
 
-PyObject* TransScaleBased(PyObject*, PyObject* args) {
+PyObject* TransScaleBased(PyObject*, PyObject* const* a, Py_ssize_t n) {
     float sx, sy, cx, cy;
     unsigned char set = 0, push = 0;
-    if (!PyArg_ParseTuple(args, "ffff|bb:TransScaleBased", &sx, &sy, &cx, &cy, &set, &push)) return nullptr;
+    if (!ParseArgs(a, n, "ffff|bb:TransScaleBased", &sx, &sy, &cx, &cy, &set, &push)) return nullptr;
     return Apply(ScaleBased(sx, sy, cx, cy), set, push);
 }
 
-PyObject* TransRot(PyObject*, PyObject* args) {
+PyObject* TransRot(PyObject*, PyObject* const* a, Py_ssize_t n) {
     float angle;
     unsigned char set = 0, push = 0;
-    if (!PyArg_ParseTuple(args, "f|bb:TransRot", &angle, &set, &push)) return nullptr;
+    if (!ParseArgs(a, n, "f|bb:TransRot", &angle, &set, &push)) return nullptr;
     return Apply(Rotation(std::sin(angle), std::cos(angle), 0, 0), set, push);
 }
 
-PyObject* TransRotBased(PyObject*, PyObject* args) {
+PyObject* TransRotBased(PyObject*, PyObject* const* a, Py_ssize_t n) {
     float angle, cx, cy;
     unsigned char set = 0, push = 0;
-    if (!PyArg_ParseTuple(args, "fff|bb:TransRotBased", &angle, &cx, &cy, &set, &push)) return nullptr;
+    if (!ParseArgs(a, n, "fff|bb:TransRotBased", &angle, &cx, &cy, &set, &push)) return nullptr;
     return Apply(Rotation(std::sin(angle), std::cos(angle), cx, cy), set, push);
 }
 
-PyObject* TransRot2(PyObject*, PyObject* args) {
+PyObject* TransRot2(PyObject*, PyObject* const* a, Py_ssize_t n) {
     float s, k;
     unsigned char set = 0, push = 0;
-    if (!PyArg_ParseTuple(args, "ff|bb:TransRot2", &s, &k, &set, &push)) return nullptr;
+    if (!ParseArgs(a, n, "ff|bb:TransRot2", &s, &k, &set, &push)) return nullptr;
     return Apply(Rotation(s, k, 0, 0), set, push);
 }
 
-PyObject* TransRot2Based(PyObject*, PyObject* args) {
+PyObject* TransRot2Based(PyObject*, PyObject* const* a, Py_ssize_t n) {
     float s, k, cx, cy;
     unsigned char set = 0, push = 0;
-    if (!PyArg_ParseTuple(args, "ffff|bb:TransRot2Based", &s, &k, &cx, &cy, &set, &push)) return nullptr;
+    if (!ParseArgs(a, n, "ffff|bb:TransRot2Based", &s, &k, &cx, &cy, &set, &push)) return nullptr;
     return Apply(Rotation(s, k, cx, cy), set, push);
 }
 
-PyObject* ClipPush(PyObject*, PyObject* args) {
+PyObject* ClipPush(PyObject*, PyObject* const* a, Py_ssize_t n) {
     long l, t, r, b;
-    if (!PyArg_ParseTuple(args, "llll:ClipPush", &l, &t, &r, &b)) return nullptr;
+    if (!ParseArgs(a, n, "llll:ClipPush", &l, &t, &r, &b)) return nullptr;
     auto clamp = [](long v) { return int32_t(std::max(-2147483647L, std::min(2147483647L, v))); };
     Device().ClipPush(clamp(l), clamp(t), clamp(r), clamp(b));
     Py_RETURN_NONE;
@@ -129,24 +130,24 @@ PyObject* ClipFlushAll(PyObject*, PyObject*) {
     Py_RETURN_NONE;
 }
 
-PyObject* Rgb(PyObject*, PyObject* args) {
+PyObject* Rgb(PyObject*, PyObject* const* a, Py_ssize_t n) {
     unsigned char r, g, b;
-    if (!PyArg_ParseTuple(args, "bbb:RGB", &r, &g, &b)) return nullptr;
+    if (!ParseArgs(a, n, "bbb:RGB", &r, &g, &b)) return nullptr;
     const uint32_t c = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
     return PyLong_FromLong(int32_t(c));
 }
 
-PyObject* Rgba(PyObject*, PyObject* args) {
+PyObject* Rgba(PyObject*, PyObject* const* args, Py_ssize_t n) {
     unsigned char r, g, b, a;
-    if (!PyArg_ParseTuple(args, "bbbb:RGB", &r, &g, &b, &a)) return nullptr;
+    if (!ParseArgs(args, n, "bbbb:RGB", &r, &g, &b, &a)) return nullptr;
     const uint32_t c = uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
     return PyLong_FromLong(int32_t(c));
 }
 
-PyObject* RectFill(PyObject*, PyObject* args) {
+PyObject* RectFill(PyObject*, PyObject* const* a, Py_ssize_t n) {
     float l, t, r, b;
     unsigned long color, mode = 0;
-    if (!PyArg_ParseTuple(args, "ffffk|k:RectFill", &l, &t, &r, &b, &color, &mode)) return nullptr;
+    if (!ParseArgs(a, n, "ffffk|k:RectFill", &l, &t, &r, &b, &color, &mode)) return nullptr;
     Device().RectFill(l, t, r, b, uint32_t(color), uint32_t(std::min(mode, 0xFFFFFFFFul)));
     Py_RETURN_NONE;
 }
@@ -183,21 +184,21 @@ const PyMethodDef kDDrawStateMethods[] = {
     {"TransPop", TransPop, METH_NOARGS, nullptr},
     {"TransFlushAll", TransFlushAll, METH_NOARGS, nullptr},
     {"TransIdentity", TransIdentity, METH_NOARGS, nullptr},
-    {"TransMove", TransMove, METH_VARARGS, nullptr},
-    {"TransUScale", TransUScale, METH_VARARGS, nullptr},
-    {"TransUScaleBased", TransUScaleBased, METH_VARARGS, nullptr},
-    {"TransScale", TransScale, METH_VARARGS, nullptr},
-    {"TransScaleBased", TransScaleBased, METH_VARARGS, nullptr},
-    {"TransRot", TransRot, METH_VARARGS, nullptr},
-    {"TransRotBased", TransRotBased, METH_VARARGS, nullptr},
-    {"TransRot2", TransRot2, METH_VARARGS, nullptr},
-    {"TransRot2Based", TransRot2Based, METH_VARARGS, nullptr},
-    {"ClipPush", ClipPush, METH_VARARGS, nullptr},
+    {"TransMove", FastFunc(TransMove), METH_FASTCALL, nullptr},
+    {"TransUScale", FastFunc(TransUScale), METH_FASTCALL, nullptr},
+    {"TransUScaleBased", FastFunc(TransUScaleBased), METH_FASTCALL, nullptr},
+    {"TransScale", FastFunc(TransScale), METH_FASTCALL, nullptr},
+    {"TransScaleBased", FastFunc(TransScaleBased), METH_FASTCALL, nullptr},
+    {"TransRot", FastFunc(TransRot), METH_FASTCALL, nullptr},
+    {"TransRotBased", FastFunc(TransRotBased), METH_FASTCALL, nullptr},
+    {"TransRot2", FastFunc(TransRot2), METH_FASTCALL, nullptr},
+    {"TransRot2Based", FastFunc(TransRot2Based), METH_FASTCALL, nullptr},
+    {"ClipPush", FastFunc(ClipPush), METH_FASTCALL, nullptr},
     {"ClipPop", ClipPop, METH_NOARGS, nullptr},
     {"ClipFlushAll", ClipFlushAll, METH_NOARGS, nullptr},
-    {"RGB", Rgb, METH_VARARGS, nullptr},
-    {"RGBA", Rgba, METH_VARARGS, nullptr},
-    {"RectFill", RectFill, METH_VARARGS, nullptr},
+    {"RGB", FastFunc(Rgb), METH_FASTCALL, nullptr},
+    {"RGBA", FastFunc(Rgba), METH_FASTCALL, nullptr},
+    {"RectFill", FastFunc(RectFill), METH_FASTCALL, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

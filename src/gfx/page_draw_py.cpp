@@ -4,6 +4,7 @@
 
 #include "gfx/page_draw.h"
 #include "gfx/page_py.h"
+#include "script/fast_args.h"
 #include "script/text.h"
 
 namespace script {
@@ -12,43 +13,56 @@ namespace {
 
 gfx::Page& P(PyObject* o) { return *reinterpret_cast<PageObject*>(o)->page; }
 
-PyObject* RectOut(PyObject* o, PyObject* args) {
+// The drawing calls below run many times a frame: they take the fast
+// calling convention and parse through ParseArgs (exact floats and ints
+// inline, everything else by the format, with its messages).
+
+PyObject* RectOut(PyObject* o, PyObject* const* a, Py_ssize_t n) {
     float l, t, r, b;
     long sx = 0, sy = 0;
     unsigned char mode = uint8_t(P(o).DefaultMode());
     unsigned long color = gfx::kDefaultColor;
-    if (!PyArg_ParseTuple(args, "ffff|llbk:RectOut", &l, &t, &r, &b, &sx, &sy, &mode, &color)) return nullptr;
+    if (!ParseArgs(a, n, "ffff|llbk:RectOut", &l, &t, &r, &b, &sx, &sy, &mode, &color)) return nullptr;
     gfx::ImageRectDraw(P(o), l, t, r, b, int32_t(sx), int32_t(sy), mode, uint32_t(color));
     Py_RETURN_NONE;
 }
 
-PyObject* RectOutRect(PyObject* o, PyObject* args) {
+// Items of an exact tuple of the given size, or null.
+PyObject* const* TupleItems(PyObject* o, Py_ssize_t size) {
+    return PyTuple_CheckExact(o) && PyTuple_GET_SIZE(o) == size ? &PyTuple_GET_ITEM(o, 0) : nullptr;
+}
+
+PyObject* RectOutRect(PyObject* o, PyObject* const* a, Py_ssize_t n) {
     float l, t, r, b;
     long sx = 0, sy = 0;
     unsigned char mode = uint8_t(P(o).DefaultMode());
     unsigned long color = gfx::kDefaultColor;
-    if (!PyArg_ParseTuple(args, "(ffff)|(ll)bk:RectOutRect", &l, &t, &r, &b, &sx, &sy, &mode, &color))
+    PyObject* const* rect = n >= 1 && n <= 4 ? TupleItems(a[0], 4) : nullptr;
+    PyObject* const* src = n >= 2 ? TupleItems(a[1], 2) : nullptr;
+    const bool fast = rect && fast_args::Each(rect, 4, 0, &l, &t, &r, &b) &&
+                      (n < 2 || (src && fast_args::Each(src, 2, 0, &sx, &sy))) &&
+                      fast_args::Each(a + 2, n - 2, 0, &mode, &color);
+    if (!fast && !_PyArg_ParseStack(a, n, "(ffff)|(ll)bk:RectOutRect", &l, &t, &r, &b, &sx, &sy, &mode, &color))
         return nullptr;
     gfx::ImageRectDraw(P(o), l, t, r, b, int32_t(sx), int32_t(sy), mode, uint32_t(color));
     Py_RETURN_NONE;
 }
 
-PyObject* RectOutSize(PyObject* o, PyObject* args) {
+PyObject* RectOutSize(PyObject* o, PyObject* const* a, Py_ssize_t n) {
     float x, y, w, h;
     long sx = 0, sy = 0;
     unsigned char mode = uint8_t(P(o).DefaultMode());
     unsigned long color = gfx::kDefaultColor;
-    if (!PyArg_ParseTuple(args, "ffff|llbk:RectOutSize", &x, &y, &w, &h, &sx, &sy, &mode, &color))
-        return nullptr;
+    if (!ParseArgs(a, n, "ffff|llbk:RectOutSize", &x, &y, &w, &h, &sx, &sy, &mode, &color)) return nullptr;
     gfx::ImageRectDraw(P(o), x, y, x + w, y + h, int32_t(sx), int32_t(sy), mode, uint32_t(color));
     Py_RETURN_NONE;
 }
 
-PyObject* AnimOut(PyObject* o, PyObject* args) {
+PyObject* AnimOut(PyObject* o, PyObject* const* a, Py_ssize_t n) {
     long frame;
     float x = 0, y = 0;
     unsigned long mode = P(o).DefaultMode(), color = gfx::kDefaultColor;
-    if (!PyArg_ParseTuple(args, "l|ffkk:AnimOut", &frame, &x, &y, &mode, &color)) return nullptr;
+    if (!ParseArgs(a, n, "l|ffkk:AnimOut", &frame, &x, &y, &mode, &color)) return nullptr;
     gfx::Frame f;
     if (!FrameArg(P(o), frame, &f)) return nullptr;
     gfx::FrameDraw(P(o), f, x, y, uint32_t(mode), uint32_t(color));
@@ -126,30 +140,30 @@ PyObject* AnimListExPntCheck(PyObject* o, PyObject* args) {
     Py_RETURN_NONE;
 }
 
-PyObject* TileOutX(PyObject* o, PyObject* args) {
+PyObject* TileOutX(PyObject* o, PyObject* const* a, Py_ssize_t n) {
     unsigned long frame, mode = P(o).DefaultMode(), color = gfx::kDefaultColor;
     float x0, y, x1, gap = 0;
-    if (!PyArg_ParseTuple(args, "kfff|fkk:TileOutX", &frame, &x0, &y, &x1, &gap, &mode, &color)) return nullptr;
+    if (!ParseArgs(a, n, "kfff|fkk:TileOutX", &frame, &x0, &y, &x1, &gap, &mode, &color)) return nullptr;
     gfx::Frame f;
     if (!FrameArg(P(o), int32_t(frame), &f)) return nullptr;
     gfx::TileOutX(P(o), f, x0, y, x1, gap, uint32_t(mode), uint32_t(color));
     Py_RETURN_NONE;
 }
 
-PyObject* TileOutY(PyObject* o, PyObject* args) {
+PyObject* TileOutY(PyObject* o, PyObject* const* a, Py_ssize_t n) {
     unsigned long frame, mode = P(o).DefaultMode(), color = gfx::kDefaultColor;
     float x, y0, y1, gap = 0;
-    if (!PyArg_ParseTuple(args, "kfff|fkk:TileOutY", &frame, &x, &y0, &y1, &gap, &mode, &color)) return nullptr;
+    if (!ParseArgs(a, n, "kfff|fkk:TileOutY", &frame, &x, &y0, &y1, &gap, &mode, &color)) return nullptr;
     gfx::Frame f;
     if (!FrameArg(P(o), int32_t(frame), &f)) return nullptr;
     gfx::TileOutY(P(o), f, x, y0, y1, gap, uint32_t(mode), uint32_t(color));
     Py_RETURN_NONE;
 }
 
-PyObject* TileOutXY(PyObject* o, PyObject* args) {
+PyObject* TileOutXY(PyObject* o, PyObject* const* a, Py_ssize_t n) {
     unsigned long frame, mode = P(o).DefaultMode(), color = gfx::kDefaultColor;
     float x0, y0, x1, y1, gx = 0, gy = 0;
-    if (!PyArg_ParseTuple(args, "kffff|ffkk:TileOutXY", &frame, &x0, &y0, &x1, &y1, &gx, &gy, &mode, &color))
+    if (!ParseArgs(a, n, "kffff|ffkk:TileOutXY", &frame, &x0, &y0, &x1, &y1, &gx, &gy, &mode, &color))
         return nullptr;
     gfx::Frame f;
     if (!FrameArg(P(o), int32_t(frame), &f)) return nullptr;
@@ -161,11 +175,27 @@ PyObject* TileOutXY(PyObject* o, PyObject* args) {
 
 enum class Align { kLeft, kCenter, kRight };
 
-PyObject* TextOut(PyObject* o, PyObject* args, const char* format, Align align) {
-    std::string text;
+// The text argument and the floats and ints after it: game text viewed in
+// place when it is plain 8-bit text, otherwise converted (into `owned`)
+// by the full parser with the format's rules and messages.
+template <class... T>
+bool TextArgs(PyObject* const* a, Py_ssize_t n, ArgFormat format, std::string* owned, std::string_view* text,
+              T*... out) {
+    if (n >= format.Required() && n <= format.Most() && Latin1View(a[0], text) &&
+        fast_args::Each(a + 1, n - 1, 0, out...)) {
+        return true;
+    }
+    if (!_PyArg_ParseStack(a, n, format.Text(), Latin1Arg, owned, out...)) return false;
+    *text = *owned;
+    return true;
+}
+
+PyObject* TextOut(PyObject* o, PyObject* const* a, Py_ssize_t n, ArgFormat format, Align align) {
+    std::string owned;
+    std::string_view text;
     float x, y;
     unsigned long mode = P(o).DefaultMode(), color = gfx::kDefaultColor;
-    if (!PyArg_ParseTuple(args, format, Latin1Arg, &text, &x, &y, &mode, &color)) return nullptr;
+    if (!TextArgs(a, n, format, &owned, &text, &x, &y, &mode, &color)) return nullptr;
     if (align != Align::kLeft) {
         int32_t px, py;
         gfx::TextAdvance(P(o), text, &px, &py);
@@ -176,18 +206,25 @@ PyObject* TextOut(PyObject* o, PyObject* args, const char* format, Align align) 
     Py_RETURN_NONE;
 }
 
-PyObject* TextOutLeft(PyObject* o, PyObject* a) { return TextOut(o, a, "O&ff|kk:TextOutLeft", Align::kLeft); }
-PyObject* TextOutCenter(PyObject* o, PyObject* a) { return TextOut(o, a, "O&ff|kk:TextOutCenter", Align::kCenter); }
-PyObject* TextOutRight(PyObject* o, PyObject* a) { return TextOut(o, a, "O&ff|kk:TextOutRight", Align::kRight); }
+PyObject* TextOutLeft(PyObject* o, PyObject* const* a, Py_ssize_t n) {
+    return TextOut(o, a, n, "O&ff|kk:TextOutLeft", Align::kLeft);
+}
+PyObject* TextOutCenter(PyObject* o, PyObject* const* a, Py_ssize_t n) {
+    return TextOut(o, a, n, "O&ff|kk:TextOutCenter", Align::kCenter);
+}
+PyObject* TextOutRight(PyObject* o, PyObject* const* a, Py_ssize_t n) {
+    return TextOut(o, a, n, "O&ff|kk:TextOutRight", Align::kRight);
+}
 
 PyObject* PenResult(float x, float y, int32_t px, int32_t py) {
     return Py_BuildValue("(ff)", double(x + float(px) / 256.0f), double(y + float(py) / 256.0f));
 }
 
-PyObject* TextOutStepGet(PyObject* o, PyObject* args) {
-    std::string text;
+PyObject* TextOutStepGet(PyObject* o, PyObject* const* a, Py_ssize_t n) {
+    std::string owned;
+    std::string_view text;
     float x = 0, y = 0;
-    if (!PyArg_ParseTuple(args, "O&|ff:TextOutStepGet", Latin1Arg, &text, &x, &y)) return nullptr;
+    if (!TextArgs(a, n, "O&|ff:TextOutStepGet", &owned, &text, &x, &y)) return nullptr;
     int32_t px, py;
     gfx::TextAdvance(P(o), text, &px, &py);
     return PenResult(x, y, px, py);
@@ -203,10 +240,11 @@ PyObject* TextPosGet(PyObject* o, PyObject* args) {
     return PenResult(x, y, px, py);
 }
 
-PyObject* TextOutRectGet(PyObject* o, PyObject* args) {
-    std::string text;
+PyObject* TextOutRectGet(PyObject* o, PyObject* const* a, Py_ssize_t n) {
+    std::string owned;
+    std::string_view text;
     float x = 0, y = 0;
-    if (!PyArg_ParseTuple(args, "O&|ff:TextOutRectGet", Latin1Arg, &text, &x, &y)) return nullptr;
+    if (!TextArgs(a, n, "O&|ff:TextOutRectGet", &owned, &text, &x, &y)) return nullptr;
     int32_t box[4] = {0, 0, 0, 0};
     gfx::TextBox(P(o), text, box);
     return Py_BuildValue("(ffff)", double(x + box[0]), double(y + box[1]), double(x + box[2]),
@@ -250,27 +288,51 @@ PyObject* TextCharInfoGet(PyObject* o, PyObject* args) {
 }  // namespace
 
 const PyMethodDef kPageDrawMethods[] = {
-    {"RectOut", RectOut, METH_VARARGS, nullptr},
-    {"RectOutRect", RectOutRect, METH_VARARGS, nullptr},
-    {"RectOutSize", RectOutSize, METH_VARARGS, nullptr},
-    {"AnimOut", AnimOut, METH_VARARGS, nullptr},
-    {"AnimOutF", AnimOut, METH_VARARGS, nullptr},
+    {"RectOut", FastFunc(RectOut), METH_FASTCALL,
+     "RectOut(left, top, right, bottom, srcX=0, srcY=0, mode=default, colour=0xFFFFFFFF)\n"
+     "Draws the image area at (srcX, srcY) into the screen rectangle (pixels), unscaled."},
+    {"RectOutRect", FastFunc(RectOutRect), METH_FASTCALL,
+     "RectOutRect((left, top, right, bottom), (srcX, srcY)=(0, 0), mode=default, colour=0xFFFFFFFF)\n"
+     "RectOut with the rectangle and the source point as tuples."},
+    {"RectOutSize", FastFunc(RectOutSize), METH_FASTCALL,
+     "RectOutSize(x, y, width, height, srcX=0, srcY=0, mode=default, colour=0xFFFFFFFF)\n"
+     "RectOut of the rectangle (x, y, x + width, y + height) in pixels."},
+    {"AnimOut", FastFunc(AnimOut), METH_FASTCALL,
+     "AnimOut(frame, x=0, y=0, mode=default, colour=0xFFFFFFFF)\n"
+     "Draws a frame of the page's sequence with its anchor at (x, y) in pixels."},
+    {"AnimOutF", FastFunc(AnimOut), METH_FASTCALL,
+     "AnimOutF(frame, x=0, y=0, mode=default, colour=0xFFFFFFFF)\nThe same as AnimOut."},
     {"AnimListOut", KwFunc(AnimListOut), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"AnimListOutEx", KwFunc(AnimListOutEx), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"AnimListExPntCheck", AnimListExPntCheck, METH_VARARGS, nullptr},
-    {"TileOutX", TileOutX, METH_VARARGS, nullptr},
-    {"TileOutY", TileOutY, METH_VARARGS, nullptr},
-    {"TileOutXY", TileOutXY, METH_VARARGS, nullptr},
+    {"TileOutX", FastFunc(TileOutX), METH_FASTCALL,
+     "TileOutX(frame, x0, y, x1, gap=0, mode=default, colour=0xFFFFFFFF)\n"
+     "Repeats a frame from x0 to x1 (pixels) on the row anchored at y, the last copy cut at x1."},
+    {"TileOutY", FastFunc(TileOutY), METH_FASTCALL,
+     "TileOutY(frame, x, y0, y1, gap=0, mode=default, colour=0xFFFFFFFF)\n"
+     "Repeats a frame from y0 to y1 (pixels) in the column anchored at x, the last copy cut at y1."},
+    {"TileOutXY", FastFunc(TileOutXY), METH_FASTCALL,
+     "TileOutXY(frame, x0, y0, x1, y1, gapX=0, gapY=0, mode=default, colour=0xFFFFFFFF)\n"
+     "Fills the rectangle (pixels) with copies of a frame, cut at x1 and y1."},
     {nullptr, nullptr, 0, nullptr},
 };
 
 const PyMethodDef kPageTextMethods[] = {
-    {"TextOutLeft", TextOutLeft, METH_VARARGS, nullptr},
-    {"TextOutCenter", TextOutCenter, METH_VARARGS, nullptr},
-    {"TextOutRight", TextOutRight, METH_VARARGS, nullptr},
-    {"TextOutStepGet", TextOutStepGet, METH_VARARGS, nullptr},
+    {"TextOutLeft", FastFunc(TextOutLeft), METH_FASTCALL,
+     "TextOutLeft(text, x, y, mode=default, colour=0xFFFFFFFF)\n"
+     "Draws one line of text with the pen starting at (x, y) in pixels."},
+    {"TextOutCenter", FastFunc(TextOutCenter), METH_FASTCALL,
+     "TextOutCenter(text, x, y, mode=default, colour=0xFFFFFFFF)\n"
+     "Draws one line of text centred on x (pixels), the pen line at y."},
+    {"TextOutRight", FastFunc(TextOutRight), METH_FASTCALL,
+     "TextOutRight(text, x, y, mode=default, colour=0xFFFFFFFF)\n"
+     "Draws one line of text ending at x (pixels), the pen line at y."},
+    {"TextOutStepGet", FastFunc(TextOutStepGet), METH_FASTCALL,
+     "TextOutStepGet(text, x=0, y=0) -> (x, y)\nThe pen position after the text drawn from (x, y), in pixels."},
     {"TextPosGet", TextPosGet, METH_VARARGS, nullptr},
-    {"TextOutRectGet", TextOutRectGet, METH_VARARGS, nullptr},
+    {"TextOutRectGet", FastFunc(TextOutRectGet), METH_FASTCALL,
+     "TextOutRectGet(text, x=0, y=0) -> (left, top, right, bottom)\n"
+     "The box around the glyphs of the text drawn from (x, y), in pixels."},
     {"TextCharPresent", TextCharPresent, METH_VARARGS, nullptr},
     {"TextCharInfoGet", TextCharInfoGet, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},

@@ -7,6 +7,7 @@
 #include "input/vkeys.h"
 #include "platform/video.h"
 #include "script/app_parts.h"
+#include "script/fast_args.h"
 #include "script/text.h"
 
 namespace script {
@@ -27,17 +28,17 @@ PyObject* CtrlKeyCheckAny(PyObject*, PyObject*) {
     return PyBool_FromLong(input::KeyBitsAny(app::Host().keyBits));
 }
 
-PyObject* CtrlKeyCheck(PyObject*, PyObject* args) {
+PyObject* CtrlKeyCheck(PyObject*, PyObject* const* a, Py_ssize_t n) {
     unsigned char index = 0;
-    if (!PyArg_ParseTuple(args, "b:CtrlKeyCheck", &index)) return nullptr;
+    if (!ParseArgs(a, n, "b:CtrlKeyCheck", &index)) return nullptr;
     if (index >= kCtrlSlots) return KeyIndError(index);
     const uint8_t vk = app::Host().settings.ctrlKeys[index];
     return PyBool_FromLong(vk != 255 && KeyHeld(vk));
 }
 
-PyObject* CtrlVKeyCheck(PyObject*, PyObject* args) {
+PyObject* CtrlVKeyCheck(PyObject*, PyObject* const* a, Py_ssize_t n) {
     unsigned char vk = 0;
-    if (!PyArg_ParseTuple(args, "b:CtrlVKeyCheck", &vk)) return nullptr;
+    if (!ParseArgs(a, n, "b:CtrlVKeyCheck", &vk)) return nullptr;
     return PyBool_FromLong(KeyHeld(vk));
 }
 
@@ -48,9 +49,9 @@ PyObject* CtrlCharToVKey(PyObject*, PyObject* args) {
     return PyLong_FromLong(input::CharToVKey(platform::Video().Keyboard(), ch));
 }
 
-PyObject* CtrlVKeyToChar(PyObject*, PyObject* args) {
+PyObject* CtrlVKeyToChar(PyObject*, PyObject* const* a, Py_ssize_t n) {
     unsigned char vk = 0;
-    if (!PyArg_ParseTuple(args, "b:CtrlKeyToChar", &vk)) return nullptr;
+    if (!ParseArgs(a, n, "b:CtrlKeyToChar", &vk)) return nullptr;
     platform::KeyboardLayout& layout = platform::Video().Keyboard();
     input::KeyModifiers mods;
     mods.shift = KeyHeld(input::VK_SHIFT);
@@ -62,22 +63,22 @@ PyObject* CtrlVKeyToChar(PyObject*, PyObject* args) {
     return PyLong_FromLong(ch);
 }
 
-PyObject* CtrlVKeyNameGet(PyObject*, PyObject* args) {
+PyObject* CtrlVKeyNameGet(PyObject*, PyObject* const* a, Py_ssize_t n) {
     unsigned char vk = 0;
-    if (!PyArg_ParseTuple(args, "b:CtrlVKeyNameGet", &vk)) return nullptr;
+    if (!ParseArgs(a, n, "b:CtrlVKeyNameGet", &vk)) return nullptr;
     return Latin1ToStr(input::VKeyName(platform::Video().Keyboard(), vk));
 }
 
-PyObject* CtrlJoyVKCheck(PyObject*, PyObject* args) {
+PyObject* CtrlJoyVKCheck(PyObject*, PyObject* const* a, Py_ssize_t n) {
     unsigned char key = 0;
-    if (!PyArg_ParseTuple(args, "b:CtrlJoyVKCheck", &key)) return nullptr;
+    if (!ParseArgs(a, n, "b:CtrlJoyVKCheck", &key)) return nullptr;
     if (key >= input::kJoyKeyCount) return KeyIndError(key);
     return PyBool_FromLong((app::Host().joystick.keyBits >> key) & 1u);
 }
 
-PyObject* CtrlJoyKeyCheck(PyObject*, PyObject* args) {
+PyObject* CtrlJoyKeyCheck(PyObject*, PyObject* const* a, Py_ssize_t n) {
     unsigned char index = 0;
-    if (!PyArg_ParseTuple(args, "b:CtrlJoyKeyCheck", &index)) return nullptr;
+    if (!ParseArgs(a, n, "b:CtrlJoyKeyCheck", &index)) return nullptr;
     if (index >= kCtrlSlots) return KeyIndError(index);
     const app::AppHost& h = app::Host();
     const uint8_t key = h.settings.joyKeys[index];
@@ -90,9 +91,9 @@ PyObject* CtrlMouseIsPresentCheck(PyObject*, PyObject*) {
     return PyBool_FromLong(app::Host().flags & app::kFlagMousePresent);
 }
 
-PyObject* CtrlMouseKeyCheck(PyObject*, PyObject* args) {
+PyObject* CtrlMouseKeyCheck(PyObject*, PyObject* const* a, Py_ssize_t n) {
     unsigned char button = 0;
-    if (!PyArg_ParseTuple(args, "b:CtrlMouseKeyCheck", &button)) return nullptr;
+    if (!ParseArgs(a, n, "b:CtrlMouseKeyCheck", &button)) return nullptr;
     if (button >= kMouseButtons) return KeyIndError(button);
     return PyBool_FromLong((app::Host().mouseButtons >> button) & 1u);
 }
@@ -113,23 +114,23 @@ void MouseSet(long x, long y) {
     if (platform::Window* w = app::MainWindow()) w->WarpCursor(h.mouseX, h.mouseY);
 }
 
-PyObject* CtrlMouseSet(PyObject*, PyObject* args) {
+PyObject* CtrlMouseSet(PyObject*, PyObject* const* a, Py_ssize_t n) {
     long x = 0, y = 0;
-    if (!PyArg_ParseTuple(args, "ll:CtrlMouseSet", &x, &y)) return nullptr;
+    if (!ParseArgs(a, n, "ll:CtrlMouseSet", &x, &y)) return nullptr;
     MouseSet(x, y);
     Py_RETURN_NONE;
 }
 
-PyObject* CtrlMouseXSet(PyObject*, PyObject* args) {
+PyObject* CtrlMouseXSet(PyObject*, PyObject* const* a, Py_ssize_t n) {
     long x = 0;
-    if (!PyArg_ParseTuple(args, "l:CtrlMouseSet", &x)) return nullptr;
+    if (!ParseArgs(a, n, "l:CtrlMouseSet", &x)) return nullptr;
     MouseSet(x, app::Host().mouseY);
     Py_RETURN_NONE;
 }
 
-PyObject* CtrlMouseYSet(PyObject*, PyObject* args) {
+PyObject* CtrlMouseYSet(PyObject*, PyObject* const* a, Py_ssize_t n) {
     long y = 0;
-    if (!PyArg_ParseTuple(args, "l:CtrlMouseSet", &y)) return nullptr;
+    if (!ParseArgs(a, n, "l:CtrlMouseSet", &y)) return nullptr;
     MouseSet(app::Host().mouseX, y);
     Py_RETURN_NONE;
 }
@@ -138,22 +139,22 @@ PyObject* CtrlMouseYSet(PyObject*, PyObject* args) {
 
 const PyMethodDef kAppCtrlMethods[] = {
     {"CtrlKeyCheckAny", CtrlKeyCheckAny, METH_NOARGS, nullptr},
-    {"CtrlKeyCheck", CtrlKeyCheck, METH_VARARGS, nullptr},
-    {"CtrlVKeyCheck", CtrlVKeyCheck, METH_VARARGS, nullptr},
+    {"CtrlKeyCheck", FastFunc(CtrlKeyCheck), METH_FASTCALL, nullptr},
+    {"CtrlVKeyCheck", FastFunc(CtrlVKeyCheck), METH_FASTCALL, nullptr},
     {"CtrlCharToVKey", CtrlCharToVKey, METH_VARARGS, nullptr},
-    {"CtrlVKeyToChar", CtrlVKeyToChar, METH_VARARGS, nullptr},
-    {"CtrlVKeyNameGet", CtrlVKeyNameGet, METH_VARARGS, nullptr},
-    {"CtrlJoyVKCheck", CtrlJoyVKCheck, METH_VARARGS, nullptr},
-    {"CtrlJoyKeyCheck", CtrlJoyKeyCheck, METH_VARARGS, nullptr},
+    {"CtrlVKeyToChar", FastFunc(CtrlVKeyToChar), METH_FASTCALL, nullptr},
+    {"CtrlVKeyNameGet", FastFunc(CtrlVKeyNameGet), METH_FASTCALL, nullptr},
+    {"CtrlJoyVKCheck", FastFunc(CtrlJoyVKCheck), METH_FASTCALL, nullptr},
+    {"CtrlJoyKeyCheck", FastFunc(CtrlJoyKeyCheck), METH_FASTCALL, nullptr},
     {"CtrlJoyIsPresentCheck", CtrlJoyIsPresentCheck, METH_NOARGS, nullptr},
     {"CtrlMouseIsPresentCheck", CtrlMouseIsPresentCheck, METH_NOARGS, nullptr},
-    {"CtrlMouseKeyCheck", CtrlMouseKeyCheck, METH_VARARGS, nullptr},
+    {"CtrlMouseKeyCheck", FastFunc(CtrlMouseKeyCheck), METH_FASTCALL, nullptr},
     {"CtrlMouseGet", CtrlMouseGet, METH_NOARGS, nullptr},
     {"CtrlMouseXGet", CtrlMouseXGet, METH_NOARGS, nullptr},
     {"CtrlMouseYGet", CtrlMouseYGet, METH_NOARGS, nullptr},
-    {"CtrlMouseSet", CtrlMouseSet, METH_VARARGS, nullptr},
-    {"CtrlMouseXSet", CtrlMouseXSet, METH_VARARGS, nullptr},
-    {"CtrlMouseYSet", CtrlMouseYSet, METH_VARARGS, nullptr},
+    {"CtrlMouseSet", FastFunc(CtrlMouseSet), METH_FASTCALL, nullptr},
+    {"CtrlMouseXSet", FastFunc(CtrlMouseXSet), METH_FASTCALL, nullptr},
+    {"CtrlMouseYSet", FastFunc(CtrlMouseYSet), METH_FASTCALL, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

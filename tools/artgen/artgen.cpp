@@ -4,6 +4,7 @@
 //   artgen png OUT.png KIND W H     KIND: indexed, indexed-trns, grey, rgb, rgba
 //   artgen jpg OUT.jpg W H [grey]   a sky-to-ground gradient with hills
 //   artgen frames DIR N SIZE        N frames of a spinning star, DIR/star_NN.png
+//   artgen sprite OUT.png K SIZE    sprite K of the benchmark scene
 //
 // Pixel rules (the tests rely on them): indexed pixel (x, y) has index
 // (x + 2y) % 8, palette entry i = (32i, 255 - 32i, 16i, alpha 36i with
@@ -30,6 +31,7 @@ const char kUsage[] =
     "usage: artgen png OUT.png KIND W H     (KIND: indexed, indexed-trns, grey, rgb, rgba)\n"
     "       artgen jpg OUT.jpg W H [grey]\n"
     "       artgen frames DIR N SIZE\n"
+    "       artgen sprite OUT.png K SIZE\n"
     "       artgen batch FILE STORAGE DIR\n"
     "batch: runs the lines of FILE that start with STORAGE ('STORAGE TOOL ARGS...',\n"
     "TOOL being artgen, seqtool, fonttool or stgtool) inside DIR.\n"
@@ -141,6 +143,25 @@ int Frames(const std::string& dir, long n, long size) {
     return 0;
 }
 
+// The sprites of the benchmark scene, as the peers' scripts draw theirs: an
+// opaque square of colour K with a transparent border of SIZE / 8, as an
+// indexed image whose index 0 is transparent (so pages default to alpha).
+int Sprite(const std::string& out, long k, long size) {
+    gfx::PngSpec s;
+    s.width = s.height = uint32_t(size);
+    s.colorType = 3;
+    s.paletteAlpha = true;
+    s.palette = {0, uint32_t(k * 53 % 200 + 55) << 24 | uint32_t(k * 97 % 200 + 55) << 16 |
+                        uint32_t(k * 151 % 200 + 55) << 8 | 255};
+    const long border = size / 8;
+    for (long y = 0; y < size; ++y)
+        for (long x = 0; x < size; ++x)
+            s.samples.push_back(x >= border && y >= border && x < size - border && y < size - border ? 1 : 0);
+    std::string png, err;
+    if (!gfx::PngEncode(s, &png, &err)) return Fail(err);
+    return Save(out, png) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +212,11 @@ int main(int argc, char** argv) {
         if (argc != 5 || !Num(argv[3], 1, 100, &a) || !Num(argv[4], 4, 255, &b))
             return Fail("frames needs DIR N SIZE (N 1..100, SIZE 4..255)");
         return Frames(argv[2], a, b);
+    }
+    if (cmd == "sprite") {
+        if (argc != 5 || !Num(argv[3], 0, 1000000, &a) || !Num(argv[4], 8, 256, &b))
+            return Fail("sprite needs OUT K SIZE (K 0..1000000, SIZE 8..256)");
+        return Sprite(argv[2], a, b);
     }
     return Fail("unknown command '" + cmd + "' (see --help)");
 }

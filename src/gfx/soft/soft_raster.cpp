@@ -93,8 +93,17 @@ inline void Shade(uint32_t* d, uint32_t tex, uint32_t diff) {
 
 inline int32_t Clamp255(int64_t i) { return int32_t(std::clamp<int64_t>(i, 0, 255)); }
 
+// Clamp255(floor(d)) without a library call: below 0 (negative zero
+// included) floor is at most 0, from 255 up at least 255, and in between
+// floor is the truncation.
+inline int32_t FloorClamp255(double d) {
+    if (!(d > 0.0)) return 0;
+    if (d >= 255.0) return 255;
+    return int32_t(d);
+}
+
 inline uint32_t SamplePoint(const uint32_t* t, double u, double v) {
-    return t[Clamp255(int64_t(std::floor(v))) * 256 + Clamp255(int64_t(std::floor(u)))];
+    return t[FloorClamp255(v) * 256 + FloorClamp255(u)];
 }
 
 inline uint32_t SampleLinear(const uint32_t* t, double u, double v) {
@@ -127,6 +136,32 @@ bool gBlitPath = true;
 
 enum class Path { kFlat, kPoint, kLinear, kBlit };
 
+// Shades n pixels from n texels laid out in a row.
+template <int S>
+void RowShade(uint32_t* out, const uint32_t* src, int32_t n, uint32_t diff) {
+    int32_t i = 0;
+    if constexpr (S == 1 || S == 5) {
+        // Four texels at a time: with alpha blending (setup 1) groups that
+        // are all opaque are copied and groups that are all clear are
+        // skipped, as the per-pixel rule would; the copy setup (5) always
+        // copies.
+        const __m128i opaque = _mm_set1_epi32(255);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            if constexpr (S == 1) {
+                const __m128i a = _mm_srli_epi32(t, 24);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) continue;
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) != 0xFFFF) {
+                    for (int k = 0; k < 4; ++k) Shade<S>(out + i + k, src[i + k], diff);
+                    continue;
+                }
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), t);
+        }
+    }
+    for (; i < n; ++i) Shade<S>(out + i, src[i], diff);
+}
+
 // One row span [x0, x1) of setup S.
 template <int S, Path P>
 void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
@@ -137,29 +172,17 @@ void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
         // Unscaled and unrotated: the texel column steps by one per pixel.
         const uint32_t* src = tex + int64_t(std::floor(pl.av + double(y))) * 256 +
                               (int64_t(std::floor(pl.au)) + x0);
-        uint32_t* out = row + x0;
-        const int32_t n = x1 - x0;
-        int32_t i = 0;
-        if constexpr (S == 1 || S == 5) {
-            // Four texels at a time: with alpha blending (setup 1) groups
-            // that are all opaque are copied and groups that are all clear
-            // are skipped, as the per-pixel rule would; the copy setup (5)
-            // always copies.
-            const __m128i opaque = _mm_set1_epi32(255);
-            for (; i + 4 <= n; i += 4) {
-                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-                if constexpr (S == 1) {
-                    const __m128i a = _mm_srli_epi32(t, 24);
-                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) continue;
-                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) != 0xFFFF) {
-                        for (int k = 0; k < 4; ++k) Shade<S>(out + i + k, src[i + k], diff);
-                        continue;
-                    }
-                }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), t);
-            }
-        }
-        for (; i < n; ++i) Shade<S>(out + i, src[i], diff);
+        RowShade<S>(row + x0, src, x1 - x0, diff);
+    } else if (P == Path::kPoint && pl.bv == 0.0 && pl.cu == 0.0 && x1 - x0 <= int32_t(kScreenW)) {
+        // Axis-aligned (sprites at fractional places, scaled sprites): v is
+        // the same along the row (bv * x is zero), so the texel row is
+        // found once; the columns are sampled with the general formula,
+        // then shaded like a blitted row.
+        const double yu = pl.cu * double(y), yv = pl.cv * double(y);
+        const uint32_t* texRow = tex + FloorClamp255(pl.av + pl.bv * double(x0) + yv) * 256;
+        uint32_t texels[kScreenW];
+        for (int32_t x = x0; x < x1; ++x) texels[x - x0] = texRow[FloorClamp255(pl.au + pl.bu * double(x) + yu)];
+        RowShade<S>(row + x0, texels, x1 - x0, diff);
     } else {
         const double yu = pl.cu * double(y), yv = pl.cv * double(y);
         for (int32_t x = x0; x < x1; ++x) {

@@ -1,0 +1,82 @@
+"""The peers' sprite scene as a game script: N sprites from 16 pages of
+32 x 32, moved in a Python loop and each drawn with PageType.RectOut on a
+cleared 800 x 600 frame; 300 frames timed after 30 of warm-up, then the
+frames per second are printed. BF_SPRITES_N sets N (default 2000).
+
+With BF_SPRITES_CALLS=C it times C calls of RectOut with four floats
+instead, C a frame, and prints nanoseconds per call (the empty loop's
+time taken off; the best of seven frames after two of warm-up).
+
+Run by bench/peers_compare.sh with the headless backend and
+BRACKENFOLD_RENDER=soft or gl."""
+import os
+import random
+import time
+
+import App
+import DDraw
+
+W, H, WARM, FRAMES = 800, 600, 30, 300
+n = int(os.environ.get("BF_SPRITES_N", "2000"))
+
+App.GfxInit(0)
+pages = [DDraw.PageNew("Sprite%d" % k) for k in range(16)]
+rng = random.Random(42)
+xs = [rng.random() * W for _ in range(n)]
+ys = [rng.random() * H for _ in range(n)]
+vxs = [rng.random() * 4 - 2 for _ in range(n)]
+vys = [rng.random() * 4 - 2 for _ in range(n)]
+spr = [pages[i % 16] for i in range(n)]
+clock = {"frame": 0, "t0": 0.0}
+
+
+def render():
+    DDraw.RectFill(0, 0, W, H, 0xFF000000)
+    for i in range(n):
+        x = (xs[i] + vxs[i]) % W
+        y = (ys[i] + vys[i]) % H
+        xs[i] = x
+        ys[i] = y
+        spr[i].RectOut(x - 16, y - 16, x + 16, y + 16)
+
+
+def update(step):
+    f = clock["frame"]
+    if f == WARM:
+        clock["t0"] = time.perf_counter()
+    elif f == WARM + FRAMES:
+        dt = time.perf_counter() - clock["t0"]
+        print("brackenfold-script renderer=%s n=%d fps=%.2f frames=%d secs=%.3f"
+              % (os.environ.get("BRACKENFOLD_RENDER", "soft"), n, FRAMES / dt, FRAMES, dt))
+        App.CycleStop()
+    clock["frame"] = f + 1
+
+
+calls = {"frame": 0, "best": None}
+
+
+def calls_render():
+    # One round per frame; the first two let the frame's quad list reach its
+    # size, so the rounds time the calls, not the list's growth.
+    draw, loop = pages[0].RectOut, range(int(os.environ["BF_SPRITES_CALLS"]))
+    t0 = time.perf_counter()
+    for _ in loop:
+        pass
+    t1 = time.perf_counter()
+    for _ in loop:
+        draw(100.5, 200.25, 132.5, 232.25)
+    t2 = time.perf_counter()
+    ns = ((t2 - t1) - (t1 - t0)) * 1e9 / len(loop)
+    calls["frame"] += 1
+    if calls["frame"] > 2:
+        calls["best"] = ns if calls["best"] is None else min(calls["best"], ns)
+    if calls["frame"] == 9:
+        print("brackenfold-script RectOut calls=%d ns_per_call=%.1f" % (len(loop), calls["best"]))
+        App.CycleStop()
+
+
+if os.environ.get("BF_SPRITES_CALLS"):
+    App.CycleRun(lambda step: None, calls_render)
+else:
+    App.CycleRun(update, render)
+App.GfxFInit()

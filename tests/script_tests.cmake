@@ -47,8 +47,14 @@ foreach(dir ${BF_SCRIPT_TEST_DIRS})
       list(APPEND commands COMMAND stgtool pack ${stage} ${out}/${stg}.stg ${mode})
     endif()
   endforeach()
+  # movies/*.txt: swftool descriptions, written as NAME.swf into the data folder.
+  file(GLOB movies CONFIGURE_DEPENDS ${dir}/movies/*.txt)
+  foreach(movie ${movies})
+    get_filename_component(movie_name ${movie} NAME_WE)
+    list(APPEND commands COMMAND swftool build ${movie} ${out}/${movie_name}.swf)
+  endforeach()
   add_custom_command(OUTPUT ${out}/pelk.stg ${commands}
-    DEPENDS stgtool strtool sndfixture artgen seqtool fonttool ${inputs}
+    DEPENDS stgtool strtool sndfixture artgen seqtool fonttool swftool ${inputs}
     COMMENT "Packing script test ${name}")
   list(APPEND BF_SCRIPT_STORAGES ${out}/pelk.stg)
 

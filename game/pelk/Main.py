@@ -4,6 +4,7 @@ import sys
 
 import App
 import DemoSettings
+import DemoIntro
 import DemoSound
 import DemoSwarm
 import DemoText
@@ -23,11 +24,13 @@ def render():
     DemoTitle.render()
     DemoSwarm.render()
     DemoSettings.render()
+    DemoIntro.render()
 
 
 def on_key(vkey, down):
     DemoSound.on_key(vkey, down)
     DemoSettings.on_key(vkey, down)
+    DemoIntro.on_key(vkey, down)
     if DEBUG_INPUT:
         print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
     if vkey == App.VK_ESCAPE and down:
@@ -57,7 +60,9 @@ if App.GfxInit(0):
     DemoTitle.start()
     DemoSettings.start()
     DemoSwarm.start()
+    DemoIntro.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoIntro.stop()
     DemoSwarm.stop()
     DemoSettings.stop()
     DemoTitle.stop()

@@ -10,6 +10,7 @@ EngineModule& DDrawModule() {
         {kDDrawStateMethods, AddDDrawStateConstants},
         {kDDrawPageMethods, AddDDrawPageTypes},
         {nullptr, AddDDrawCustImgType},
+        {kDDrawSwfPageMethods, AddDDrawSwfPageType},
     });
     return m;
 }

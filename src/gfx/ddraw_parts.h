@@ -17,4 +17,8 @@ bool AddDDrawPageTypes(PyObject* module);
 // DDraw.CustImgType (gfx/cust_img_py.cpp).
 bool AddDDrawCustImgType(PyObject* module);
 
+// SwfPageNew/SwfPageMake and DDraw.SwfPageType (gfx/swf_page_py.cpp).
+extern const PyMethodDef kDDrawSwfPageMethods[];
+bool AddDDrawSwfPageType(PyObject* module);
+
 }  // namespace script

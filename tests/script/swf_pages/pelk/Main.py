@@ -1,0 +1,136 @@
+"""Flash pages from a script: DDraw.SwfPageNew finds movies as plain files,
+refuses missing and damaged ones with an empty ValueError, and the page's
+methods step and draw the movie (steps.swf, written by swftool into the
+data folder: frame f shows a green square at (5 f, 45))."""
+import os
+import unittest
+
+import App
+import BfTest
+import DDraw
+import bftest
+
+DATA = os.environ["BRACKENFOLD_DATA"]
+TMP = os.environ["BF_TEST_TMP"]
+STEPS = os.path.join(DATA, "steps")
+GREEN = 0x00C800
+GREY = 0x404040
+
+
+def run_frames(renders):
+    """Runs one frame per render callable, then stops the cycle."""
+    pending = list(renders)
+
+    def update(step):
+        if not pending:
+            App.CycleStop()
+
+    def render():
+        if pending:
+            pending.pop(0)()
+
+    App.CycleRun(update, render)
+
+
+class Creation(unittest.TestCase):
+    def test_type_alias_and_keywords(self):
+        page = DDraw.SwfPageNew(STEPS, 100, 100)
+        self.assertEqual(type(page).__name__, "SwfPageType")
+        self.assertIs(type(page), DDraw.SwfPageType)
+        page = DDraw.SwfPageMake(PageName=STEPS, ulSizeX=50, ulSizeY=40, fSpeed=0.5, bLooped=False,
+                                 ulFrom=2, ulTo=4)
+        self.assertIsInstance(page, DDraw.SwfPageType)
+        self.assertTrue(DDraw.SwfPageNew.__doc__.startswith("SwfPageNew(PageName, ulSizeX, ulSizeY"))
+        self.assertTrue(DDraw.SwfPageType.Cycle.__doc__.startswith("Cycle(ulTime)"))
+        with self.assertRaises(TypeError):
+            DDraw.SwfPageType()
+        for bad in (lambda: page.Cycle("10"), lambda: page.Cycle(), lambda: page.Render(1),
+                    lambda: page.Render(1, 2, 3, 4, 5), lambda: page.Play(1, 2, 3)):
+            with self.assertRaises(TypeError):
+                bad()
+
+    def test_failures_raise_empty_value_errors(self):
+        with open(STEPS + ".swf", "rb") as f:
+            good = f.read()
+        damaged = {
+            "truncated": good[:len(good) // 2],
+            "not_a_movie": b"GIF89a" + bytes(20),
+            "bad_zlib": b"CWS\x0a\x00\x01\x00\x00\x78\x9c" + b"\x55" * 30,
+            "tag_past_end": good[:-2] + b"\x7c\x00",
+        }
+        for name, data in damaged.items():
+            with open(os.path.join(TMP, name + ".swf"), "wb") as f:
+                f.write(data)
+        names = [os.path.join(TMP, n) for n in damaged] + [os.path.join(DATA, "missing")]
+        for name in names:
+            with self.assertRaises(ValueError) as e:
+                DDraw.SwfPageNew(name, 100, 100)
+            self.assertEqual(str(e.exception), "", name)
+        with self.assertRaises(ValueError):
+            DDraw.SwfPageNew(STEPS, -1, 100)
+
+    def test_movies_in_the_current_folder(self):
+        here = os.getcwd()
+        os.chdir(DATA)
+        try:
+            self.assertIsInstance(DDraw.SwfPageNew("steps", 10, 10), DDraw.SwfPageType)
+        finally:
+            os.chdir(here)
+
+
+class Playing(unittest.TestCase):
+    def setUp(self):
+        self.assertTrue(App.GfxInit(0))
+
+    def tearDown(self):
+        App.GfxFInit()
+
+    def draw(self, page, mode=None):
+        def frame():
+            DDraw.RectFill(0, 0, 800, 600, DDraw.RGB(0x40, 0x40, 0x40))
+            if mode is None:
+                self.assertIsNone(page.Render(100, 100))
+            else:
+                self.assertIsNone(page.Render(100.0, 100.0, mode, -1))
+        run_frames([frame])
+
+    def test_cycle_steps_and_render_shows_the_frame(self):
+        page = DDraw.SwfPageNew(STEPS, 100, 100, 0.01, False)
+        self.draw(page)
+        self.assertEqual(BfTest.FramePixel(102, 150), GREEN)  # frame 0
+        self.assertIsNone(page.Cycle(300))  # not playing yet
+        self.draw(page)
+        self.assertEqual(BfTest.FramePixel(102, 150), GREEN)
+        self.assertIsNone(page.Play(False))  # Play's own flag decides: looped by default
+        page.Cycle(300)
+        self.draw(page)
+        self.assertEqual(BfTest.FramePixel(117, 150), GREEN)  # frame 3
+        self.assertNotEqual(BfTest.FramePixel(102, 150), GREEN)
+        page.Cycle(5000)  # not looped: holds the last frame
+        self.draw(page)
+        self.assertEqual(BfTest.FramePixel(147, 150), GREEN)
+        page.Play()  # looped now: wraps to the first frame
+        page.Cycle(300)
+        page.Cycle(800)
+        self.draw(page)
+        self.assertEqual(BfTest.FramePixel(102, 150), GREEN)
+        self.assertIsNone(page.Stop())
+
+    def test_transparent_background(self):
+        page = DDraw.SwfPageNew(STEPS, 100, 100)
+        self.draw(page, DDraw.OModeAlpha)
+        self.assertEqual(BfTest.FramePixel(150, 120), GREY)
+        self.assertEqual(BfTest.FramePixel(102, 150), GREEN)
+        self.draw(page, DDraw.OModeCopy)
+        self.assertEqual(BfTest.FramePixel(150, 120), 0xFFFFFF)
+
+    def test_methods_after_free_do_nothing(self):
+        page = DDraw.SwfPageNew(STEPS, 100, 100, 0.01)
+        self.assertIsNone(page.Free())
+        for call in (lambda: page.Play(1, 3), lambda: page.Cycle(100), page.Stop, page.Free):
+            self.assertIsNone(call())
+        self.draw(page)
+        self.assertEqual(BfTest.FramePixel(102, 150), GREY)
+
+
+bftest.run(globals())

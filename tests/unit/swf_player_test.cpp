@@ -1,0 +1,287 @@
+// The SWF player below the page: reading what the writer wrote, the display
+// list per frame, drawn pixels of every fill kind, sprites with their own
+// timelines and colour transforms, golden frames, and damaged movies that
+// must fail cleanly.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gfx/png_write.h"
+#include "gfx/swf/swf_read_parts.h"
+#include "gfx/swf/swf_render.h"
+#include "gfx/swf/swf_write.h"
+#include "swf_fixtures.h"
+
+namespace gfx::swf {
+namespace {
+
+bool Read(const std::string& bytes, Movie& m, std::string* why = nullptr) {
+    ReadError err;
+    const bool ok = MovieRead(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), m, &err);
+    if (why) *why = err.what;
+    return ok;
+}
+
+// A frame drawn at the movie's own size (100 x 100), as 0xAARRGGBB words.
+struct Drawn {
+    std::vector<uint32_t> px;
+    uint32_t w = 0;
+    uint32_t At(uint32_t x, uint32_t y) const { return px[size_t(y) * w + x]; }
+};
+
+Drawn Draw(Renderer& r, uint32_t frame, uint32_t w = 100, uint32_t h = 100) {
+    Drawn d;
+    d.w = w;
+    d.px.assign(size_t(w) * h, 0);
+    r.Render(frame, reinterpret_cast<uint8_t*>(d.px.data()), w, h);
+    return d;
+}
+
+uint64_t Hash(const std::vector<uint32_t>& px) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t v : px) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (i * 8)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+// Channels within `tol` of the expected 0xAARRGGBB.
+::testing::AssertionResult Near(uint32_t got, uint32_t want, int tol) {
+    for (int s = 0; s < 32; s += 8) {
+        const int g = int(got >> s & 0xFF), w = int(want >> s & 0xFF);
+        if (std::abs(g - w) > tol)
+            return ::testing::AssertionFailure() << std::hex << "got 0x" << got << " want 0x" << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(SwfRead, WrittenMovieComesBack) {
+    for (bool compress : {false, true}) {
+        Movie m;
+        ASSERT_TRUE(Read(bftest::SwfSprites(), m)) << compress;
+        EXPECT_EQ(m.WidthPx(), 100u);
+        EXPECT_EQ(m.HeightPx(), 100u);
+        EXPECT_FLOAT_EQ(m.frameRate, 12.0f);
+        EXPECT_EQ(m.timeline.frameCount, 4u);
+        EXPECT_EQ(m.timeline.labels.at("start"), 0u);
+        EXPECT_EQ(m.timeline.labels.at("end"), 3u);
+        ASSERT_NE(m.Find(5), nullptr);
+        EXPECT_EQ(m.Find(5)->kind, Character::kSprite);
+        EXPECT_EQ(m.Find(5)->sprite->timeline.frameCount, 2u);
+        Movie z;
+        ASSERT_TRUE(Read(bftest::SwfSteps(10, true), z));
+        EXPECT_EQ(z.timeline.frameCount, 10u);
+    }
+}
+
+TEST(SwfRead, UnknownTagsAreSkippedByTheirLength) {
+    MovieWriter w(50, 50, 10);
+    w.Tag(777, std::string(70, 'x'));  // long form header
+    w.Tag(12, std::string("\x07\x00\x00", 3));  // an action block: not run
+    ShapeBuilder s;
+    s.StyleSet(0, s.Solid({1, 2, 3, 255}), 0);
+    s.Rect(0, 0, 10, 10);
+    w.ShapeDefine(1, s);
+    w.Place(1, 1);
+    w.ShowFrame();
+    Movie m;
+    ASSERT_TRUE(Read(w.Finish(false), m));
+    EXPECT_EQ(m.Find(1)->kind, Character::kShape);
+    EXPECT_EQ(m.timeline.commands.size(), 1u);
+}
+
+// Placing, moving, replacing and removing by depth, frame by frame.
+TEST(SwfDisplay, ListFollowsTheCommands) {
+    Movie m;
+    ASSERT_TRUE(Read(bftest::SwfSprites(), m));
+    TimelinePlayer p(m.timeline);
+    struct Case {
+        uint32_t frame;
+        size_t objects;
+        double x;  // depth 1's translation, twips
+        float greenMul;
+    } cases[] = {{0, 2, 200, 1}, {1, 2, 600, 0}, {3, 1, 1400, 0}, {2, 1, 1000, 0}, {0, 2, 200, 1}, {99, 1, 1400, 0}};
+    for (const Case& c : cases) {
+        const DisplayList& l = p.Seek(c.frame);
+        ASSERT_EQ(l.size(), c.objects) << c.frame;
+        EXPECT_EQ(l.at(1).charId, 5);
+        EXPECT_EQ(l.at(1).matrix.tx, c.x) << c.frame;
+        EXPECT_EQ(l.at(1).cx.mul[1], c.greenMul) << c.frame;
+        EXPECT_EQ(l.at(1).placedAt, 0u);
+    }
+}
+
+// What each fill kind leaves in the bitmap, for every shape version.
+TEST(SwfRender, EveryFillKind) {
+    for (int version = 1; version <= 4; ++version) {
+        Movie m;
+        ASSERT_TRUE(Read(bftest::SwfFills(version), m)) << version;
+        Renderer r(m);
+        const Drawn d = Draw(r, 0);
+        SCOPED_TRACE(version);
+        EXPECT_EQ(d.At(1, 1), 0x00FFFFFFu);  // transparent background, not the movie's colour
+        EXPECT_EQ(d.At(20, 20), 0xFFFF0000u);
+        EXPECT_TRUE(Near(d.At(1, 45), 0xFFFF0000u, 8));
+        EXPECT_TRUE(Near(d.At(50, 45), 0xFF800080u, 8));
+        EXPECT_TRUE(Near(d.At(98, 45), 0xFF0000FFu, 8));
+        EXPECT_TRUE(Near(d.At(70, 20), 0xFFFFFFFFu, 16));  // radial centre
+        EXPECT_TRUE(Near(d.At(70, 33), 0xFF00A000u, 40));
+        // The checker, 8 pixels a cell, not smoothed.
+        EXPECT_EQ(d.At(13, 63), 0xFFFF0000u);
+        EXPECT_EQ(d.At(21, 63), 0xFF00FF00u);
+        EXPECT_EQ(d.At(13, 71), 0xFF0000FFu);
+        // Version 1 and 2 shapes hold no alpha, but bitmaps do.
+        EXPECT_TRUE(Near(d.At(21, 71), 0x80FFFFFFu, 1));
+        EXPECT_TRUE(Near(d.At(54, 64), 0xFFF08010u, 6));  // JPEG
+        EXPECT_GE(d.At(90, 80) >> 24, 0xC0u);           // the ring
+        EXPECT_EQ(d.At(80, 80), 0x00FFFFFFu);            // its inside
+    }
+}
+
+// Sprite frames, moves, colour transforms and a removed object.
+TEST(SwfRender, SpritesMoveTintAndGo) {
+    Movie m;
+    ASSERT_TRUE(Read(bftest::SwfSprites(), m));
+    Renderer r(m);
+    struct Case {
+        uint32_t frame;
+        uint32_t x, y, want;
+    } cases[] = {
+        {0, 11, 11, 0xFFFFFFFFu},   // sprite frame 0: the square's corner
+        {0, 75, 75, 0xFF0000FFu},   // blue square
+        {1, 31, 11, 0x00FFFFFFu},   // sprite frame 1: a disc leaves the corner empty
+        {1, 40, 20, 0xFFFF0000u},   // tinted red
+        {1, 20, 20, 0x00FFFFFFu},   // moved away
+        {2, 60, 20, 0x80FF0000u},   // half transparent
+        {2, 75, 75, 0x00FFFFFFu},   // removed
+        {3, 80, 20, 0x80FF0000u},
+        {0, 20, 20, 0xFFFFFFFFu},   // backwards to the start
+    };
+    for (const Case& c : cases) {
+        const Drawn d = Draw(r, c.frame);
+        EXPECT_TRUE(Near(d.At(c.x, c.y), c.want, 1)) << "frame " << c.frame << " at " << c.x << "," << c.y;
+    }
+}
+
+// "showAll": the whole frame, centred, aspect kept.
+TEST(SwfRender, ShowAllScaling) {
+    Movie m;
+    ASSERT_TRUE(Read(bftest::SwfFills(), m));
+    Renderer r(m);
+    const Drawn d = Draw(r, 0, 300, 200);  // scale 2, 50 pixels each side
+    EXPECT_EQ(d.At(49, 40), 0x00FFFFFFu);
+    EXPECT_EQ(d.At(50 + 40, 40), 0xFFFF0000u);
+    EXPECT_EQ(d.At(50 + 58, 58), 0xFFFF0000u);
+    EXPECT_EQ(d.At(50 + 62, 62), 0x00FFFFFFu);
+}
+
+// Golden frames: the hashes pin the exact pixels; BF_GOLDEN_DUMP=dir writes
+// them as PNG files to look at.
+TEST(SwfRender, GoldenFrames) {
+    struct Scene {
+        const char* name;
+        std::string movie;
+        uint32_t frame;
+    } scenes[] = {
+        {"fills", bftest::SwfFills(), 0},
+        {"fills4", bftest::SwfFills(4, true), 0},
+        {"sprites0", bftest::SwfSprites(), 0},
+        {"sprites1", bftest::SwfSprites(), 1},
+        {"sprites2", bftest::SwfSprites(), 2},
+        {"sprites3", bftest::SwfSprites(), 3},
+    };
+    const uint64_t want[] = {
+#include "swf_golden.inc"
+    };
+    static_assert(std::size(want) == std::size(scenes));
+    for (size_t i = 0; i < std::size(scenes); ++i) {
+        Movie m;
+        ASSERT_TRUE(Read(scenes[i].movie, m));
+        Renderer r(m);
+        const Drawn d = Draw(r, scenes[i].frame);
+        if (const char* dir = std::getenv("BF_GOLDEN_DUMP")) {
+            std::vector<uint32_t> shown(d.px);
+            for (uint32_t& p : shown) {  // over grey, so transparency shows
+                const uint32_t a = p >> 24;
+                auto mix = [a](uint32_t c) { return (c * a + 128 * (255 - a)) / 255; };
+                p = 0xFF000000u | mix(p >> 16 & 0xFF) << 16 | mix(p >> 8 & 0xFF) << 8 | mix(p & 0xFF);
+            }
+            PngWrite(std::string(dir) + "/swf_" + scenes[i].name + ".png", shown.data(), 100, 100);
+        }
+        EXPECT_EQ(Hash(d.px), want[i]) << scenes[i].name << " got 0x" << std::hex << Hash(d.px);
+    }
+}
+
+// Damaged movies fail to read and never read outside their bytes (the
+// sanitizer build checks the latter).
+TEST(SwfRead, DamagedMoviesFail) {
+    const std::string good = bftest::SwfFills();
+    const std::string zipped = bftest::SwfFills(3, true);
+    auto with = [](std::string s, size_t at, const std::string& bytes) { return s.replace(at, bytes.size(), bytes); };
+    // Bytes put before the End tag, the header's length kept true.
+    auto spliced = [](std::string s, const std::string& bytes) {
+        s.insert(s.size() - 2, bytes);
+        const uint32_t n = uint32_t(s.size());
+        for (int i = 0; i < 4; ++i) s[4 + i] = char(n >> (8 * i));
+        return s;
+    };
+    std::string shortTagPastEnd = bftest::SwfSteps(2);
+    shortTagPastEnd.replace(shortTagPastEnd.size() - 2, 2, std::string("\x7C\x00", 2));  // code 1, 60 bytes
+    const std::string longTagPastEnd = spliced(bftest::SwfSteps(2), std::string("\x7F\x00\xFF\xFF\xFF\x7F", 6));
+    const std::string placeCut = spliced(bftest::SwfSteps(2), std::string("\x84\x06\x06\x01\x00", 5));
+
+    // A lossless bitmap whose zlib data stops short of its pixels.
+    MovieWriter shortBitmap(10, 10, 1);
+    shortBitmap.Tag(kTagDefineBitsLossless2, std::string("\x01\x00\x05\x40\x00\x40\x00\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 16));
+    // A JPEG that is not one.
+    MovieWriter badJpeg(10, 10, 1);
+    badJpeg.Tag(kTagDefineBitsJpeg2, std::string("\x01\x00\xFF\xD8\xFF\xE0garbage", 13));
+    // A bitmap larger than the player allows.
+    MovieWriter hugeBitmap(10, 10, 1);
+    hugeBitmap.Tag(kTagDefineBitsLossless, std::string("\x01\x00\x05\xFF\x7F\xFF\x7F\x78\x9c", 9));
+    // A shape whose records run past its tag.
+    MovieWriter cutShape(10, 10, 1);
+    cutShape.Tag(kTagDefineShape3, std::string("\x01\x00\x00\x01\x00\x00\xFF\xFF", 8));
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"not a movie", "GIF89a\x01\x00\x01\x00"},
+        {"lzma", with(good, 0, "ZWS")},
+        {"truncated by half", good.substr(0, good.size() / 2)},
+        {"truncated header", good.substr(0, 10)},
+        {"declared length past the end", with(good, 4, std::string("\xFF\xFF\x00\x00", 4))},
+        {"compressed truncated", zipped.substr(0, zipped.size() - 10)},
+        {"compressed stream fails", with(zipped, 12, std::string(8, '\x55'))},
+        {"compressed length past the stream", with(zipped, 4, std::string("\xFF\xFF\x01\x00", 4))},
+        {"short tag past the end", shortTagPastEnd},
+        {"long tag past the end", longTagPastEnd},
+        {"place cut", placeCut},
+        {"bitmap zlib short", shortBitmap.Finish(false)},
+        {"bad jpeg", badJpeg.Finish(false)},
+        {"bitmap too large", hugeBitmap.Finish(false)},
+        {"shape cut", cutShape.Finish(false)},
+    };
+    for (const Case& c : cases) {
+        Movie m;
+        std::string why;
+        EXPECT_FALSE(Read(c.bytes, m, &why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+    }
+    // Every cut of a small movie fails or reads; none reads past the cut.
+    for (size_t n = 0; n < good.size(); n += 3) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + std::ptrdiff_t(n));
+        Movie m;
+        EXPECT_FALSE(MovieRead(cut.data(), cut.size(), m, nullptr)) << n;
+    }
+}
+
+}  // namespace
+}  // namespace gfx::swf

@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
-# Sprite throughput of the engine's two renderers next to the peers' (LÖVE
-# and pygame), run side by side on this machine: for each N, every variant
-# runs in turn, ROUNDS times, and the median frames per second is printed.
+# Sprite throughput of the engine next to the peers' (LÖVE and pygame), run
+# side by side on this machine: for each N, every variant runs in turn,
+# ROUNDS times, and the median frames per second of each is printed.
 #   bench/peers_compare.sh BUILD_DIR [N...]      (default N: 2000 20000)
+# Engine variants: the C++ scene of bench_gfx (soft, gl) and the same scene
+# written as a game script (bench/sprites, run by the engine headless with
+# BRACKENFOLD_RENDER=soft or gl: script_soft, script_gl). Peers: pygame's
+# Python blit loop, LÖVE's Lua draw loop with interleaved textures
+# (love_draw) and sorted by texture (love_drawgrouped), and LÖVE's
+# SpriteBatch (love_batch).
 # Needs `love` and `python3-pygame` (measurement only, not dependencies);
-# the peers' scripts are in PEERS (default /work/shared/peers).
+# the peers' scripts are in PEERS (default /work/shared/peers). VARIANTS
+# picks some of the variants (default: all).
 set -uo pipefail
-build=${1:?build folder}
+build=$(cd "${1:?build folder}" && pwd)
 shift
 sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(2000 20000)
 peers=${PEERS:-/work/shared/peers}
 rounds=${ROUNDS:-3}
-export SDL_AUDIODRIVER=dummy
+variants=(${VARIANTS:-soft script_soft pygame gl script_gl love_draw love_drawgrouped love_batch})
+export SDL_AUDIODRIVER=dummy BRACKENFOLD_VSYNC=0
 
 fps_engine() {  # backend N
     SDL_VIDEODRIVER=offscreen "$build/bench/bench_gfx" --benchmark_filter="Sprites$1/$2/" \
         --benchmark_min_time=3 2>/dev/null | sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
+}
+fps_script() {  # render N
+    BF_SPRITES_N=$2 BRACKENFOLD_DATA="$build/bench/sprites" BRACKENFOLD_VIDEO=headless \
+        BRACKENFOLD_AUDIO=null BRACKENFOLD_RENDER=$1 "$build/brackenfold" 2>/dev/null |
+        sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
 }
 fps_love() {  # mode N
     SDL_VIDEODRIVER=offscreen love "$peers/love_sprites" "$1" "$2" 2>/dev/null | sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
@@ -25,20 +38,37 @@ fps_pygame() {  # N
     SDL_VIDEODRIVER=dummy /usr/bin/python3 "$peers/pygame_sprites.py" blit "$1" 2>/dev/null |
         sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
 }
+fps_of() {  # variant N
+    case $1 in
+    soft) fps_engine Soft "$2" ;;
+    gl) fps_engine Gl "$2" ;;
+    script_soft) fps_script soft "$2" ;;
+    script_gl) fps_script gl "$2" ;;
+    pygame) fps_pygame "$2" ;;
+    love_*) fps_love "${1#love_}" "$2" ;;
+    esac
+}
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR ? a[int((NR+1)/2)] : "-")}'; }
 
+declare -A med=()
 for n in "${sizes[@]}"; do
     declare -A runs=()
     for ((r = 0; r < rounds; ++r)); do
-        runs[soft]+=" $(fps_engine Soft "$n")"
-        runs[gl]+=" $(fps_engine Gl "$n")"
-        runs[pygame]+=" $(fps_pygame "$n")"
-        runs[love_drawgrouped]+=" $(fps_love drawgrouped "$n")"
-        runs[love_batch]+=" $(fps_love batch "$n")"
+        for k in "${variants[@]}"; do runs[$k]+=" $(fps_of "$k" "$n")"; done
     done
-    for k in soft pygame gl love_drawgrouped love_batch; do
+    for k in "${variants[@]}"; do
         # shellcheck disable=SC2086
-        printf 'N=%-6s %-17s median %8s fps   runs:%s\n' "$n" "$k" "$(median ${runs[$k]})" "${runs[$k]}"
+        med[$k,$n]=$(median ${runs[$k]})
+        printf 'N=%-6s %-17s median %8s fps   runs:%s\n' "$n" "$k" "${med[$k,$n]}" "${runs[$k]}"
     done
     unset runs
+done
+# The medians side by side: one row per variant, one column per N.
+printf '\n%-17s' "median fps"
+for n in "${sizes[@]}"; do printf ' %10s' "N=$n"; done
+printf '\n'
+for k in "${variants[@]}"; do
+    printf '%-17s' "$k"
+    for n in "${sizes[@]}"; do printf ' %10s' "${med[$k,$n]}"; done
+    printf '\n'
 done

@@ -98,6 +98,7 @@ bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDe
     if (!backend) {
         s.presenter = platform::FramePresenterCreate(window);
         platform::FramePresenter* p = s.presenter.get();
+        if (p) p->VsyncSet(platform::VsyncWanted());
         backend = soft::SoftBackendCreate(p ? soft::PresentSink([p](const uint32_t* px) {
             p->Present(px, int32_t(kScreenW), int32_t(kScreenH));
         }) : soft::PresentSink());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/soft/soft_backend.h"
+#include "platform/video.h"
 
 namespace gfx {
 
@@ -88,7 +89,9 @@ void GfxDevice::Release() {
 
 bool GfxDevice::PresentSetup() {
     present_.windowed = !FullScreen();
-    present_.vsync = FullScreen();
+    // Windowed or full screen, frames wait for the display unless the
+    // unlimited loop is asked for.
+    present_.vsync = platform::VsyncWanted();
     PixelFormat display = PixelFormat::kUnknown, texture = PixelFormat::kUnknown;
     bool ok = false;
     if (FullScreen()) {

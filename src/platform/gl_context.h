@@ -18,6 +18,9 @@ public:
     virtual void DrawableSize(int32_t* w, int32_t* h) = 0;
     virtual void Swap() = 0;
     virtual const char* Renderer() = 0;
+    // Swaps wait for the display's refresh (adaptive where offered, else
+    // plain vsync) or not at all. Offscreen contexts never wait.
+    virtual void VsyncSet(bool on) = 0;
 };
 
 // A context for `window` (made with openGL set); null and a reason on
@@ -34,6 +37,10 @@ public:
     virtual ~FramePresenter() = default;
     // `pixels`: width x height values 0xAARRGGBB, top row first.
     virtual void Present(const uint32_t* pixels, int32_t width, int32_t height) = 0;
+    // With `on`, Present keeps frames at the display's refresh rate (a
+    // window's surface has no vsync of its own): it waits out the rest of
+    // each refresh period.
+    virtual void VsyncSet(bool on) = 0;
 };
 
 // A presenter for `window`; null when the window has no native surface

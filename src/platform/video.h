@@ -119,4 +119,8 @@ VideoBackend& Video();
 // True when Video() is (or will be) the headless backend.
 bool VideoIsHeadless();
 
+// Whether frames shown on a display wait for its refresh: true unless
+// BRACKENFOLD_VSYNC=0 asks for the unlimited loop (benchmarks).
+bool VsyncWanted();
+
 }  // namespace platform

@@ -48,6 +48,14 @@ VideoBackend& Video() {
 
 bool VideoIsHeadless() { return std::strcmp(Video().Name(), "headless") == 0; }
 
+bool VsyncWanted() {
+    static const bool wanted = [] {
+        const char* v = std::getenv("BRACKENFOLD_VSYNC");
+        return !(v && std::strcmp(v, "0") == 0);
+    }();
+    return wanted;
+}
+
 Letterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH) {
     Letterbox box;
     if (windowW <= 0 || windowH <= 0 || logicalW <= 0 || logicalH <= 0) return box;

@@ -119,8 +119,9 @@ public:
         }
         return needsReset_ ? DeviceStatus::kNotReset : DeviceStatus::kOk;
     }
-    bool Reset(const PresentParams&) override {
+    bool Reset(const PresentParams& params) override {
         if (contextLost_ || lostQueries_ > 0) return false;
+        ctx_->VsyncSet(params.vsync);
         needsReset_ = false;
         return true;
     }

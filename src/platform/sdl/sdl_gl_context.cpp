@@ -24,6 +24,11 @@ class SdlGlContext final : public GlContext {
 public:
     SdlGlContext(SDL_Window* w, SDL_GLContext c, bool ownsWindow, bool ownsVideo)
         : window_(w), context_(c), ownsWindow_(ownsWindow), ownsVideo_(ownsVideo) {}
+    void VsyncSet(bool on) override {
+        // The offscreen context's hidden window is never shown.
+        if (ownsWindow_) return;
+        if (!on || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(on ? 1 : 0);
+    }
     ~SdlGlContext() override {
         SDL_GL_MakeCurrent(window_, nullptr);
         SDL_GL_DeleteContext(context_);
@@ -110,6 +115,10 @@ namespace {
 class SdlFramePresenter final : public FramePresenter {
 public:
     explicit SdlFramePresenter(SDL_Window* w) : window_(w) {}
+    void VsyncSet(bool on) override {
+        paced_ = on;
+        nextFrame_ = 0;
+    }
     ~SdlFramePresenter() override {
         if (frame_) SDL_FreeSurface(frame_);
     }
@@ -136,11 +145,36 @@ public:
             SDL_BlitScaled(frame_, nullptr, dst, &r);
         }
         SDL_UpdateWindowSurface(window_);
+        if (paced_) Pace();
     }
 
 private:
+    // Waits until one refresh period has passed since the last frame's
+    // deadline; a frame that came late starts the count afresh, so a slow
+    // game is never made to catch up.
+    void Pace() {
+        const uint64_t freq = SDL_GetPerformanceFrequency();
+        SDL_DisplayMode mode;
+        int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+        if (hz <= 0 || hz > 1000) hz = 60;
+        const uint64_t period = freq / uint64_t(hz);
+        uint64_t now = SDL_GetPerformanceCounter();
+        if (nextFrame_ == 0 || now >= nextFrame_ + period) {
+            nextFrame_ = now + period;
+            return;
+        }
+        while (now < nextFrame_) {
+            const uint64_t ms = (nextFrame_ - now) * 1000 / freq;
+            SDL_Delay(ms > 1 ? uint32_t(ms - 1) : 0);
+            now = SDL_GetPerformanceCounter();
+        }
+        nextFrame_ += period;
+    }
+
     SDL_Window* window_;
     SDL_Surface* frame_ = nullptr;
+    bool paced_ = false;
+    uint64_t nextFrame_ = 0;
 };
 
 }  // namespace

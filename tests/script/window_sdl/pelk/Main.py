@@ -142,6 +142,24 @@ class RealWindow(unittest.TestCase):
         self.assertIsNotNone(BfTest.WindowInfo())
 
 
+    def test_5_frames_keep_the_display_rate(self):
+        # Presenting waits for each refresh (60 Hz here), so 30 frames of an
+        # empty game last about half a second instead of a few milliseconds,
+        # and their measured steps add up to that time.
+        steps = []
+
+        def update(step):
+            steps.append(step)
+            if len(steps) == 31:
+                App.CycleStop()
+
+        started = time.monotonic()
+        App.CycleRun(update, lambda: None)
+        elapsed = time.monotonic() - started
+        self.assertGreater(elapsed, 25 / 60.0)
+        self.assertGreater(sum(steps[1:]), 25 * 1000 / 60.0)
+
+
 class FullScreen(unittest.TestCase):
     def tearDown(self):
         App.GfxFInit()

@@ -1,16 +1,16 @@
-"""The demo's settings: a menu entry "Settings" (F2) that ends this run and
+"""The demo's settings: a menu entry "Settings" (F3) that ends this run and
 opens the configuration dialog (restart mode ReStartModeCfg), after which
 the demo starts again with what the player chose. A small star, starting in
-the top right corner, walks over the screen with the movement keys bound in
+the top left corner, walks over the screen with the movement keys bound in
 the dialog and spins while the fire key is held, so a new binding shows at
 once."""
 import App
 import DDraw
 from DemoText import Text
 
-VK_F2 = 113
+VK_F3 = 114
 FIELD = (0, 0, 800, 600)    # left, top, right, bottom the star stays in
-START = (760.0, 30.0)       # where the star starts
+START = (36.0, 62.0)        # where the star starts, below the menu line
 SPEED = 0.15                # pixels per millisecond
 MENU = (16, 28)             # start of the menu line (baseline)
 HINT = (400, 28)            # centre of the hint beside it
@@ -38,8 +38,8 @@ def stop():
 
 
 def on_key(vkey, down):
-    """F2 opens the settings: the game ends and the dialog shows."""
-    if vkey == VK_F2 and down:
+    """F3 opens the settings: the game ends and the dialog shows."""
+    if vkey == VK_F3 and down:
         App.CycleReStart(App.ReStartModeCfg)
 
 

@@ -5,6 +5,7 @@ import sys
 import App
 import DemoSettings
 import DemoIntro
+import DemoScores
 import DemoSound
 import DemoSwarm
 import DemoText
@@ -25,9 +26,12 @@ def render():
     DemoSwarm.render()
     DemoSettings.render()
     DemoIntro.render()
+    DemoScores.render()
 
 
 def on_key(vkey, down):
+    if DemoScores.on_key(vkey, down):
+        return
     DemoSound.on_key(vkey, down)
     DemoSettings.on_key(vkey, down)
     DemoIntro.on_key(vkey, down)
@@ -61,7 +65,9 @@ if App.GfxInit(0):
     DemoSettings.start()
     DemoSwarm.start()
     DemoIntro.start()
+    DemoScores.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoScores.stop()
     DemoIntro.stop()
     DemoSwarm.stop()
     DemoSettings.stop()

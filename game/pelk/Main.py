@@ -5,6 +5,7 @@ import sys
 import App
 import DemoSettings
 import DemoIntro
+import DemoOrbit
 import DemoScores
 import DemoSound
 import DemoSwarm
@@ -25,6 +26,7 @@ def render():
     DemoTitle.render()
     DemoSwarm.render()
     DemoSettings.render()
+    DemoOrbit.render()
     DemoIntro.render()
     DemoScores.render()
 
@@ -64,11 +66,13 @@ if App.GfxInit(0):
     DemoTitle.start()
     DemoSettings.start()
     DemoSwarm.start()
+    DemoOrbit.start()
     DemoIntro.start()
     DemoScores.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
     DemoScores.stop()
     DemoIntro.stop()
+    DemoOrbit.stop()
     DemoSwarm.stop()
     DemoSettings.stop()
     DemoTitle.stop()

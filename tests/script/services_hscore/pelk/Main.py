@@ -110,6 +110,11 @@ class Table(unittest.TestCase):
         self.assertEqual(App.HScoreGet(0), [("ABC", 15), ("ABC", 10), ("ABC", 5)])
 
     def test_local_mode_of_the_library_functions(self):
+        # No outside library is found here: both stay off.
+        self.assertIs(App.HScoreDll(), False)
+        self.assertIs(App.LogDll(), False)
+        self.assertIs(App.LogGameStart("go"), False)
+        self.assertIs(App.LogStateChange("speed", 2.0), False)
         self.assertIsNone(App.HScoreLvlNew(3))
         self.assertIsNone(App.HScoreSave())
         self.assertIsNone(App.HScoreSave("slot"))

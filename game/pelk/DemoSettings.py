@@ -13,11 +13,9 @@ FIELD = (0, 0, 800, 600)    # left, top, right, bottom the star stays in
 START = (36.0, 62.0)        # where the star starts, below the menu line
 SPEED = 0.15                # pixels per millisecond
 MENU = (16, 28)             # start of the menu line (baseline)
-HINT = (400, 28)            # centre of the hint beside it
 STAR_FRAMES = 12
 
 WHITE = DDraw.RGB(255, 255, 255)
-PALE = DDraw.RGB(220, 232, 255)
 
 _pages = {}
 _state = {"x": 0.0, "y": 0.0, "spin": 0.0}
@@ -63,4 +61,3 @@ def render():
     DDraw.TransUScaleBased(0.5, _state["x"], _state["y"], 0, 1)
     _pages["star"].AnimOut(frame, _state["x"], _state["y"])
     DDraw.TransPop()
-    text.TextOutCenter(Text("StrSettingsMove"), HINT[0], HINT[1], DDraw.OModeColorMultAlpha, PALE)

@@ -23,7 +23,8 @@ void ComputePaths();
 // Exit statuses of the process.
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitScriptFailed = 1,   // Main (the game) ended with an exception
+    kExitScriptFailed = 1,   // Main (the game) ended with an exception, or the
+                             // dialog was asked for and no display can show it
     kExitNoContent = 2,      // a required storage or the string table is missing or damaged
     kExitEngineFailed = 3,   // the interpreter or an engine module could not start
 };

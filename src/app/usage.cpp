@@ -36,7 +36,8 @@ const char kUsage[] =
     "\n"
     "Keys: F12 saves the frame as a PNG in the shared data folder's Screenshots/.\n"
     "\n"
-    "Exit status: 0 the game ran; 1 the game's Main ended with an error; 2 a\n"
+    "Exit status: 0 the game ran; 1 the game's Main ended with an error (or the\n"
+    "configuration dialog has no display to show on); 2 a\n"
     "required storage or the string table is missing or damaged; 3 the\n"
     "interpreter or an engine module could not start.\n";
 

@@ -3,6 +3,7 @@ import os
 import sys
 
 import App
+import DemoClock
 import DemoIntro
 import DemoSound
 import DemoSwarm
@@ -16,6 +17,7 @@ DEBUG_INPUT = os.environ.get("BRACKENFOLD_DEBUG_INPUT") == "1"
 
 def update(step):
     DemoSwarm.update()
+    DemoClock.update()
 
 
 def render():
@@ -56,6 +58,7 @@ if App.GfxInit(0):
     DemoTitle.start()
     DemoSwarm.start()
     DemoIntro.start()
+    DemoClock.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
     DemoIntro.stop()
     DemoSwarm.stop()

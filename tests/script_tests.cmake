@@ -68,7 +68,11 @@ foreach(dir ${BF_SCRIPT_TEST_DIRS})
     XDG_DATA_HOME=${out}/home/data
     BF_TEST_TMP=${out}/tmp)
   if(EXISTS ${dir}/env.txt)
+    # @NAME@ in env.txt stands for a CMake variable, such as the test's own
+    # BF_TEST_TMP or the stand-in libraries' folder BF_SERVICE_STUBS.
     file(STRINGS ${dir}/env.txt extra_env)
+    set(BF_TEST_TMP ${out}/tmp)
+    string(CONFIGURE "${extra_env}" extra_env @ONLY)
     list(APPEND env ${extra_env})
   endif()
   set(args)

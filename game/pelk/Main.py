@@ -5,6 +5,7 @@ import sys
 import App
 import DemoClock
 import DemoIntro
+import DemoScores
 import DemoSound
 import DemoSwarm
 import DemoText
@@ -24,9 +25,12 @@ def render():
     DemoTitle.render()
     DemoSwarm.render()
     DemoIntro.render()
+    DemoScores.render()
 
 
 def on_key(vkey, down):
+    if DemoScores.on_key(vkey, down):
+        return
     DemoSound.on_key(vkey, down)
     DemoIntro.on_key(vkey, down)
     if DEBUG_INPUT:
@@ -58,8 +62,10 @@ if App.GfxInit(0):
     DemoTitle.start()
     DemoSwarm.start()
     DemoIntro.start()
+    DemoScores.start()
     DemoClock.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoScores.stop()
     DemoIntro.stop()
     DemoSwarm.stop()
     DemoTitle.stop()

@@ -9,6 +9,6 @@ namespace app {
 
 // The sound device's hook lives in sound/snd_hooks.cpp.
 
-void EventLogFrame(int32_t) {}
+// The event log's hook lives in services/evlog.cpp.
 
 }  // namespace app

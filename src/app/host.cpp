@@ -10,6 +10,8 @@
 #include "script/engine_modules.h"
 #include "script/interpreter.h"
 #include "script/test_parts.h"
+#include "services/evlog.h"
+#include "services/hscore_lib.h"
 #include "sound/snd_device.h"
 #include "storage/storage_set.h"
 
@@ -111,6 +113,11 @@ void RunMain() {
 
 void HostShutdown() {
     AppHost& h = Host();
+    // The outside libraries go first: the high-score library is bound
+    // again by the script of the next pass if it wants it; the event log
+    // is bound only once per process, so it stays off after a restart.
+    svc::TheHScoreLibrary().Shutdown();
+    svc::TheEventLog().Shutdown();
     for (PyObject*& m : h.modules) Py_CLEAR(m);
     h.cbUpdate = h.cbRender = h.cbKey = nullptr;
     h.cbMouseButton = h.cbMouseMove = h.cbJoystick = nullptr;
@@ -126,6 +133,7 @@ int EngineMain(int argc, char** argv) {
     const bool dialog = DialogFlagWanted(argc > 1 ? argv[1] : nullptr);
     AppHost& h = Host();
     ComputePaths();
+    svc::TheEventLog().Load(h.exeDir);
     SettingsLoad();
     for (;;) {
         h.restartMode = kReStartModeNone;
@@ -148,6 +156,7 @@ int EngineMain(int argc, char** argv) {
         if (h.restartMode != kReStartModeReStart) break;
     }
     SettingsSave();
+    svc::TheEventLog().Shutdown();  // a dialog-only process has not let it go yet
     return 0;
 }
 

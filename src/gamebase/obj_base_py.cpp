@@ -34,7 +34,7 @@ void HandlerCalls::Call(gb::EvSlot* slots, uint16_t& mask, int slot, PyObject* c
     if (!h || exitType_) return;
     PyErr_Clear();
     Py_INCREF(h);  // the handler may replace itself while it runs
-    PyObject* r = PyObject_Vectorcall(h, args, nargs, nullptr);
+    PyObject* r = PyObject_Vectorcall(h, args, nargs | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr);
     if (!r) {
         Report();
     } else {
@@ -50,7 +50,7 @@ void HandlerCalls::CallOnce(gb::EvSlot* slots, uint16_t& mask, int slot, PyObjec
     if (!slots[slot].handler || exitType_) return;
     PyErr_Clear();
     PyRef h(EvSlotSwap(slots, mask, slot, nullptr));
-    PyRef r(PyObject_Vectorcall(h.get(), args, nargs, nullptr));
+    PyRef r(PyObject_Vectorcall(h.get(), args, nargs | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
     if (!r) Report();
 }
 

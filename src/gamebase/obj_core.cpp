@@ -90,7 +90,7 @@ struct AxisStep {
 
 }  // namespace
 
-bool SpringStep(Spring& sp, float t, float limit, float restPos, float restVel) {
+bool SpringAdvance(Spring& sp, float t, float limit, float restPos, float restVel) {
     AxisStep a;
     a.w = sp.w;
     a.d = sp.d;

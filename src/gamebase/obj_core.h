@@ -104,7 +104,7 @@ constexpr float kSpringRestVel = 0.005f;
 // One damped-spring step of both axes over time t. An axis whose offset and
 // velocity are both within the rest thresholds is set exactly to rest.
 // Returns false when both axes are at rest (the spring stops).
-[[gnu::cold]] bool SpringStep(Spring& s, float t, float limit = kSpringLimit, float restPos = kSpringRestPos,
+[[gnu::cold]] bool SpringAdvance(Spring& s, float t, float limit = kSpringLimit, float restPos = kSpringRestPos,
                 float restVel = kSpringRestVel);
 
 // What an animation reference (AInds) names, cached when it is set.
@@ -263,7 +263,7 @@ void ObjListCycle(NodeList& list, float dt, float dt2, Sink& sink) {
             continue;
         }
         const float t = (flags & kObjSCycle) ? dt2 : dt;
-        if ((flags & kObjSpring) && !SpringStep(o.spring, t)) o.flags &= ~kObjSpring;
+        if ((flags & kObjSpring) && !SpringAdvance(o.spring, t)) o.flags &= ~kObjSpring;
         bool moved = false;
         if (o.fSX != 0) {
             o.fX += o.fSX * t;

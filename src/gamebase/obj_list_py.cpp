@@ -191,12 +191,12 @@ struct CycleSink {
     void Hold(gb::ObjCore& o) { Py_INCREF(ObjSelf(o)); }
     void Drop(gb::ObjCore& o) { Py_DECREF(ObjSelf(o)); }
     void Fire(gb::ObjCore& o, int slot) {
-        PyObject* arg = ObjSelf(o);
-        calls.Call(o.ev, o.evMask, slot, &arg, 1);
+        PyObject* argv[2] = {nullptr, ObjSelf(o)};
+        calls.Call(o.ev, o.evMask, slot, argv + 1, 1);
     }
     void FireOnce(gb::ObjCore& o, int slot) {
-        PyObject* arg = ObjSelf(o);
-        calls.CallOnce(o.ev, o.evMask, slot, &arg, 1);
+        PyObject* argv[2] = {nullptr, ObjSelf(o)};
+        calls.CallOnce(o.ev, o.evMask, slot, argv + 1, 1);
     }
 };
 
@@ -230,9 +230,10 @@ PyObject* ListFlushKilled(PyObject* self, PyObject* const* args, Py_ssize_t narg
     while (gb::ListNode* n = walk.Next()) {
         gb::ObjCore& o = *gb::ObjOf(n);
         if (!(o.flags & gb::kObjKilled)) continue;
-        PyObject* obj = Detach(l, n);  // the list's reference, released below
+        PyObject* argv[2] = {nullptr, Detach(l, n)};  // the list's reference, released below
+        PyObject* obj = argv[1];
         removed = true;
-        if (notify) calls.Call(o.ev, o.evMask, gb::kEvOnKill, &obj, 1);
+        if (notify) calls.Call(o.ev, o.evMask, gb::kEvOnKill, argv + 1, 1);
         ObjRefsClear(o);
         Py_DECREF(obj);
     }
@@ -435,8 +436,8 @@ PyType_Slot kIterSlots[] = {
     {Py_tp_clear, reinterpret_cast<void*>(IterClear)},
     {Py_tp_iter, reinterpret_cast<void*>(PyObject_SelfIter)},
     {Py_tp_iternext, reinterpret_cast<void*>(IterNext)},
-    {Py_tp_doc, const_cast<char*>("ObjListIterType\nIterator over an ObjListType's objects, front to back, killed "
-                                  "ones included (made by iter(list)).")},
+    {Py_tp_doc, const_cast<char*>("iter(ObjListType) -> ObjListIterType\nIterator over a list's objects, front to "
+                                  "back, killed ones included.")},
     {0, nullptr},
 };
 

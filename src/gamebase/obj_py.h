@@ -36,7 +36,9 @@ void ObjRefsClear(gb::ObjCore& o);
 // handler returning True is removed from its slot, and a one-shot handler
 // leaves its slot before the call. A handler that asks the interpreter to
 // exit stops all further calls of this batch; Finish raises that request
-// again for the caller to return.
+// again for the caller to return. The argument array must have one writable
+// slot before args[0] (args[-1]): the interpreter may borrow it to call
+// bound methods without copying the arguments.
 class HandlerCalls {
 public:
     HandlerCalls() = default;

@@ -15,6 +15,8 @@ EngineModule& AppModule() {
         {kAppUtilMethods, AddAppUtilParts},
         {kAppTimeMethods, nullptr},
         {kAppSoundMethods, AddAppSound},
+        {kAppHScoreMethods, nullptr},
+        {kAppLogMethods, nullptr},
     });
     return m;
 }

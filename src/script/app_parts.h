@@ -38,4 +38,10 @@ extern const PyMethodDef kAppTimeMethods[];
 extern const PyMethodDef kAppSoundMethods[];
 bool AddAppSound(PyObject* module);
 
+// The high-score table and its outside library (services/hscore_py.cpp).
+extern const PyMethodDef kAppHScoreMethods[];
+
+// The event-log library (services/evlog_py.cpp).
+extern const PyMethodDef kAppLogMethods[];
+
 }  // namespace script

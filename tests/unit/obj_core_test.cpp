@@ -134,7 +134,7 @@ TEST(ObjSpring, SettlesExactlyAndStaysFiniteWithoutConstants) {
     s.px = 12;
     s.vy = -3;
     int steps = 0;
-    while (gb::SpringStep(s, 1.0f) && steps < 1000) {
+    while (gb::SpringAdvance(s, 1.0f) && steps < 1000) {
         EXPECT_LE(std::fabs(s.px), gb::kSpringLimit);
         ++steps;
     }
@@ -146,7 +146,7 @@ TEST(ObjSpring, SettlesExactlyAndStaysFiniteWithoutConstants) {
 
     gb::Spring free;
     free.px = 40;
-    EXPECT_TRUE(gb::SpringStep(free, 1.0f));
+    EXPECT_TRUE(gb::SpringAdvance(free, 1.0f));
     EXPECT_EQ(free.px, 30.0f);  // limited
     EXPECT_TRUE(std::isfinite(free.vx));
 }

@@ -1,4 +1,5 @@
 import gc
+import os
 import sys
 import unittest
 import weakref
@@ -176,6 +177,7 @@ class Membership(unittest.TestCase):
     def test_iterator_follows_removals(self):
         lst = ObjListType()
         objs = [make(lst) for _ in range(4)]
+        objs[3].StateKill()  # killed objects are still iterated
         it = iter(lst)
         self.assertIsInstance(it, GameBase.ObjListIterType)
         self.assertIs(iter(it), it)
@@ -557,7 +559,10 @@ class Collection(unittest.TestCase):
         before = bftest.resident_kib()
         objects = len(gc.get_objects())
         churn(100000)
-        self.assertLess(bftest.resident_kib() - before, 1024)
+        # AddressSanitizer keeps freed memory in quarantine (and checks for
+        # leaks itself at exit), so the resident size only counts without it.
+        if "ASAN_OPTIONS" not in os.environ:
+            self.assertLess(bftest.resident_kib() - before, 1024)
         self.assertLess(len(gc.get_objects()) - objects, 100)
         self.assertTrue(lst.IsEmptyCheck())
 

@@ -1,0 +1,119 @@
+// The local high-score table: records of 20 bytes (a 15-byte zero-ended
+// name, the score XOR a fixed mask as 32-bit little-endian, an entry byte),
+// row after row, place 0 the best.
+#include "services/hscore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace svc {
+
+namespace {
+
+// Scores in the records are stored XOR this mask. The saved "Score" value
+// depends on it, so it never changes.
+constexpr uint32_t kScoreMask = 0xA5C3E17Bu;
+
+constexpr size_t kNameBytes = kHScoreNameLen + 1;
+constexpr size_t kScoreAt = 15;
+constexpr size_t kEntryAt = 19;
+
+uint8_t* Record(app::Settings* s, uint32_t row, uint32_t place) {
+    return s->scoreTable.data() + (size_t{row} * s->scorePlaces + place) * app::kScoreRecordSize;
+}
+
+const uint8_t* Record(const app::Settings& s, uint32_t row, uint32_t place) {
+    return s.scoreTable.data() + (size_t{row} * s.scorePlaces + place) * app::kScoreRecordSize;
+}
+
+void PutName(uint8_t* rec, std::string_view name) {
+    std::memset(rec, 0, kNameBytes);
+    std::memcpy(rec, name.data(), std::min(name.size(), kHScoreNameLen));
+}
+
+void PutScore(uint8_t* rec, uint32_t score) {
+    const uint32_t v = score ^ kScoreMask;
+    for (int i = 0; i < 4; ++i) rec[kScoreAt + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t GetScore(const uint8_t* rec) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t{rec[kScoreAt + i]} << (8 * i);
+    return v ^ kScoreMask;
+}
+
+std::string GetName(const uint8_t* rec) {
+    const char* p = reinterpret_cast<const char*>(rec);
+    return std::string(p, strnlen(p, kHScoreNameLen));
+}
+
+void PutRecord(uint8_t* rec, std::string_view name, uint32_t score, uint8_t entry) {
+    PutName(rec, name);
+    PutScore(rec, score);
+    rec[kEntryAt] = entry;
+}
+
+}  // namespace
+
+bool HScoreRowValid(const app::Settings& s, uint32_t row) { return row < s.scoreRows; }
+
+bool HScorePlaceValid(const app::Settings& s, uint32_t place) { return place < s.scorePlaces; }
+
+bool HScoreEnsure(app::Settings* s, uint32_t rows, uint32_t places, std::string_view name) {
+    if (rows == s->scoreRows && places == s->scorePlaces) return false;
+    s->scoreRows = static_cast<uint8_t>(rows);
+    s->scorePlaces = static_cast<uint8_t>(places);
+    s->scoreTable.assign(size_t{rows} * places * app::kScoreRecordSize, 0);
+    HScoreClear(s, name);
+    return true;
+}
+
+void HScoreClear(app::Settings* s, std::string_view name) {
+    const uint32_t places = s->scorePlaces;
+    for (uint32_t r = 0; r < s->scoreRows; ++r) {
+        for (uint32_t k = 0; k < places; ++k) PutRecord(Record(s, r, k), name, 5 * (places * (r + 1) - k), 0);
+    }
+}
+
+ScoreEntry HScoreRecord(const app::Settings& s, uint32_t row, uint32_t place) {
+    const uint8_t* rec = Record(s, row, place);
+    return {GetName(rec), GetScore(rec)};
+}
+
+uint8_t HScoreEntryByte(const app::Settings& s, uint32_t row, uint32_t place) {
+    return Record(s, row, place)[kEntryAt];
+}
+
+std::vector<ScoreEntry> HScoreRow(const app::Settings& s, uint32_t row) {
+    std::vector<ScoreEntry> out;
+    out.reserve(s.scorePlaces);
+    for (uint32_t k = 0; k < s.scorePlaces; ++k) out.push_back(HScoreRecord(s, row, k));
+    return out;
+}
+
+std::optional<uint32_t> HScoreBestPlace(app::Settings* s, uint32_t row, uint32_t score, uint8_t entry) {
+    std::optional<uint32_t> place;
+    // Walk up from the last place: each record that the new score reaches
+    // moves down one place, and the new entry takes the freed one.
+    for (uint32_t k = s->scorePlaces; k-- > 0;) {
+        uint8_t* rec = Record(s, row, k);
+        if (GetScore(rec) > score) break;
+        if (k + 1 < s->scorePlaces) std::memcpy(Record(s, row, k + 1), rec, app::kScoreRecordSize);
+        PutRecord(rec, s->playerName, score, entry);
+        place = k;
+    }
+    return place;
+}
+
+void HScoreNameSet(app::Settings* s, uint32_t row, uint32_t place, std::string_view name) {
+    uint8_t* rec = Record(s, row, place);
+    PutName(rec, name);
+    s->playerName = GetName(rec);
+}
+
+GameCounters& TheGameCounters() {
+    static GameCounters counters;
+    return counters;
+}
+
+}  // namespace svc

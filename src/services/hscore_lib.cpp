@@ -1,0 +1,87 @@
+#include "services/hscore_lib.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace svc {
+
+namespace {
+
+// The exports in binding order, each with the field of HScoreLibApi it
+// fills.
+struct Export {
+    const char* name;
+    size_t offset;
+};
+
+#define BF_EXPORT(name, field) {name, offsetof(HScoreLibApi, field)}
+const Export kExports[] = {
+    BF_EXPORT("KwHScoreInit", init),
+    BF_EXPORT("KwHScoreFInit", finit),
+    BF_EXPORT("KwHScoreSend", send),
+    BF_EXPORT("KwHScoreLook", look),
+    BF_EXPORT("KwHScoreClear", clear),
+    BF_EXPORT("KwHScoreValGet", valGet),
+    BF_EXPORT("KwHScoreNameGet", nameGet),
+    BF_EXPORT("KwHScoreNameSet", nameSet),
+    BF_EXPORT("KwHScoreLastNameGet", lastNameGet),
+    BF_EXPORT("KwHScoreHScoreNumbGet", placesGet),
+    BF_EXPORT("KwHScoreComplNumbGet", rowsGet),
+    BF_EXPORT("KwHScoreGameNew2", gameNew),
+    BF_EXPORT("KwHScoreGameLifesGet", livesGet),
+    BF_EXPORT("KwHScoreGameLifesAdd", livesAdd),
+    BF_EXPORT("KwHScoreGameScoreAdd", scoreAdd),
+    BF_EXPORT("KwHScoreGameLifesSet", livesSet),
+    BF_EXPORT("KwHScoreGameScoreSet", scoreSet),
+    BF_EXPORT("KwHScoreGameScoreGet", scoreGet),
+    BF_EXPORT("KwHScoreGameSave", gameSave),
+    BF_EXPORT("KwHScoreGameLoad", gameLoad),
+    BF_EXPORT("KwHScoreGameEndOk", gameEndOk),
+    BF_EXPORT("KwHScoreLvlNew", lvlNew),
+};
+#undef BF_EXPORT
+
+static_assert(sizeof(kExports) / sizeof(kExports[0]) == 22);
+static_assert(sizeof(HScoreLibApi) == 22 * sizeof(void*));
+
+}  // namespace
+
+bool HScoreLibrary::Load(const std::string& exeDir) {
+    if (Loaded()) return true;
+    return library_.OpenBeside(exeDir, "HScoreDll") && Resolve();
+}
+
+bool HScoreLibrary::LoadFrom(const std::string& path) {
+    if (Loaded()) return true;
+    return library_.Open(path) && Resolve();
+}
+
+bool HScoreLibrary::Resolve() {
+    HScoreLibApi api{};
+    for (const Export& e : kExports) {
+        void* sym = library_.Symbol(e.name);
+        if (!sym) {
+            library_.Close();
+            return false;
+        }
+        // Function and object pointers share one representation on the
+        // platforms the engine runs on (dlsym relies on it too).
+        std::memcpy(reinterpret_cast<char*>(&api) + e.offset, &sym, sizeof sym);
+    }
+    api_ = api;
+    return true;
+}
+
+void HScoreLibrary::Shutdown() {
+    if (!Loaded()) return;
+    api_.finit();
+    library_.Close();
+    api_ = HScoreLibApi{};
+}
+
+HScoreLibrary& TheHScoreLibrary() {
+    static HScoreLibrary library;
+    return library;
+}
+
+}  // namespace svc

@@ -1,0 +1,174 @@
+// The local high-score table (defaults, entering scores, renaming, keeping
+// it in the settings store) and the binding of the two outside libraries
+// through their recording stand-ins.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/settings.h"
+#include "app/settings_store.h"
+#include "services/evlog.h"
+#include "services/hscore.h"
+#include "services/hscore_lib.h"
+#include "test_files.h"
+
+namespace svc {
+namespace {
+
+using Row = std::vector<std::pair<std::string, uint32_t>>;
+
+Row RowOf(const app::Settings& s, uint32_t row) {
+    Row out;
+    for (const ScoreEntry& e : HScoreRow(s, row)) out.emplace_back(e.name, e.score);
+    return out;
+}
+
+app::Settings Table(const char* player = "Pat") {
+    app::Settings s;
+    s.playerName = player;
+    HScoreEnsure(&s, 2, 3, "ABC");
+    return s;
+}
+
+TEST(HScoreTable, EnsureFillsDefaultsOnceAndKeepsAnExistingTable) {
+    app::Settings s = Table();
+    EXPECT_EQ(RowOf(s, 0), (Row{{"ABC", 15}, {"ABC", 10}, {"ABC", 5}}));
+    EXPECT_EQ(RowOf(s, 1), (Row{{"ABC", 30}, {"ABC", 25}, {"ABC", 20}}));
+    EXPECT_FALSE(HScoreEnsure(&s, 2, 3, "Other"));
+    EXPECT_EQ(RowOf(s, 0)[0].first, "ABC");
+    EXPECT_TRUE(HScoreEnsure(&s, 2, 10, "A very long name indeed"));
+    EXPECT_EQ(RowOf(s, 1).front(), (std::pair<std::string, uint32_t>{"A very long na", 100}));
+    EXPECT_EQ(RowOf(s, 1).back().second, 55u);
+    EXPECT_EQ(s.scoreTable.size(), 2u * 10 * app::kScoreRecordSize);
+}
+
+TEST(HScoreTable, BestPlaceGoesAboveEqualScoresAndPushesTheRestDown) {
+    struct Case {
+        uint32_t score;
+        std::optional<uint32_t> place;
+        Row row0;
+    };
+    const Case cases[] = {
+        {10, 1, {{"ABC", 15}, {"Pat", 10}, {"ABC", 10}}},
+        {4, std::nullopt, {{"ABC", 15}, {"ABC", 10}, {"ABC", 5}}},
+        {5, 2, {{"ABC", 15}, {"ABC", 10}, {"Pat", 5}}},
+        {99, 0, {{"Pat", 99}, {"ABC", 15}, {"ABC", 10}}},
+        {0xFFFFFFFFu, 0, {{"Pat", 0xFFFFFFFFu}, {"ABC", 15}, {"ABC", 10}}},  // unsigned comparison
+    };
+    for (const Case& c : cases) {
+        app::Settings s = Table();
+        EXPECT_EQ(HScoreBestPlace(&s, 0, c.score, 7), c.place) << c.score;
+        EXPECT_EQ(RowOf(s, 0), c.row0) << c.score;
+        EXPECT_EQ(RowOf(s, 1), (Row{{"ABC", 30}, {"ABC", 25}, {"ABC", 20}})) << c.score;
+        if (c.place) {
+            EXPECT_EQ(HScoreEntryByte(s, 0, *c.place), 7);
+        }
+    }
+}
+
+TEST(HScoreTable, NameSetCutsToFourteenAndBecomesTheDefaultName) {
+    app::Settings s = Table();
+    HScoreNameSet(&s, 1, 2, "Abcdefghijklmnopqrstuvw");
+    EXPECT_EQ(RowOf(s, 1)[2], (std::pair<std::string, uint32_t>{"Abcdefghijklmn", 20}));
+    EXPECT_EQ(s.playerName, "Abcdefghijklmn");
+    EXPECT_EQ(HScoreBestPlace(&s, 1, 26, 0), 1u);
+    EXPECT_EQ(RowOf(s, 1)[1].first, "Abcdefghijklmn");
+    EXPECT_TRUE(HScoreRowValid(s, 1));
+    EXPECT_FALSE(HScoreRowValid(s, 2));
+    EXPECT_FALSE(HScorePlaceValid(s, 3));
+    EXPECT_FALSE(HScorePlaceValid(s, static_cast<uint32_t>(-1)));
+}
+
+TEST(HScoreTable, ClearRestoresDefaultsWithTheGivenName) {
+    app::Settings s = Table();
+    HScoreBestPlace(&s, 0, 99, 1);
+    HScoreClear(&s, "Zed");
+    EXPECT_EQ(RowOf(s, 0), (Row{{"Zed", 15}, {"Zed", 10}, {"Zed", 5}}));
+    EXPECT_EQ(HScoreEntryByte(s, 0, 0), 0);
+    EXPECT_EQ(s.playerName, "Pat");
+}
+
+TEST(HScoreTable, TheSettingsStoreKeepsEveryByteOfTheTable) {
+    bftest::TempDir dir;
+    const std::string file = app::KeyFilePath(dir.Path(), app::kGameKeyPath);
+    app::Settings s = Table();
+    HScoreBestPlace(&s, 1, 27, 200);
+    HScoreNameSet(&s, 1, 1, "R\xe9mi");
+    std::string err;
+    ASSERT_TRUE(app::SettingsSaveTo(file, &s, &err)) << err;
+
+    app::Settings back;
+    app::SettingsLoadFrom(file, &back);
+    EXPECT_EQ(back.scoreTable, s.scoreTable);
+    EXPECT_EQ(back.playerName, "R\xe9mi");
+    EXPECT_EQ(RowOf(back, 1), (Row{{"ABC", 30}, {"R\xe9mi", 27}, {"ABC", 25}}));
+    EXPECT_EQ(HScoreEntryByte(back, 1, 1), 200);
+}
+
+TEST(HScoreCounters, ValuesWrapAtThirtyTwoBits) {
+    GuardedCounter c(0x12345678u);
+    for (uint32_t v : {0u, 1u, 100u, 0x80000000u, 0xFFFFFFFFu}) {
+        c.Set(v);
+        EXPECT_EQ(c.Get(), v);
+    }
+    c.Add(2);
+    EXPECT_EQ(c.Get(), 1u);
+    c.Add(static_cast<uint32_t>(-3));
+    EXPECT_EQ(c.Get(), 0xFFFFFFFEu);
+}
+
+// The stand-ins record their calls in the file named by BF_STUB_LOG.
+class OutsideLibraries : public testing::Test {
+protected:
+    bftest::TempDir dir;
+    std::string log = dir.File("calls.log");
+    void SetUp() override { setenv("BF_STUB_LOG", log.c_str(), 1); }
+    void TearDown() override {
+        unsetenv("BF_STUB_LOG");
+        unsetenv("BF_EVLOG_INIT");
+    }
+    std::string Calls() {
+        std::ifstream in(log);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST_F(OutsideLibraries, HighScoreLibraryNeedsAllItsExportsAndCallsNoneWhenBound) {
+    HScoreLibrary lib;
+    EXPECT_FALSE(lib.LoadFrom(BF_HSCORE_INCOMPLETE));
+    EXPECT_FALSE(lib.Loaded());
+    EXPECT_FALSE(lib.LoadFrom("/nonexistent/libHScoreDll.so"));
+    ASSERT_TRUE(lib.LoadFrom(BF_HSCORE_STUB));
+    EXPECT_EQ(Calls(), "");
+    lib.Api().init(3, 2, "ABC");
+    EXPECT_EQ(lib.Api().placesGet(), 3);
+    lib.Shutdown();
+    EXPECT_FALSE(lib.Loaded());
+    EXPECT_EQ(Calls(), "KwHScoreInit 3 2 ABC\nKwHScoreFInit\n");
+}
+
+TEST_F(OutsideLibraries, EventLogIsUnboundWhenItsInitFails) {
+    setenv("BF_EVLOG_INIT", "0", 1);
+    EventLog failing;
+    EXPECT_FALSE(failing.LoadFrom(BF_EVLOG_STUB));
+    EXPECT_FALSE(failing.Loaded());
+    failing.Frame(5);      // unbound: nothing reaches the library
+    failing.Shutdown();    // and no FInit
+    EXPECT_EQ(Calls(), "Init 0\n");
+
+    unsetenv("BF_EVLOG_INIT");
+    EventLog working;
+    ASSERT_TRUE(working.LoadFrom(BF_EVLOG_STUB));
+    working.Frame(-7);
+    EXPECT_EQ(working.Api().menuChange("high"), 0);  // only the low byte of 0x100
+    working.Shutdown();
+    working.Frame(9);
+    EXPECT_EQ(Calls(), "Init 0\nInit 1\nFrame -7\nLogMenuChange high\nFInit\n");
+}
+
+}  // namespace
+}  // namespace svc

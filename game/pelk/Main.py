@@ -5,6 +5,7 @@ import sys
 import App
 import DemoClock
 import DemoIntro
+import DemoOrbit
 import DemoScores
 import DemoSound
 import DemoSwarm
@@ -24,6 +25,7 @@ def update(step):
 def render():
     DemoTitle.render()
     DemoSwarm.render()
+    DemoOrbit.render()
     DemoIntro.render()
     DemoScores.render()
 
@@ -61,12 +63,14 @@ if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
     DemoSwarm.start()
+    DemoOrbit.start()
     DemoIntro.start()
     DemoScores.start()
     DemoClock.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
     DemoScores.stop()
     DemoIntro.stop()
+    DemoOrbit.stop()
     DemoSwarm.stop()
     DemoTitle.stop()
     DemoSound.stop()

@@ -4,6 +4,7 @@ import sys
 
 import App
 import DemoIntro
+import DemoOrbit
 import DemoScores
 import DemoSound
 import DemoSwarm
@@ -22,6 +23,7 @@ def update(step):
 def render():
     DemoTitle.render()
     DemoSwarm.render()
+    DemoOrbit.render()
     DemoIntro.render()
     DemoScores.render()
 
@@ -59,11 +61,13 @@ if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
     DemoSwarm.start()
+    DemoOrbit.start()
     DemoIntro.start()
     DemoScores.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
     DemoScores.stop()
     DemoIntro.stop()
+    DemoOrbit.stop()
     DemoSwarm.stop()
     DemoTitle.stop()
     DemoSound.stop()

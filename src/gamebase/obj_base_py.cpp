@@ -2,6 +2,7 @@
 // spring and an animation, and the handler-call rules shared by every
 // framework object that carries event slots.
 #include "gamebase/obj_py.h"
+#include "script/fast_args.h"
 
 #include <structmember.h>
 
@@ -204,7 +205,7 @@ PyObject* EvSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* EvGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long slot = 0;
-    if (!_PyArg_ParseStack(args, nargs, "l:EvGet", &slot)) return nullptr;
+    if (!ParseArgs(args, nargs, "l:EvGet", &slot)) return nullptr;
     if (!SlotArg(slot, "not valid event id")) return nullptr;
     PyObject* h = O(self).ev[slot].handler;
     return Py_NewRef(h ? h : Py_None);
@@ -212,7 +213,7 @@ PyObject* EvGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* EvDataGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long slot = 0;
-    if (!_PyArg_ParseStack(args, nargs, "l:EvDataGet", &slot)) return nullptr;
+    if (!ParseArgs(args, nargs, "l:EvDataGet", &slot)) return nullptr;
     if (!SlotArg(slot, "ev number are not valid")) return nullptr;
     return PyFloat_FromDouble(O(self).ev[slot].data);
 }
@@ -220,7 +221,7 @@ PyObject* EvDataGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 PyObject* EvDataSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long slot = 0;
     float data = 0;
-    if (!_PyArg_ParseStack(args, nargs, "lf:EvDataSet", &slot, &data)) return nullptr;
+    if (!ParseArgs(args, nargs, "lf:EvDataSet", &slot, &data)) return nullptr;
     if (!SlotArg(slot, "ev number are not valid")) return nullptr;
     O(self).ev[slot].data = data;
     Py_RETURN_NONE;
@@ -228,7 +229,7 @@ PyObject* EvDataSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* EvFixGeom(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float dx = 0, dy = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ff:EvFixGeom", &dx, &dy)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff:EvFixGeom", &dx, &dy)) return nullptr;
     gb::ObjCore& o = O(self);
     for (int i = 0; i < gb::kObjEvCount; ++i) {
         if (!o.ev[i].handler) continue;
@@ -261,7 +262,7 @@ PyObject* StateFlagGet(PyObject* self, PyObject*) { return PyBool_FromLong(O(sel
 
 PyObject* StateFlagSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned char value = 1;
-    if (!_PyArg_ParseStack(args, nargs, "|b:StateFlagSet", &value)) return nullptr;
+    if (!ParseArgs(args, nargs, "|b:StateFlagSet", &value)) return nullptr;
     gb::ObjCore& o = O(self);
     const bool old = o.flags & gb::kObjFlag;
     if (value) o.flags |= gb::kObjFlag;
@@ -273,7 +274,7 @@ PyObject* StateFlagSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) 
 
 PyObject* StiffSetK(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float w = 0, d = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ff:StiffSetK", &w, &d)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff:StiffSetK", &w, &d)) return nullptr;
     O(self).spring.w = w;
     O(self).spring.d = d;
     Py_RETURN_NONE;
@@ -281,7 +282,7 @@ PyObject* StiffSetK(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* StiffSetPos(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float dx = 0, dy = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ff:StiffSetPos", &dx, &dy)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff:StiffSetPos", &dx, &dy)) return nullptr;
     gb::ObjCore& o = O(self);
     o.spring.px += dx;
     o.spring.py += dy;
@@ -291,7 +292,7 @@ PyObject* StiffSetPos(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* StiffSetSp(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float vx = 0, vy = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ff:StiffSetSp", &vx, &vy)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff:StiffSetSp", &vx, &vy)) return nullptr;
     gb::ObjCore& o = O(self);
     o.spring.vx = vx;
     o.spring.vy = vy;

@@ -2,6 +2,7 @@
 // objects each frame, with its queries, and the module part that registers
 // the object types and the event slot constants.
 #include "gamebase/obj_py.h"
+#include "script/fast_args.h"
 
 #include <structmember.h>
 
@@ -167,7 +168,7 @@ PyObject* ListObjFind(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* ListMove(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float dx = 0, dy = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ff:ListMove", &dx, &dy)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff:ListMove", &dx, &dy)) return nullptr;
     for (gb::ListNode* n = L(self).first; n; n = n->next) {
         gb::ObjOf(n)->fX += dx;
         gb::ObjOf(n)->fY += dy;
@@ -177,7 +178,7 @@ PyObject* ListMove(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* ListFlagSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned char value = 1;
-    if (!_PyArg_ParseStack(args, nargs, "|b:ListFlagSet", &value)) return nullptr;
+    if (!ParseArgs(args, nargs, "|b:ListFlagSet", &value)) return nullptr;
     for (gb::ListNode* n = L(self).first; n; n = n->next) {
         if (value) gb::ObjOf(n)->flags |= gb::kObjFlag;
         else gb::ObjOf(n)->flags &= ~gb::kObjFlag;
@@ -202,12 +203,7 @@ struct CycleSink {
 
 PyObject* ListCycle(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float dt = 0, dt2 = 0;
-    if (nargs == 2 && PyFloat_CheckExact(args[0]) && PyFloat_CheckExact(args[1])) {
-        dt = static_cast<float>(PyFloat_AS_DOUBLE(args[0]));
-        dt2 = static_cast<float>(PyFloat_AS_DOUBLE(args[1]));
-    } else if (!_PyArg_ParseStack(args, nargs, "ff:ListCycle", &dt, &dt2)) {
-        return nullptr;
-    }
+    if (!ParseArgs(args, nargs, "ff:ListCycle", &dt, &dt2)) return nullptr;
     CycleSink sink;
     gb::ObjListCycle(L(self), dt, dt2, sink);
     if (!sink.calls.Finish()) return nullptr;
@@ -216,13 +212,13 @@ PyObject* ListCycle(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* ListPhisTime(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float distance = 0;
-    if (!_PyArg_ParseStack(args, nargs, "f:ListPhisTime", &distance)) return nullptr;
+    if (!ParseArgs(args, nargs, "f:ListPhisTime", &distance)) return nullptr;
     return PyFloat_FromDouble(gb::ObjListPhisTime(L(self), distance));
 }
 
 PyObject* ListFlushKilled(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned char notify = 1;
-    if (!_PyArg_ParseStack(args, nargs, "|b:ListFlushkilled", &notify)) return nullptr;
+    if (!ParseArgs(args, nargs, "|b:ListFlushkilled", &notify)) return nullptr;
     gb::NodeList& l = L(self);
     HandlerCalls calls;
     bool removed = false;
@@ -293,7 +289,7 @@ PyObject* TypeQueryExact(PyObject* self, PyObject* const* args, Py_ssize_t nargs
 
 PyObject* PntTransDump(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long x = 0, y = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ll:PntTransDump", &x, &y)) return nullptr;
+    if (!ParseArgs(args, nargs, "ll:PntTransDump", &x, &y)) return nullptr;
     PyRef dump(PyList_New(0));
     if (!dump) return nullptr;
     for (gb::ListNode* n = L(self).first; n; n = n->next) {
@@ -306,7 +302,7 @@ PyObject* PntTransDump(PyObject* self, PyObject* const* args, Py_ssize_t nargs) 
 
 PyObject* PntTransGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long x = 0, y = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ll:PntTransGet", &x, &y)) return nullptr;
+    if (!ParseArgs(args, nargs, "ll:PntTransGet", &x, &y)) return nullptr;
     for (gb::ListNode* n = L(self).first; n; n = n->next) {
         if (gb::ObjPointHit(*gb::ObjOf(n), int32_t(x), int32_t(y))) return Py_NewRef(Self(n));
     }

@@ -65,9 +65,4 @@ private:
 // mask in step; returns the slot's previous reference (or null).
 PyObject* EvSlotSwap(gb::EvSlot* slots, uint16_t& mask, int slot, PyObject* handler);
 
-// Method-table entry for a fast-call function.
-inline PyCFunction FastFunc(PyObject* (*f)(PyObject*, PyObject* const*, Py_ssize_t)) {
-    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
-}
-
 }  // namespace script

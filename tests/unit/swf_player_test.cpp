@@ -4,10 +4,13 @@
 // must fail cleanly.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "gfx/image_encode.h"
 #include "gfx/png_write.h"
 #include "gfx/swf/swf_read_parts.h"
 #include "gfx/swf/swf_render.h"
@@ -95,6 +98,71 @@ TEST(SwfRead, UnknownTagsAreSkippedByTheirLength) {
     EXPECT_EQ(m.timeline.commands.size(), 1u);
 }
 
+std::string U16s(std::initializer_list<uint32_t> v) {
+    std::string o;
+    for (uint32_t x : v) o += char(x & 0xFF), o += char(x >> 8 & 0xFF);
+    return o;
+}
+
+std::string Zlib(const std::string& raw) {
+    uLongf n = compressBound(uLong(raw.size()));
+    std::string out(n, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9);
+    out.resize(n);
+    return out;
+}
+
+// The bitmap kinds the writer does not make: colour-mapped and 15-bit
+// lossless pixels, DefineBits with JPEGTables, the old marker pair, a JPEG
+// with an alpha plane; and PlaceObject / RemoveObject of the first version.
+TEST(SwfRead, OlderTagsAndBitmapKinds) {
+    std::vector<uint8_t> rgb(4 * 4 * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 20, rgb[i + 1] = 200, rgb[i + 2] = 90;
+    std::string jpeg, err;
+    ASSERT_TRUE(JpegEncode(rgb.data(), 4, 4, 3, 95, &jpeg, &err));
+    MovieWriter w(20, 20, 1);
+    // 3 x 2 colour-mapped, RGB palette: rows padded to 4 bytes.
+    w.Tag(kTagDefineBitsLossless, U16s({1}) + std::string("\x03", 1) + U16s({3, 2}) + std::string("\x01", 1) +
+                                      Zlib(std::string("\xFF\x00\x00\x00\x00\xFF", 6) +
+                                           std::string("\x00\x01\x00\x00\x01\x00\x07\x00", 8)));
+    // 1 x 1 colour-mapped with an RGBA palette (premultiplied: half red).
+    w.Tag(kTagDefineBitsLossless2, U16s({2}) + std::string("\x03", 1) + U16s({1, 1}) + std::string("\x00", 1) +
+                                       Zlib(std::string("\x80\x00\x00\x80\x00\x00\x00\x00", 8)));
+    // 2 x 1 at 15 bits: pure green, pure blue.
+    w.Tag(kTagDefineBitsLossless, U16s({3}) + std::string("\x04", 1) + U16s({2, 1}) +
+                                      Zlib(std::string("\x03\xE0\x00\x1F", 4)));
+    w.Tag(kTagJpegTables, std::string("\xFF\xD8\xFF\xD9", 4));
+    w.Tag(kTagDefineBits, U16s({4}) + jpeg);
+    w.Tag(kTagDefineBitsJpeg2, U16s({5}) + std::string("\xFF\xD9\xFF\xD8", 4) + jpeg);
+    std::string alpha(16, '\x40');
+    w.Tag(kTagDefineBitsJpeg3, U16s({6}) + U16s({uint32_t(jpeg.size()), uint32_t(jpeg.size() >> 16)}) + jpeg + Zlib(alpha));
+    ShapeBuilder s;
+    s.StyleSet(0, s.Solid({255, 255, 255, 255}), 0);
+    s.Rect(0, 0, 5, 5);
+    w.ShapeDefine(7, s);
+    w.Tag(kTagPlaceObject, U16s({7, 3}) + std::string("\x00", 1));  // identity matrix, no colour transform
+    w.ShowFrame();
+    w.Tag(kTagRemoveObject, U16s({7, 3}));
+    w.ShowFrame();
+    Movie m;
+    std::string why;
+    ASSERT_TRUE(Read(w.Finish(false), m, &why)) << why;
+    auto px = [&](uint16_t id) { return m.Find(id)->bitmap->pixels; };
+    EXPECT_EQ(px(1), (std::vector<uint32_t>{0xFFFF0000u, 0xFF0000FFu, 0xFFFF0000u, 0xFF0000FFu, 0xFFFF0000u, 0}));
+    EXPECT_EQ(px(2), std::vector<uint32_t>{0x80800000u});
+    EXPECT_EQ(px(3), (std::vector<uint32_t>{0xFF00FF00u, 0xFF0000FFu}));
+    for (uint16_t id : {4, 5, 6}) {
+        ASSERT_EQ(px(id).size(), 16u) << id;
+        const uint32_t a = id == 6 ? 0x40 : 0xFF;
+        const uint32_t want = a << 24 | (20 * a / 255) << 16 | (200 * a / 255) << 8 | (90 * a / 255);
+        EXPECT_TRUE(Near(px(id)[5], want, 4)) << id;
+    }
+    TimelinePlayer p(m.timeline);
+    EXPECT_EQ(p.Seek(0).size(), 1u);
+    EXPECT_EQ(p.Seek(0).at(3).charId, 7);
+    EXPECT_TRUE(p.Seek(1).empty());
+}
+
 // Placing, moving, replacing and removing by depth, frame by frame.
 TEST(SwfDisplay, ListFollowsTheCommands) {
     Movie m;
@@ -166,6 +234,42 @@ TEST(SwfRender, SpritesMoveTintAndGo) {
         const Drawn d = Draw(r, c.frame);
         EXPECT_TRUE(Near(d.At(c.x, c.y), c.want, 1)) << "frame " << c.frame << " at " << c.x << "," << c.y;
     }
+}
+
+// A mask layer shows the depths up to its clip depth only inside its
+// outline (whatever its colours); hidden objects are not drawn.
+TEST(SwfRender, MasksAndHiddenObjects) {
+    MovieWriter w(100, 100, 1);
+    ShapeBuilder disc, red, blue;
+    disc.StyleSet(0, disc.Solid({0, 0, 0, 10}), 0);  // nearly clear: only the outline counts
+    disc.Circle(50, 50, 20);
+    w.ShapeDefine(1, disc);
+    red.StyleSet(0, red.Solid({255, 0, 0, 255}), 0);
+    red.Rect(0, 0, 100, 100);
+    w.ShapeDefine(2, red);
+    blue.StyleSet(0, blue.Solid({0, 0, 255, 255}), 0);
+    blue.Rect(0, 0, 10, 10);
+    w.ShapeDefine(3, blue);
+    Placement mask;
+    mask.clipDepth = 2;
+    w.Place(1, 1, mask);
+    w.Place(2, 2);
+    w.Place(3, 3);
+    Placement hidden;
+    hidden.hasMatrix = true;
+    hidden.matrix = PlaceMatrix(80, 80);
+    hidden.hasVisible = true;
+    hidden.visible = false;
+    w.Place(4, 3, hidden);
+    w.ShowFrame();
+    Movie m;
+    ASSERT_TRUE(Read(w.Finish(false), m));
+    Renderer r(m);
+    const Drawn d = Draw(r, 0);
+    EXPECT_EQ(d.At(50, 50), 0xFFFF0000u);
+    EXPECT_EQ(d.At(50, 20), 0x00FFFFFFu);
+    EXPECT_EQ(d.At(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(d.At(85, 85), 0x00FFFFFFu);
 }
 
 // "showAll": the whole frame, centred, aspect kept.

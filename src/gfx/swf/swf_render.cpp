@@ -96,16 +96,48 @@ void Renderer::Render(uint32_t frame, uint8_t* pixels, uint32_t width, uint32_t 
 }
 
 void Renderer::ListDraw(cairo_t* cr, const DisplayList& list, const CxForm& cx, uint32_t age, uint32_t nesting) {
-    for (const auto& [depth, o] : list) ObjectDraw(cr, o, cx, age, nesting);
+    RangeDraw(cr, list.begin(), list.end(), cx, age, nesting);
+}
+
+// A mask layer (an object with a clip depth) is not drawn itself: the
+// objects above it up to its clip depth are drawn into a group that is
+// shown only where the mask's shapes are.
+void Renderer::RangeDraw(cairo_t* cr, DisplayList::const_iterator it, DisplayList::const_iterator end,
+                         const CxForm& cx, uint32_t age, uint32_t nesting) {
+    while (it != end) {
+        const DisplayObject& o = it->second;
+        ++it;
+        if (o.clipDepth == 0) {
+            ObjectDraw(cr, o, cx, age, nesting, false);
+            continue;
+        }
+        auto last = it;
+        while (last != end && last->first <= o.clipDepth) ++last;
+        cairo_push_group(cr);
+        RangeDraw(cr, it, last, cx, age, nesting);
+        cairo_pattern_t* content = cairo_pop_group(cr);
+        cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+        ObjectDraw(cr, o, cx, age, nesting, true);
+        cairo_pattern_t* mask = cairo_pop_group(cr);
+        cairo_set_source(cr, content);
+        cairo_mask(cr, mask);
+        cairo_pattern_destroy(mask);
+        cairo_pattern_destroy(content);
+        it = last;
+    }
 }
 
 void Renderer::ObjectDraw(cairo_t* cr, const DisplayObject& o, const CxForm& parentCx, uint32_t age,
-                          uint32_t nesting) {
-    // Mask layers are not drawn; what they would clip shows whole.
-    if (!o.visible || o.clipDepth != 0 || !Invertible(o.matrix)) return;
+                          uint32_t nesting, bool asMask) {
+    if ((!o.visible && !asMask) || !Invertible(o.matrix)) return;
     const Character* ch = movie_.Find(o.charId);
     if (!ch) return;
-    const CxForm cx = parentCx.Times(o.cx);
+    CxForm cx = parentCx.Times(o.cx);
+    if (asMask) {
+        // Masks count by their outline: every drawn pixel opaque.
+        cx.mul[3] = 0;
+        cx.add[3] = 255;
+    }
     cairo_save(cr);
     const cairo_matrix_t cm = ToCairo(o.matrix);
     cairo_transform(cr, &cm);

@@ -32,7 +32,11 @@ public:
 
 private:
     void ListDraw(cairo_t* cr, const DisplayList& list, const CxForm& cx, uint32_t age, uint32_t nesting);
-    void ObjectDraw(cairo_t* cr, const DisplayObject& o, const CxForm& cx, uint32_t age, uint32_t nesting);
+    void RangeDraw(cairo_t* cr, DisplayList::const_iterator it, DisplayList::const_iterator end, const CxForm& cx,
+                   uint32_t age, uint32_t nesting);
+    // `asMask`: drawn opaque, as the outline of a mask layer.
+    void ObjectDraw(cairo_t* cr, const DisplayObject& o, const CxForm& cx, uint32_t age, uint32_t nesting,
+                    bool asMask);
     void ShapeDraw(cairo_t* cr, const Shape& s, const CxForm& cx);
     // Sets the cairo source for a fill style; false when it cannot be drawn.
     bool SourceSet(cairo_t* cr, const FillStyle& f, const CxForm& cx);

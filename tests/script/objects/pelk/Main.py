@@ -98,6 +98,19 @@ class Attributes(unittest.TestCase):
         with self.assertRaises(TypeError):
             o.EvSet("a", f)
 
+    def test_argument_errors_name_the_format(self):
+        o, lst = ObjBaseType(), ObjListType()
+        for call, message in ((lambda: lst.ListFlushKilled(1, 2), "ListFlushkilled() takes at most 1 argument (2 given)"),
+                              (lambda: lst.ListCycle(1), "ListCycle() takes exactly 2 arguments (1 given)"),
+                              (lambda: o.FlagSet(1, 2), "StateFlagSet() takes at most 1 argument (2 given)"),
+                              (lambda: o.EvSet(1), "EvSet() takes at least 2 arguments (1 given)"),
+                              (lambda: lst.ObjAdd(1), "ObjAdd() argument 1 must be GameBase.ObjBaseType, not int"),
+                              (lambda: o.StiffSetK("a", 1), "must be real number, not str")):
+            with self.assertRaises(TypeError) as cm:
+                call()
+            self.assertEqual(str(cm.exception), message)
+        o.StiffSetK(True, 2)  # ints and int subclasses are numbers too
+
     def test_constants_and_fix_geom(self):
         self.assertEqual([GameBase.OEvOnAnimEnd, GameBase.OEvOnKill, GameBase.OEvOnOutLeft, GameBase.OEvOnOutTop,
                           GameBase.OEvOnOutRight, GameBase.OEvOnOutBottom, GameBase.OEvOnTimeEnd,

@@ -7,6 +7,7 @@
 
 #include "gamebase/obj_py.h"
 #include "gamebase/world_core.h"
+#include "script/fast_args.h"
 
 namespace script {
 

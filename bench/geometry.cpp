@@ -1,10 +1,11 @@
 // Geometry helpers from a script: a loop of 1 000 000 mixed Rect*/Vec*
 // calls of GameBase against the same arithmetic written in Python on
 // tuples, in the same interpreter. Reports nanoseconds per call for both
-// and the speed-up of the engine's functions.
+// and the speed-up of the engine's functions, and for scale the same loop
+// calling the builtin len, the least a call from a script can cost.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 #include "script/engine_modules.h"
 #include "script/py.h"
@@ -28,6 +29,20 @@ def engine(passes):
         m = G.VecMult(w, 0.5)
         n = G.VecLenGet(m)
         u = G.VecRotate90(m)
+
+def floor(passes):
+    r = (0, 0, 100, 50)
+    v = (1.5, 2.5)
+    for i in range(passes):
+        p = (i & 15, 3)
+        r2 = len(r)
+        c = len(p)
+        inside = len(r)
+        a = len(p)
+        w = len(v)
+        m = len(v)
+        n = len(v)
+        u = len(v)
 
 def half(s):
     return s // 2 if s >= 0 else -(-s // 2)
@@ -53,6 +68,7 @@ constexpr long kPasses = kCalls / 8;
 struct Script {
     PyObject* engine = nullptr;
     PyObject* python = nullptr;
+    PyObject* floor = nullptr;
     Script() {
         Py_InitializeEx(0);
         PyObject* mod = script::GameBaseModule().Create();
@@ -63,6 +79,7 @@ struct Script {
         Py_XDECREF(r);
         engine = PyDict_GetItemString(g, "engine");
         python = PyDict_GetItemString(g, "python");
+        floor = PyDict_GetItemString(g, "floor");
     }
 };
 
@@ -71,28 +88,40 @@ Script& TheScript() {
     return s;
 }
 
+// The calling thread's CPU time: on a shared machine the wall clock also
+// counts the time other processes hold the core.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 double RunSeconds(PyObject* fn) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     PyObject* r = PyObject_CallFunction(fn, "l", kPasses);
-    const auto t1 = std::chrono::steady_clock::now();
+    const double t1 = ThreadSeconds();
     if (!r) PyErr_Print();
     Py_XDECREF(r);
-    return std::chrono::duration<double>(t1 - t0).count();
+    return t1 - t0;
 }
 
 // Each iteration runs both loops once; the counters are the best of all
-// iterations, so a stray scheduling pause does not decide the ratio.
+// iterations in thread CPU time, so a stray scheduling pause does not
+// decide the ratio.
 void BM_GeometryMixedMillion(benchmark::State& state) {
     Script& s = TheScript();
-    double bestEngine = 1e9, bestPython = 1e9;
+    double bestEngine = 1e9, bestPython = 1e9, bestFloor = 1e9;
     for (auto _ : state) {
         const double e = RunSeconds(s.engine);
         const double p = RunSeconds(s.python);
+        const double f = RunSeconds(s.floor);
         bestEngine = e < bestEngine ? e : bestEngine;
         bestPython = p < bestPython ? p : bestPython;
+        bestFloor = f < bestFloor ? f : bestFloor;
     }
     state.counters["engine_ns_per_call"] = bestEngine * 1e9 / kCalls;
     state.counters["python_ns_per_call"] = bestPython * 1e9 / kCalls;
+    state.counters["len_ns_per_call"] = bestFloor * 1e9 / kCalls;
     state.counters["speedup"] = bestPython / bestEngine;
 }
 BENCHMARK(BM_GeometryMixedMillion)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -3,11 +3,13 @@
 // frame written in pure Python on plain Python objects in the same
 // interpreter (goal: 50x without handlers; with handlers no slower than the
 // Python loop plus its calls). Each iteration is one frame of all objects;
-// items_per_second counts objects.
+// items_per_second counts objects. BM_CoreCycle runs the same frame on the
+// engine's records alone, without the interpreter.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "gamebase/obj_core.h"
 #include "gfx/page_py.h"
 #include "script/engine_modules.h"
 #include "script/py.h"
@@ -145,5 +147,42 @@ void BM_HandlerCallsAlone(benchmark::State& state) {
     RunFrames(state, in.Fn("calls"), objs.get());
 }
 BENCHMARK(BM_HandlerCallsAlone)->Unit(benchmark::kMicrosecond);
+
+// The cycle over plain records with a sink that is never called: what the
+// engine itself spends per object.
+struct NoSink {
+    void Hold(gb::ObjCore&) {}
+    void Drop(gb::ObjCore&) {}
+    void Fire(gb::ObjCore&, int) {}
+    void FireOnce(gb::ObjCore&, int) {}
+};
+
+void BM_CoreCycle(benchmark::State& state) {
+    gfx::Page page;
+    page.resourceKind = gfx::ResourceKind::kSeq;
+    const std::vector<int32_t> frames{0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<gb::ObjCore> objs(kObjects);
+    gb::NodeList list;
+    for (int i = 0; i < kObjects; ++i) {
+        gb::ObjCore& o = objs[size_t(i)];
+        o.fX = float(i % 800);
+        o.fY = float(i / 800);
+        o.fSX = 0.01f + float(i % 7) * 0.001f;
+        o.fSY = -0.02f;
+        o.page = &page;
+        o.anim.kind = gb::AnimKind::kSeq;
+        o.anim.frames = &frames;
+        o.fASpeed = 0.05f + float(i % 5) * 0.01f;
+        gb::ObjAnimLenUpdate(o);
+        list.PushBack(&o.link);
+    }
+    NoSink sink;
+    for (auto _ : state) {
+        gb::ObjListCycle(list, 1.0f, 1.0f, sink);
+        benchmark::DoNotOptimize(objs.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_CoreCycle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace script {
 
 namespace {
 
-using geo::FastFunc;
 using Queue = gb::CQueue<PyObject*>;
 
 struct QueueObject {

@@ -13,7 +13,6 @@ namespace script {
 
 namespace {
 
-using geo::FastFunc;
 
 struct TSrvObject {
     PyObject_HEAD

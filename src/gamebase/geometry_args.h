@@ -1,4 +1,6 @@
-// Argument reading and result building for the fast-call geometry glue.
+// Argument reading and result building for the fast-call geometry glue:
+// the point, rectangle and vector tuples that script/fast_args.h does not
+// read, with the same rule.
 //
 // Each argument kind reads the plain shapes that scripts pass every frame
 // (exact ints, floats and tuples) directly. Anything else, and every
@@ -11,12 +13,25 @@
 #include <utility>
 
 #include "gamebase/geometry.h"
+#include "script/fast_args.h"
 #include "script/py.h"
 
 namespace script::geo {
 
 inline bool FastLong(PyObject* o, long& v) {
     if (!PyLong_CheckExact(o)) return false;
+#if PY_VERSION_HEX < 0x030C0000
+    // Ints of one digit (below 2^30 in size), read in place.
+    const Py_ssize_t size = Py_SIZE(o);
+    if (size == 0) {
+        v = 0;
+        return true;
+    }
+    if (size == 1 || size == -1) {
+        v = size * static_cast<long>(reinterpret_cast<PyLongObject*>(o)->ob_digit[0]);
+        return true;
+    }
+#endif
     int overflow = 0;
     v = PyLong_AsLongAndOverflow(o, &overflow);
     return overflow == 0 && !(v == -1 && PyErr_Occurred());
@@ -145,11 +160,6 @@ bool ParseMin(Py_ssize_t required, PyObject* const* args, Py_ssize_t n, const ch
 template <class... A>
 bool Parse(PyObject* const* args, Py_ssize_t n, const char* format, A&... a) {
     return ParseMin(static_cast<Py_ssize_t>(sizeof...(A)), args, n, format, a...);
-}
-
-// Method-table entry for a fast-call function (METH_FASTCALL).
-inline PyCFunction FastFunc(PyObject* (*f)(PyObject*, PyObject* const*, Py_ssize_t)) {
-    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
 }
 
 // ---- results

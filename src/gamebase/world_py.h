@@ -70,5 +70,6 @@ bool WorldCreatedCheck(const gb::World& w);
 // one table when the type is made.
 extern const PyMethodDef kWorldListMethods[];
 extern const PyMethodDef kWorldCellMethods[];
+extern const PyMethodDef kWorldMotionMethods[];
 
 }  // namespace script

@@ -573,4 +573,155 @@ class ObjectMethods(Clocked):
         self.assertEqual(o.AnimIndGet(), 0)
 
 
+class Motion(Clocked):
+    def recorder(self, o, seen, *slots):
+        for slot in slots:
+            o.EvSet(slot, lambda *a, slot=slot: seen.append((slot,) + a[1:]))
+
+    def test_glide_to_the_right_fires_half_way_and_arrival(self):
+        w = world()
+        o = obj(w, 2, 1)
+        seen = []
+        self.recorder(o, seen, GameBase.WEvOnCell, GameBase.WEvOnCell05)
+        w.ObjMoveDir(o, 0.25, GameBase.DirRight)
+        self.assertEqual((o.ulCellX, o.ulCellY, o.fShX, o.MoveIsDo()), (3, 1, -1.0, True))
+        self.assertEqual(BfTest.CellObjs(w, 3, 1), [o], "linked into the target at once")
+        # (shift after the cycle, events of the cycle)
+        steps = [(-0.75, []), (-0.5, [(GameBase.WEvOnCell05,)]), (-0.25, []), (0.0, [(GameBase.WEvOnCell,)])]
+        for shift, events in steps:
+            seen.clear()
+            w.ListCycle(1.0, 1.0)
+            self.assertEqual((o.fShX, seen), (shift, events))
+        self.assertTrue(o.MoveIsNo() and w.ObjIsOnCell(o))
+
+    def test_move_dir_cases(self):
+        # (cell x, shift x before, direction, cell x after, shift x after)
+        cases = [(2, 0.0, GameBase.DirRight, 3, -1.0), (2, 0.0, GameBase.DirLeft, 1, 1.0),
+                 (2, -0.4, GameBase.DirRight, 2, -0.4),  # still gliding toward its cell: speed only
+                 (2, 0.4, GameBase.DirRight, 3, -0.6), (4, 0.0, GameBase.DirRight, 4, -1.0),  # border
+                 (0, 0.0, GameBase.DirLeft, 0, 1.0)]
+        for x, before, d, x_after, after in cases:
+            w = world()
+            o = obj(w, x, 1)
+            o.fShX, o.fShY = before, 0.3
+            w.ObjMoveDir(o, 0.5, d)
+            self.assertEqual((o.ulCellX, round(o.fShX, 6), o.fShY, o.MoveDirGet(), o.MoveSpeedGet()),
+                             (x_after, after, 0.0, d, 0.5), (x, before, d))
+        w = world()
+        o = obj(w, 1, 1)
+        w.ObjMoveDir(o, 1.0, GameBase.DirBottom, 1)
+        self.assertEqual((o.ulCellY, o.fShY, o.MoveIsDo(1), o.MoveIsDo(), o.MoveVecGet()), (2, -1.0, True, False,
+                                                                                          (0.0, 1.0)))
+        w.ObjMoveStop(o, 1)
+        self.assertTrue(o.MoveIsNo(1))
+        with self.assertRaisesRegex(ValueError, "^obj are not in list$"):
+            world().ObjMoveDir(o, 1.0, 0)
+
+    def test_leaving_by_a_move_locks_the_cell_and_arrival_is_announced(self):
+        w = world()
+        o = obj(w, 1, 1)
+        there = obj(w, 2, 1)
+        seen = []
+        there.EvSet(GameBase.WEvObjHere, lambda me, other: seen.append(other))
+        w.ListSpatalPump()
+        self.tick(1)
+        w.ObjMoveDir(o, 0.5, GameBase.DirRight)
+        self.assertFalse(w.CellLastTimeGood((1, 1)))
+        self.assertEqual(seen, [])
+        w.ListCycle(1.0, 1.0)
+        self.assertEqual(seen, [])
+        w.ListCycle(1.0, 1.0)
+        self.assertEqual(seen, [o])
+
+    def test_quiet_cycle_glides_and_fires_only_arrival(self):
+        w = world()
+        o = obj(w, 1, 1, fASpeed=1.0)
+        other = obj(w, 2, 1)
+        seen = []
+        self.recorder(o, seen, GameBase.WEvOnCycle, GameBase.WEvOnCell, GameBase.WEvOnTimeEnd,
+                      GameBase.WEvOnDistHOutRaw, GameBase.WEvOnAnimEnd)
+        o.EvDataSet(GameBase.WEvOnTimeEnd, 0.5)
+        self.recorder(other, seen, GameBase.WEvObjHere)
+        w.ListSpatalPump()
+        w.ObjMoveDir(o, 1.0, GameBase.DirRight)
+        w.ListCycle(1.0, 1.0, 1)
+        self.assertEqual(seen, [(GameBase.WEvOnCell,)])
+        self.assertEqual((o.fShX, o.fAInd), (0.0, 0.0))
+
+    def test_cycle_events_and_time_steps(self):
+        w = world()
+        o = obj(w, 1, 1, fASpeed=0.5)
+        o.StateSCycle()
+        seen = []
+        self.recorder(o, seen, GameBase.WEvOnCycle, GameBase.WEvOnAnimEnd)
+        o.EvSet(GameBase.WEvOnTimeEnd, lambda me: seen.append("time"), 1.5)
+        w.ListCycle(1.0, 2.0)  # the second step: 2.0
+        self.assertEqual(seen, [(GameBase.WEvOnCycle, 2.0), (GameBase.WEvOnAnimEnd,), "time"])
+        self.assertEqual((o.fAInd, o.EvGet(GameBase.WEvOnTimeEnd)), (0.0, None))
+        o.fASpeed = -0.25
+        seen.clear()
+        w.ListCycle(1.0, 2.0)
+        # Backward wraps land on len - 1 - rest: -0.5 for a single frame.
+        self.assertEqual((o.fAInd, seen[-1]), (-0.5, (GameBase.WEvOnAnimEnd,)))
+
+    def test_distance_countdown_fires_while_below_zero(self):
+        w = world()
+        o = obj(w, 0, 1)
+        seen = []
+        o.EvSet(GameBase.WEvOnDistHOutRaw, lambda me: seen.append(me.EvDataGet(GameBase.WEvOnDistHOutRaw)), 0.6)
+        w.ObjMoveDir(o, 0.25, GameBase.DirRight)
+        for _ in range(4):
+            w.ListCycle(1.0, 1.0)
+        self.assertEqual([round(v, 5) for v in seen], [-0.15, -0.4])
+
+    def test_frozen_objects_do_not_glide_and_keep_their_membership(self):
+        w = world()
+        o = obj(w, 1, 1)
+        w.ObjMoveDir(o, 0.5, GameBase.DirTop)
+        o.StateMoveFreeze()
+        o.StateHide()
+        w.ListCycle(1.0, 1.0)
+        self.assertEqual((o.ulCellY, o.fShY, BfTest.CellObjs(w, 1, 0)), (0, 1.0, [o]))
+        o.StateMoveUnFreeze()
+        w.ListCycle(1.0, 1.0)
+        self.assertEqual((o.fShY, BfTest.CellObjs(w, 1, 0)), (0.5, []))
+
+    def test_handlers_may_remove_objects_during_the_cycle(self):
+        w = world()
+        b = obj(w, 1, 0)
+        a = obj(w, 0, 0)
+        a.EvSet(GameBase.WEvOnCycle, lambda me, t: w.ObjDel(b))  # a runs first (front)
+        b.EvSet(GameBase.WEvOnCycle, lambda me, t: self.fail("b left the world"))
+        w.ListCycle(1.0, 1.0)
+        self.assertEqual(list(w), [a])
+
+    def test_jumps(self):
+        w = world()
+        o = obj(w, 0, 0)
+        o.fShX = 0.5
+        seen = []
+        self.recorder(o, seen, GameBase.WEvOnCell)
+        w.ListSpatalPump()
+        w.ObjMoveJump(o, 4, 2)
+        self.assertEqual((o.ulCellX, o.ulCellY, o.fShX, seen, BfTest.CellObjs(w, 4, 2)), (4, 2, 0.5, [], [o]))
+        w.ObjMoveDir(o, 1.0, GameBase.DirLeft)
+        w.ObjMoveJumpInt(o, 1, 1, 0.25, 0.0)
+        self.assertEqual((o.ulCellX, o.fShX, o.MoveIsNo(), o.MoveDirGet(), seen), (1, 0.25, True, 4,
+                                                                                  [(GameBase.WEvOnCell,)]))
+        for x, y, shown in ((5, 0, "5\\0"), (0, -1, "0\\-1")):
+            with self.assertRaises(ValueError) as e:
+                w.ObjMoveJump(o, x, y)
+            self.assertEqual(str(e.exception), "not valid cells coords: " + shown)
+
+    def test_is_on_cell(self):
+        w = world()
+        o = obj(w, 0, 0)
+        # (fShX, fShY, direction, answer)
+        for sx, sy, d, want in [(0.0, 0.0, 4, True), (0.04, -0.04, 4, True), (0.05, 0.0, 4, False),
+                                (0.3, 0.0, 1, True), (0.3, 0.0, 3, True), (0.3, 0.0, 0, False),
+                                (0.0, 0.3, 2, True), (0.0, 0.3, 9, False)]:
+            o.fShX, o.fShY = sx, sy
+            self.assertEqual(w.ObjIsOnCell(o, d), want, (sx, sy, d))
+
+
 bftest.run(globals())

@@ -114,7 +114,7 @@ std::string Zlib(const std::string& raw) {
 
 // The bitmap kinds the writer does not make: colour-mapped and 15-bit
 // lossless pixels, DefineBits with JPEGTables, the old marker pair, a JPEG
-// with an alpha plane; and PlaceObject / RemoveObject of the first version.
+// with an alpha plane, PNG data in a JPEG tag; and PlaceObject / RemoveObject of the first version.
 TEST(SwfRead, OlderTagsAndBitmapKinds) {
     std::vector<uint8_t> rgb(4 * 4 * 3);
     for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 20, rgb[i + 1] = 200, rgb[i + 2] = 90;
@@ -136,6 +136,14 @@ TEST(SwfRead, OlderTagsAndBitmapKinds) {
     w.Tag(kTagDefineBitsJpeg2, U16s({5}) + std::string("\xFF\xD9\xFF\xD8", 4) + jpeg);
     std::string alpha(16, '\x40');
     w.Tag(kTagDefineBitsJpeg3, U16s({6}) + U16s({uint32_t(jpeg.size()), uint32_t(jpeg.size() >> 16)}) + jpeg + Zlib(alpha));
+    // PNG data in a JPEG tag: 2 x 1, opaque red and half-transparent blue.
+    PngSpec png;
+    png.width = 2;
+    png.height = 1;
+    png.samples = {255, 0, 0, 255, 0, 0, 255, 128};
+    std::string pngBytes;
+    ASSERT_TRUE(PngEncode(png, &pngBytes, &err));
+    w.Tag(kTagDefineBitsJpeg2, U16s({8}) + pngBytes);
     ShapeBuilder s;
     s.StyleSet(0, s.Solid({255, 255, 255, 255}), 0);
     s.Rect(0, 0, 5, 5);
@@ -157,6 +165,7 @@ TEST(SwfRead, OlderTagsAndBitmapKinds) {
         const uint32_t want = a << 24 | (20 * a / 255) << 16 | (200 * a / 255) << 8 | (90 * a / 255);
         EXPECT_TRUE(Near(px(id)[5], want, 4)) << id;
     }
+    EXPECT_EQ(px(8), (std::vector<uint32_t>{0xFFFF0000u, 0x80000080u}));
     TimelinePlayer p(m.timeline);
     EXPECT_EQ(p.Seek(0).size(), 1u);
     EXPECT_EQ(p.Seek(0).at(3).charId, 7);

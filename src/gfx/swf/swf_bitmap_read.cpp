@@ -2,7 +2,8 @@
 // 15-bit or 32-bit) and the JPEG kinds (DefineBits with the shared
 // JPEGTables, DefineBitsJPEG2, DefineBitsJPEG3 with a zlib alpha plane).
 // Every bitmap is decoded once when the movie is read, into premultiplied
-// 0xAARRGGBB words; sizes are checked before anything is allocated.
+// 0xAARRGGBB words; sizes are checked before anything is allocated. Newer
+// movies may put PNG data in the JPEG tags; the page image decoder reads it.
 #include <cstdio>  // jpeglib.h needs FILE
 #include <csetjmp>
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 
+#include "gfx/page_image.h"
 #include "gfx/swf/swf_read_parts.h"
 
 namespace gfx::swf {
@@ -104,6 +106,54 @@ bool JpegDecode(const std::vector<uint8_t>& data, uint64_t& budget, Bitmap& out)
     return ok;
 }
 
+// ---- PNG ----
+
+class BytesSource : public gl::CGLVirtMemBase {
+public:
+    explicit BytesSource(const std::vector<uint8_t>& b) : b_(b) {}
+    size_t Size() const override { return b_.size(); }
+    const uint8_t* Lock(size_t offset, size_t length, uintptr_t*) override {
+        if (offset > b_.size() || length > b_.size() - offset) return nullptr;
+        return b_.data() + offset;
+    }
+    void Unlock(uintptr_t) override {}
+
+private:
+    const std::vector<uint8_t>& b_;
+};
+
+bool IsPng(const std::vector<uint8_t>& v) {
+    static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return v.size() >= 8 && std::equal(kSig, kSig + 8, v.begin());
+}
+
+bool PngRead(const std::vector<uint8_t>& data, uint64_t& budget, Bitmap& out) {
+    // The size from the header chunk is checked before the decoder allocates.
+    if (data.size() < 24) return false;
+    auto be32 = [&data](size_t at) {
+        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    if (!SizeTake(be32(16), be32(20), budget, out)) return false;
+    BytesSource src(data);
+    PageImage img;
+    if (!PngDecode(src, false, img) || img.width != out.width || img.height != out.height) return false;
+    const uint32_t bytes = KindBytes(img.kind);
+    for (uint32_t y = 0; y < img.height; ++y) {
+        const uint8_t* row = img.Row(y);
+        uint32_t* dst = out.pixels.data() + size_t(y) * img.width;
+        for (uint32_t x = 0; x < img.width; ++x) {
+            const uint8_t* p = row + size_t(x) * bytes;
+            if (img.kind == PixelKind::kIndexed) {
+                const uint32_t c = img.palette[p[0]];
+                dst[x] = Premul(c & 0xFF, c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF);
+            } else {
+                dst[x] = Premul(img.kind == PixelKind::kRgba ? p[3] : 255, p[0], p[1], p[2]);
+            }
+        }
+    }
+    return true;
+}
+
 // Older writers put an end-of-image and a start-of-image marker between the
 // tables and the image (or before everything); libjpeg wants one stream.
 void MarkerPairDrop(std::vector<uint8_t>& v) {
@@ -173,8 +223,9 @@ bool BitmapJpegRead(Reader& r, uint16_t code, const std::vector<uint8_t>& tables
     } else {
         jpeg.assign(image, image + imageSize);
     }
+    if (code != kTagDefineBits && IsPng(jpeg)) return PngRead(jpeg, budget, out);  // PNG has its own alpha
     MarkerPairDrop(jpeg);
-    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return false;  // PNG and GIF data are not read
+    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return false;  // GIF data is not read
     if (!JpegDecode(jpeg, budget, out)) return false;
     if (code != kTagDefineBitsJpeg3 || r.Left() == 0) return true;  // no alpha plane: opaque
     std::vector<uint8_t> alpha;

@@ -181,10 +181,10 @@ PyObject* CellObjQuery(PyObject* self, PyObject* const* args, Py_ssize_t nargs) 
     if (Q == Query::kDump && !dump) return nullptr;
     gb::World& w = Wd(self);
     size_t count = 0;
-    gb::ListWalk walk(cell->objs);
-    while (gb::ListNode* n = walk.Next()) {
-        const gb::WorldObj& o = *gb::WObjOfCell(n);
-        PyObject* obj = WSelf(*gb::WObjOfCell(n));
+    gb::CellWalk walk(w, *cell);  // an instance test may run script code
+    while (gb::WorldObj* n = walk.Next()) {
+        const gb::WorldObj& o = *n;
+        PyObject* obj = WSelf(*n);
         if ((o.flags & gb::kWKilled) || obj == excluded) continue;
         if (mask ? !(o.cMask & mask) : w.IsShadow(o)) continue;
         if (o.cMask & excludeMask) continue;

@@ -15,8 +15,8 @@ void World::GridDrop() {
         o.cellLink.owner->Unlink(&o.cellLink);
         o.flags &= ~kWLinked;
     }
-    cells_.clear();
-    cells_.shrink_to_fit();
+    if (cellWalks > 0) retired.push_back(std::move(cells_));  // the cells keep their addresses
+    cells_ = std::vector<Cell>();
     p.sizeX = p.sizeY = 0;
     shift_ = 0;
 }

@@ -220,11 +220,41 @@ public:
         if (TimeAfter(t, c.lockTime)) c.lockTime = t;
     }
 
+    // Walks over cell lists in progress (CellWalk). While one runs, a grid
+    // that a handler replaces is kept here instead of freed, so the walk's
+    // cursor stays valid; the last walk to end frees them.
+    int cellWalks = 0;
+    std::vector<std::vector<Cell>> retired;
+
     // The grid, row by row at the stride 1 << shift_; reached through
     // CellAt. (Public only so that the record keeps a standard layout for
     // the script type that embeds it.)
     std::vector<Cell> cells_;
     uint32_t shift_ = 0;
+};
+
+// Visits the objects linked into a cell, front to back, following
+// removals (ListWalk); safe against handlers that rebuild or drop the grid
+// meanwhile: the old cells then stay alive (and empty) until the walk ends.
+class CellWalkGuard {
+protected:
+    explicit CellWalkGuard(World& w) : w_(w) { ++w.cellWalks; }
+    ~CellWalkGuard() {
+        if (--w_.cellWalks == 0) w_.retired.clear();
+    }
+    World& w_;
+};
+
+class CellWalk : CellWalkGuard {
+public:
+    CellWalk(World& w, Cell& c) : CellWalkGuard(w), walk_(c.objs) {}
+    WorldObj* Next() {
+        ListNode* n = walk_.Next();
+        return n ? WObjOfCell(n) : nullptr;
+    }
+
+private:
+    ListWalk walk_;  // destroyed before the guard frees retired grids
 };
 
 // ---- conversions (rounding to nearest, ties to even)

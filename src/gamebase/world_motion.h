@@ -23,6 +23,15 @@ void MoveToCell(World& w, WorldObj& o, uint32_t x, uint32_t y, uint32_t now);
 // only changes speed. At the border the cell stays and the shift changes.
 void ObjMoveDir(World& w, WorldObj& o, float v, uint32_t d, bool secondary, uint32_t now);
 
+// Adds to the shifts and moves the object into the cell the shifts now
+// round to (clamped to the grid), keeping the remainder as shift. False,
+// with the addition kept, when both shifts round to 0.
+bool ObjMoveShift(World& w, WorldObj& o, float dx, float dy, uint32_t now);
+
+// Moves the object to the cell nearest its drawn position (clamped to the
+// grid); `reset` zeroes the shifts, else the whole cells leave them.
+void ObjMoveToNear(World& w, WorldObj& o, bool reset, uint32_t now);
+
 // True when the object stands on its cell: both shifts (any direction
 // above 3), the vertical shift (directions 1, 3) or the horizontal one
 // below 0.05.

@@ -107,6 +107,25 @@ PyObject* ObjMoveStop(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     Py_RETURN_NONE;
 }
 
+PyObject* ObjMoveShift(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
+    PyObject* obj = nullptr;
+    float dx = 0, dy = 0;
+    if (!_PyArg_ParseStack(args, nargs, "O!ff:ObjMoveShift", WorldBaseTypeGet(), &obj, &dx, &dy)) return nullptr;
+    gb::WorldObj* o = Member(self, obj);
+    if (!o) return nullptr;
+    return PyBool_FromLong(gb::ObjMoveShift(Wd(self), *o, dx, dy, gb::EngineClockNow()));
+}
+
+PyObject* ObjMoveToNear(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
+    PyObject* obj = nullptr;
+    unsigned char reset = 0;
+    if (!_PyArg_ParseStack(args, nargs, "O!|b:ObjMoveToNear", WorldBaseTypeGet(), &obj, &reset)) return nullptr;
+    gb::WorldObj* o = Member(self, obj);
+    if (!o) return nullptr;
+    gb::ObjMoveToNear(Wd(self), *o, reset != 0, gb::EngineClockNow());
+    Py_RETURN_NONE;
+}
+
 PyObject* ObjIsOnCell(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* obj = nullptr;
     unsigned long dir = gb::kDirLast;
@@ -147,6 +166,11 @@ const PyMethodDef kWorldMotionMethods[] = {
      "time unit toward dir (4 keeps the channel's direction); a resting object enters the neighbour cell at once."},
     {"ObjMoveStop", FastFunc(ObjMoveStop), kFast,
      "ObjMoveStop(obj, secondary=0)\nStops the channel; the shift stays."},
+    {"ObjMoveShift", FastFunc(ObjMoveShift), kFast,
+     "ObjMoveShift(obj, dx, dy) -> bool\nAdds (dx, dy) cells to the shifts and moves the object into the cell "
+     "they round to; False when both round to 0."},
+    {"ObjMoveToNear", FastFunc(ObjMoveToNear), kFast,
+     "ObjMoveToNear(obj, reset=0)\nMoves the object to the cell nearest its position; reset zeroes the shifts."},
     {"ObjIsOnCell", FastFunc(ObjIsOnCell), kFast,
      "ObjIsOnCell(obj, dir=4) -> bool\nTrue when the shift along dir's axis (both axes for 4) is below 0.05 cells."},
     {"ListCycle", FastFunc(ListCycle), kFast,

@@ -13,9 +13,9 @@ void WorldAnnounce(gb::World& w, gb::WorldObj& obj, HandlerCalls& calls) {
     if (!c) return;
     PyObject* a = WSelf(obj);
     PyRef holdA(Py_NewRef(a));
-    gb::ListWalk walk(c->objs);
-    while (gb::ListNode* n = walk.Next()) {
-        gb::WorldObj& b = *gb::WObjOfCell(n);
+    gb::CellWalk walk(w, *c);
+    while (gb::WorldObj* n = walk.Next()) {
+        gb::WorldObj& b = *n;
         if (&b == &obj || !b.ev[gb::kWEvObjHere].handler) continue;
         PyObject* argv[3] = {nullptr, WSelf(b), a};
         PyRef holdB(Py_NewRef(argv[1]));
@@ -200,9 +200,9 @@ PyObject* ListCollide(PyObject* self, PyObject*) {
         gb::Cell* c = w.CellOf(o);
         if (!c) continue;
         PyRef holdO(Py_NewRef(WSelf(o)));
-        gb::ListWalk others(c->objs);
-        while (gb::ListNode* m = others.Next()) {
-            gb::WorldObj& b = *gb::WObjOfCell(m);
+        gb::CellWalk others(w, *c);
+        while (gb::WorldObj* m = others.Next()) {
+            gb::WorldObj& b = *m;
             if (&b == &o || (b.flags & gb::kWKilled) || !(b.cMask & o.collMask)) continue;
             if (!o.collHandler) break;
             PyObject* argv[3] = {nullptr, WSelf(o), WSelf(b)};

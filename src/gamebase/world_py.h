@@ -71,5 +71,6 @@ bool WorldCreatedCheck(const gb::World& w);
 extern const PyMethodDef kWorldListMethods[];
 extern const PyMethodDef kWorldCellMethods[];
 extern const PyMethodDef kWorldMotionMethods[];
+extern const PyMethodDef kWorldFallMethods[];
 
 }  // namespace script

@@ -306,6 +306,22 @@ class Notices(Clocked):
         b = w.ObjAdd(obj(), 1, 1)
         self.assertEqual([s[1] for s in seen], [b] * 3, "returning True keeps the handler")
 
+    def test_handlers_may_rebuild_the_grid_during_cell_walks(self):
+        w = world()
+        a, b, c = obj(w, 1, 1), obj(w, 1, 1), obj(w, 1, 1)
+        w.ListSpatalPump()
+        seen = []
+        rebuild = lambda *args: (seen.append(args[0]), w.__init__(**ARGS))
+        a.EvSet(GameBase.WEvObjHere, rebuild)
+        b.EvSet(GameBase.WEvObjHere, rebuild)
+        w.ObjAdd(obj(), 1, 1)
+        self.assertEqual(seen, [a], "the others left the old grid with it")
+        w.ListSpatalPump()
+        c.EvCollSet(lambda me, other: (seen.append(other), w.FlushAll()), 1)
+        w.ListCollide()
+        self.assertEqual(len(seen), 2)
+        self.assertEqual((w.ulSizeX, w.CountCalc()), (0, 0))
+
     def test_handler_errors_are_printed_and_the_notice_goes_on(self):
         w = world()
         seen = []
@@ -713,6 +729,29 @@ class Motion(Clocked):
                 w.ObjMoveJump(o, x, y)
             self.assertEqual(str(e.exception), "not valid cells coords: " + shown)
 
+    def test_shift_moves(self):
+        # (cell, shift before, added, answer, cell after, shift after)
+        cases = [((1, 1), (0.0, 0.0), (0.25, 0.0), False, (1, 1), (0.25, 0.0)),
+                 ((1, 1), (0.25, 0.0), (0.5, -0.75), True, (2, 0), (-0.25, 0.25)),
+                 ((1, 1), (0.0, 0.0), (0.5, 1.5), True, (1, 2), (0.5, -0.5)),  # ties to even
+                 ((4, 2), (0.0, 0.0), (2.0, 1.0), True, (4, 2), (0.0, 0.0)),  # clamped at the border
+                 ((0, 0), (0.0, 0.0), (-3.0, 0.0), True, (0, 0), (0.0, 0.0))]
+        for cell, before, add, answer, cell_after, after in cases:
+            w = world()
+            o = obj(w, *cell)
+            o.fShX, o.fShY = before
+            self.assertEqual(w.ObjMoveShift(o, *add), answer, (cell, add))
+            self.assertEqual(((o.ulCellX, o.ulCellY), (o.fShX, o.fShY)), (cell_after, after), (cell, add))
+        w = world()
+        o = obj(w, 1, 1)
+        o.fShX, o.fShY = 0.75, -1.5
+        w.ObjMoveToNear(o)
+        self.assertEqual((o.ulCellX, o.ulCellY, o.fShX, o.fShY), (2, 0, -0.25, 0.5))
+        o.fShX = 9.0
+        w.ObjMoveToNear(o, 1)
+        self.assertEqual((o.ulCellX, o.ulCellY, o.fShX, o.fShY), (4, 0, 0.0, 0.0))
+        self.assertEqual(BfTest.CellObjs(w, 4, 0), [o])
+
     def test_is_on_cell(self):
         w = world()
         o = obj(w, 0, 0)
@@ -722,6 +761,131 @@ class Motion(Clocked):
                                 (0.0, 0.3, 2, True), (0.0, 0.3, 9, False)]:
             o.fShX, o.fShY = sx, sy
             self.assertEqual(w.ObjIsOnCell(o, d), want, (sx, sy, d))
+
+
+class FallSlide(Clocked):
+    def setUp(self):
+        super().setUp()
+        self.w = world()
+        self.seen = []
+        self.tick(1)  # fresh cells are locked until their creation time
+
+    def faller(self, x, y, fall=True, slide=False):
+        o = obj(self.w, x, y)
+        if fall:
+            o.EvSet(GameBase.WEvOnFall, lambda me: self.seen.append("fall"))
+        if slide:
+            o.EvSet(GameBase.WEvOnSlide, lambda me, s1, s2: self.seen.append((s1, s2)))
+        return o
+
+    def test_fall_outcomes(self):
+        # (how the cell below is prepared, result, event fired)
+        def vacated(w):
+            v = obj(w, 2, 1)
+            w.ListSpatalPump()
+            w.ObjDel(v)
+
+        def glide(w, mask):
+            # Gliding back toward its own cell: moving, but still in (2, 1).
+            m = obj(w, 2, 1, mask=mask)
+            m.fShX = 0.5  # (ObjAdd sets the shifts)
+            w.ObjMoveDir(m, 0.1, GameBase.DirLeft)
+            self.assertEqual((m.ulCellX, m.MoveIsDo()), (2, True))
+
+        cases = [("empty", lambda w: None, True, True),
+                 ("vacated", vacated, True, False),
+                 ("blocked", lambda w: obj(w, 2, 1, mask=1), False, False),
+                 ("locked", lambda w: obj(w, 2, 1, mask=2).LockDirSet(GameBase.DirBottom), False, False),
+                 ("lock other dir", lambda w: obj(w, 2, 1, mask=2).LockDirSet(GameBase.DirLeft), True, True),
+                 ("gliding", lambda w: glide(w, 2), True, False),
+                 ("shadow gliding", lambda w: glide(w, SHADOW), True, True),
+                 ("second mask", lambda w: (obj(w, 2, 1, mask=2), self.o.StateFallSlide2MaskSet()), False, False)]
+        for name, prepare, result, event in cases:
+            self.w = world()
+            self.seen = []
+            self.o = self.faller(2, 0)
+            prepare(self.w)
+            self.w.ListSpatalPump()
+            self.tick(1)  # past the fresh cells' lock time, not past a vacated cell's
+            self.assertEqual(self.w.ObjFallSlide(self.o), result, name)
+            self.assertEqual(self.seen, ["fall"] if event else [], name)
+
+    def test_no_handlers_or_no_cell_below(self):
+        w = self.w
+        self.assertFalse(w.ObjFallSlide(obj(w, 0, 0)))
+        self.assertFalse(w.ObjFallSlide(self.faller(0, 2)))
+        w.ulDirBottom = GameBase.DirTop
+        self.assertFalse(w.ObjFallSlide(self.faller(0, 0)))
+        self.assertTrue(w.ObjFallSlide(self.faller(0, 1)))
+        self.assertEqual(self.seen, ["fall"])
+
+    def test_slide_sides(self):
+        # (left side blocked, right side blocked, right landing vacated, result, event)
+        cases = [(True, False, False, True, (2, 4)), (False, True, False, True, (4, 0)),
+                 (False, False, False, True, (2, 0)), (True, True, False, False, None),
+                 (True, False, True, True, None)]
+        for left, right, vacated, result, event in cases:
+            w = self.w = world()
+            self.seen = []
+            o = self.faller(2, 0, fall=False, slide=True)
+            obj(w, 2, 1, mask=4 | 1)  # a round, blocking object below
+            if left:
+                obj(w, 1, 0, mask=1)
+            if right:
+                obj(w, 3, 0, mask=1)
+            if vacated:
+                v = obj(w, 3, 1)
+                w.ListSpatalPump()
+                w.ObjDel(v)
+            w.ListSpatalPump()
+            self.tick(1)
+            self.assertEqual(w.ObjFallSlide(o), result, (left, right, vacated))
+            self.assertEqual(self.seen, [event] if event else [], (left, right, vacated))
+        w = self.w = world()
+        self.seen = []
+        o = self.faller(2, 0, fall=False, slide=True)
+        obj(w, 2, 1, mask=1)  # not round
+        w.ListSpatalPump()
+        self.assertFalse(w.ObjFallSlide(o))
+
+    def test_a_column_falls_with_the_lock_time_between(self):
+        w = self.w
+        falls = []
+
+        def fall(me):
+            falls.append((me, self.now))
+            w.ObjMoveDir(me, 0.5, GameBase.DirBottom)
+
+        upper, lower = obj(w, 1, 0), obj(w, 1, 1)
+        for o in (upper, lower):
+            o.EvSet(GameBase.WEvOnFall, fall)
+        w.ListSpatalPump()
+        start = self.now
+        for _ in range(10):
+            w.ListFallSlideCycle()
+            w.ListCycle(1.0, 1.0)
+            self.tick(100)
+        self.assertEqual(falls, [(lower, start), (upper, start + 400)])
+        self.assertEqual([(o.ulCellY, o.fShY, o.MoveIsNo()) for o in (upper, lower)],
+                         [(1, 0.0, True), (2, 0.0, True)])
+        self.assertFalse(w.ListFallSlideCycle())
+        with self.assertRaisesRegex(ValueError, r"^not valid cells coords: 5\\0$"):
+            w.CellFallSlideTry((5, 0))
+        with self.assertRaisesRegex(ValueError, "^prm not valid$"):
+            w.CellFallSlideTry(None)
+
+    def test_cell_try_checks_every_object_of_the_cell(self):
+        w = self.w
+        a = self.faller(1, 0)
+        moving = self.faller(1, 0)
+        w.ListSpatalPump()
+        w.ObjMoveDir(moving, 0.5, GameBase.DirLeft)
+        w.ObjMoveJump(moving, 1, 0)
+        w.CellFallSlideTry((1, 0))
+        self.assertEqual(self.seen, ["fall", "fall"])
+        self.seen.clear()
+        self.assertTrue(w.ListFallSlideCycle())
+        self.assertEqual(self.seen, ["fall"], "the gliding object is skipped")
 
 
 bftest.run(globals())

@@ -32,11 +32,11 @@ fps_script() {  # render N
         sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
 }
 fps_love() {  # mode N
-    SDL_VIDEODRIVER=offscreen love "$peers/love_sprites" "$1" "$2" 2>/dev/null | sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
+    SDL_VIDEODRIVER=offscreen love "$peers/love_sprites" "$1" "$2" 2>/dev/null | sed -n 's/.*fps=\([0-9.]*\|SKIP\).*/\1/p'
 }
 fps_pygame() {  # N
     SDL_VIDEODRIVER=dummy /usr/bin/python3 "$peers/pygame_sprites.py" blit "$1" 2>/dev/null |
-        sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
+        sed -n 's/.*fps=\([0-9.]*\|SKIP\).*/\1/p'
 }
 fps_of() {  # variant N
     case $1 in
@@ -48,7 +48,19 @@ fps_of() {  # variant N
     love_*) fps_love "${1#love_}" "$2" ;;
     esac
 }
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR ? a[int((NR+1)/2)] : "-")}'; }
+# The median of the numeric runs; "<1" when a peer only said SKIP (its
+# scripts stop after 5 frames when they run below 1 fps).
+median() {
+    local nums
+    nums=$(printf '%s\n' "$@" | grep -E '^[0-9.]+$' | sort -g)
+    if [ -n "$nums" ]; then
+        awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}' <<<"$nums"
+    elif printf '%s\n' "$@" | grep -q SKIP; then
+        echo "<1"
+    else
+        echo "-"
+    fi
+}
 
 declare -A med=()
 for n in "${sizes[@]}"; do

@@ -3,6 +3,8 @@ import os
 import sys
 
 import App
+import DemoClock
+import DemoSettings
 import DemoIntro
 import DemoOrbit
 import DemoScores
@@ -18,11 +20,14 @@ DEBUG_INPUT = os.environ.get("BRACKENFOLD_DEBUG_INPUT") == "1"
 
 def update(step):
     DemoSwarm.update()
+    DemoSettings.update(step)
+    DemoClock.update()
 
 
 def render():
     DemoTitle.render()
     DemoSwarm.render()
+    DemoSettings.render()
     DemoOrbit.render()
     DemoIntro.render()
     DemoScores.render()
@@ -32,6 +37,7 @@ def on_key(vkey, down):
     if DemoScores.on_key(vkey, down):
         return
     DemoSound.on_key(vkey, down)
+    DemoSettings.on_key(vkey, down)
     DemoIntro.on_key(vkey, down)
     if DEBUG_INPUT:
         print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
@@ -60,15 +66,18 @@ def on_joystick(key, down):
 if App.GfxInit(0):
     DemoSound.start()
     DemoTitle.start()
+    DemoSettings.start()
     DemoSwarm.start()
     DemoOrbit.start()
     DemoIntro.start()
     DemoScores.start()
+    DemoClock.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
     DemoScores.stop()
     DemoIntro.stop()
     DemoOrbit.stop()
     DemoSwarm.stop()
+    DemoSettings.stop()
     DemoTitle.stop()
     DemoSound.stop()
     App.GfxFInit()

@@ -12,8 +12,11 @@
 namespace app {
 
 // Creates the display device for the main window. `linearFilter` is
-// GfxInit's flag. True when the device is ready.
-bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDepth, bool linearFilter);
+// GfxInit's flag. True when the device is ready. `placeWindow` false leaves
+// the window where and how it is (the display test's screen-covering
+// window keeps covering the screen under a windowed device).
+bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDepth, bool linearFilter,
+                     bool placeWindow = true);
 // Releases the display device; safe when there is none.
 void GfxDeviceRelease();
 // Whether the main window must be able to carry an OpenGL context.

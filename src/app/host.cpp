@@ -4,6 +4,7 @@
 
 #include "app/app_host.h"
 #include "app/command_line.h"
+#include "app/config_dialog.h"
 #include "app/host_devices.h"
 #include "app/settings.h"
 #include "platform/paths.h"
@@ -41,12 +42,6 @@ void ComputeCommonDir(AppHost& h) {
     dir += "/Brackenfold";
     platform::MakeDir(dir);
     h.commonDir = dir + "/";
-}
-
-// The configuration dialog is a later addition; until it exists the
-// dialog path says so and the process ends normally.
-void ConfigDialogRun() {
-    std::fprintf(stderr, "brackenfold: the configuration dialog is not built into this engine\n");
 }
 
 bool OpenStorages() {
@@ -133,6 +128,13 @@ int EngineMain(int argc, char** argv) {
     const bool dialog = DialogFlagWanted(argc > 1 ? argv[1] : nullptr);
     AppHost& h = Host();
     ComputePaths();
+    // A process started only for the dialog cannot do anything without a
+    // display: it says so and leaves the settings as they are.
+    std::string why;
+    if (dialog && !ConfigDialogAvailable(&why)) {
+        std::fprintf(stderr, "brackenfold: the configuration dialog needs a display: %s\n", why.c_str());
+        return 1;
+    }
     svc::TheEventLog().Load(h.exeDir);
     SettingsLoad();
     for (;;) {

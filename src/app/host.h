@@ -19,7 +19,8 @@ void HostShutdown();
 // (BRACKENFOLD_DATA, default the executable's folder).
 void ComputePaths();
 
-// The process entry: command line, restart loop, exit code (always 0).
+// The process entry: command line, restart loop, exit code (0; 1 when the
+// dialog was asked for and no display can show it).
 int EngineMain(int argc, char** argv);
 
 }  // namespace app

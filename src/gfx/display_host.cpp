@@ -85,7 +85,8 @@ namespace app {
 
 bool GfxWindowWantsOpenGL() { return gfx::RenderChosen() == gfx::RenderChoice::kGl; }
 
-bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDepth, bool linearFilter) {
+bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDepth, bool linearFilter,
+                     bool placeWindow) {
     using namespace gfx;
     HostState& s = State();
     std::unique_ptr<RenderBackend> backend;
@@ -116,6 +117,7 @@ bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDe
     dc.fullScreen = fullScreen;
     dc.depth = colorDepth;
     dc.linearFilter = linearFilter;
+    dc.ownsWindowStyle = placeWindow;
     GfxDevice& d = Device();
     const bool ok = d.Create(std::move(backend), &s.window, dc);
     FrameCapture* cap = s.capture.get();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -21,6 +22,11 @@ public:
     virtual ~JoystickDevice() = default;
     // Number of devices attached now.
     virtual uint32_t Count() = 0;
+    // The product name of device `index` (UTF-8), empty when unknown.
+    virtual std::string Name(uint32_t index) {
+        (void)index;
+        return std::string();
+    }
     // Opens device `index` (closing any other); false when it does not
     // answer or its ranges cannot be read.
     virtual bool Open(uint32_t index, JoystickCaps* caps) = 0;

@@ -2,6 +2,8 @@
 // what a player would see: output, exit status, which passes ran.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "storage/string_table.h"
 #include "test_files.h"
 
@@ -104,11 +106,16 @@ TEST(HostProcess, DialogFlagSkipsTheGame) {
     TempDir d;
     WriteFile(d.File("pelk.stg"), BuildStorage({{"strings.bin", Strings()},
                                                 {"Main.py", "print('MAIN RAN')\n"}}));
+    // Without a display the dialog cannot open: the process says so, ends
+    // with status 1 and writes no settings.
     for (const char* flag : {"-c", "/C", "'\\c'", "-cfg"}) {
-        RunResult r = RunEngine(d.Path(), flag);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.output.find("MAIN RAN"), std::string::npos) << flag;
-        EXPECT_NE(r.output.find("configuration dialog"), std::string::npos) << flag;
+        int status = -1;
+        const std::string out =
+            bftest::RunEngine(d.Path(), "DISPLAY= WAYLAND_DISPLAY=", flag, &status);
+        EXPECT_EQ(status, 1) << flag;
+        EXPECT_EQ(out.find("MAIN RAN"), std::string::npos) << flag;
+        EXPECT_NE(out.find("the configuration dialog needs a display"), std::string::npos) << flag << out;
+        EXPECT_FALSE(std::filesystem::exists(d.File("cfg"))) << flag;
     }
     for (const char* other : {"c", "-", "-x"}) {
         RunResult r = RunEngine(d.Path(), other);

@@ -27,6 +27,7 @@ public:
 class VirtualJoystick : public JoystickDevice {
 public:
     uint32_t Count() override { return attached_ ? 1 : 0; }
+    std::string Name(uint32_t index) override { return attached_ && index == 0 ? "Virtual Joystick" : ""; }
     bool Open(uint32_t index, JoystickCaps* caps) override {
         open_ = attached_ && index == 0 && !fail_;
         if (open_) *caps = caps_;

@@ -165,6 +165,11 @@ public:
         const int n = SDL_NumJoysticks();
         return n > 0 ? static_cast<uint32_t>(n) : 0;
     }
+    std::string Name(uint32_t index) override {
+        if (!Init() || index > static_cast<uint32_t>(INT32_MAX)) return std::string();
+        const char* name = SDL_JoystickNameForIndex(static_cast<int>(index));
+        return name ? name : "";
+    }
     bool Open(uint32_t index, JoystickCaps* caps) override {
         Close();
         if (!Init() || index > static_cast<uint32_t>(INT32_MAX)) return false;

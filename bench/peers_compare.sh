@@ -5,7 +5,9 @@
 #   bench/peers_compare.sh BUILD_DIR [N...]      (default N: 2000 20000)
 # Engine variants: the C++ scene of bench_gfx (soft, gl) and the same scene
 # written as a game script (bench/sprites, run by the engine headless with
-# BRACKENFOLD_RENDER=soft or gl: script_soft, script_gl). Peers: pygame's
+# BRACKENFOLD_RENDER=soft or gl: script_soft, script_gl), and that scene with
+# the sprites as free objects moved by ListCycle and drawn by ListRenderPlain
+# (BF_SPRITES_LIST=1: list_soft, list_gl). Peers: pygame's
 # Python blit loop, LÖVE's Lua draw loop with interleaved textures
 # (love_draw) and sorted by texture (love_drawgrouped), and LÖVE's
 # SpriteBatch (love_batch).
@@ -19,24 +21,24 @@ sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(2000 20000)
 peers=${PEERS:-/work/shared/peers}
 rounds=${ROUNDS:-3}
-variants=(${VARIANTS:-soft script_soft pygame gl script_gl love_draw love_drawgrouped love_batch})
+variants=(${VARIANTS:-soft script_soft list_soft pygame gl script_gl list_gl love_draw love_drawgrouped love_batch})
 export SDL_AUDIODRIVER=dummy BRACKENFOLD_VSYNC=0
 
 fps_engine() {  # backend N
     SDL_VIDEODRIVER=offscreen "$build/bench/bench_gfx" --benchmark_filter="Sprites$1/$2/" \
         --benchmark_min_time=3 2>/dev/null | sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
 }
-fps_script() {  # render N
-    BF_SPRITES_N=$2 BRACKENFOLD_DATA="$build/bench/sprites" BRACKENFOLD_VIDEO=headless \
+fps_script() {  # render N [list]
+    BF_SPRITES_N=$2 BF_SPRITES_LIST=${3:-} BRACKENFOLD_DATA="$build/bench/sprites" BRACKENFOLD_VIDEO=headless \
         BRACKENFOLD_AUDIO=null BRACKENFOLD_RENDER=$1 "$build/brackenfold" 2>/dev/null |
         sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
 }
 fps_love() {  # mode N
-    SDL_VIDEODRIVER=offscreen love "$peers/love_sprites" "$1" "$2" 2>/dev/null | sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
+    SDL_VIDEODRIVER=offscreen love "$peers/love_sprites" "$1" "$2" 2>/dev/null | sed -n 's/.*fps=\([0-9.]*\|SKIP\).*/\1/p'
 }
 fps_pygame() {  # N
     SDL_VIDEODRIVER=dummy /usr/bin/python3 "$peers/pygame_sprites.py" blit "$1" 2>/dev/null |
-        sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
+        sed -n 's/.*fps=\([0-9.]*\|SKIP\).*/\1/p'
 }
 fps_of() {  # variant N
     case $1 in
@@ -44,11 +46,25 @@ fps_of() {  # variant N
     gl) fps_engine Gl "$2" ;;
     script_soft) fps_script soft "$2" ;;
     script_gl) fps_script gl "$2" ;;
+    list_soft) fps_script soft "$2" 1 ;;
+    list_gl) fps_script gl "$2" 1 ;;
     pygame) fps_pygame "$2" ;;
     love_*) fps_love "${1#love_}" "$2" ;;
     esac
 }
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR ? a[int((NR+1)/2)] : "-")}'; }
+# The median of the numeric runs; "<1" when a peer only said SKIP (its
+# scripts stop after 5 frames when they run below 1 fps).
+median() {
+    local nums
+    nums=$(printf '%s\n' "$@" | grep -E '^[0-9.]+$' | sort -g)
+    if [ -n "$nums" ]; then
+        awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}' <<<"$nums"
+    elif printf '%s\n' "$@" | grep -q SKIP; then
+        echo "<1"
+    else
+        echo "-"
+    fi
+}
 
 declare -A med=()
 for n in "${sizes[@]}"; do

@@ -1,7 +1,8 @@
 """A swarm of sparks over the right half of the title screen: free objects
 (subclasses of GameBase.ObjBaseType) in a GameBase.ObjListType that one
 ListCycle call per frame moves, spins and bounces through their bound
-handlers. A click on a spark (a hit test against the page's transparency
+handlers and one ListRenderPlain call per frame draws, with no per-spark
+script code. A click on a spark (a hit test against the page's transparency
 mask) kills it, and so does the swarm itself now and then; ListFlushKilled
 then bursts it into embers that live for a one-shot countdown, and a new
 spark flies in.
@@ -19,7 +20,6 @@ BOX = (310, 175, 790, 570)  # left, top, right and bottom bounds the sparks boun
 SPARKS = 40
 EMBERS = 6
 BURST_EVERY = 90            # frames between the swarm's own bursts
-EMBER_COLOUR = DDraw.RGB(255, 150, 60)
 
 _state = {"page": None, "anim": None, "swarm": None, "rand": None, "frame": 0}
 
@@ -64,12 +64,13 @@ class Spark(ObjBaseType):
             ember.fX, ember.fY = self.fX, self.fY
             ember.fSX, ember.fSY = rand.uniform(-3, 3), rand.uniform(-4, 1)
             ember.APage, ember.AInds, ember.fAInd = self.APage, self.AInds, n * 2
+            ember.AMode = DDraw.OModeAdd
             ember.EvSet(GameBase.OEvOnTimeEnd, _fade, rand.randint(15, 35))
             _state["swarm"].ObjAdd(ember)
 
 
 class Ember(ObjBaseType):
-    """A short-lived piece of a burst spark, drawn tinted."""
+    """A short-lived piece of a burst spark, drawn glowing (added to what is below)."""
 
 
 def _spawn(rand):
@@ -119,13 +120,7 @@ def on_button(x, y, button, down):
 
 
 def render():
-    swarm, page, anim = _state["swarm"], _state["page"], _state["anim"]
-    if swarm is None:
-        return
-    frames = len(anim)
-    for obj in swarm:
-        frame = anim[int(obj.fAInd) % frames]
-        if isinstance(obj, Ember):
-            page.AnimOut(frame, int(obj.fX), int(obj.fY), DDraw.OModeColorMultAlpha, EMBER_COLOUR)
-        else:
-            page.AnimOut(frame, int(obj.fX), int(obj.fY))
+    """Draws the swarm: every live spark and ember in list order, each with its
+    own page, animation frame and output mode."""
+    if _state["swarm"] is not None:
+        _state["swarm"].ListRenderPlain()

@@ -3,6 +3,7 @@ import os
 import sys
 
 import App
+import DemoClock
 import DemoSettings
 import DemoIntro
 import DemoOrbit
@@ -20,6 +21,7 @@ DEBUG_INPUT = os.environ.get("BRACKENFOLD_DEBUG_INPUT") == "1"
 def update(step):
     DemoSwarm.update()
     DemoSettings.update(step)
+    DemoClock.update()
 
 
 def render():
@@ -69,6 +71,7 @@ if App.GfxInit(0):
     DemoOrbit.start()
     DemoIntro.start()
     DemoScores.start()
+    DemoClock.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
     DemoScores.stop()
     DemoIntro.stop()

@@ -36,8 +36,10 @@ PyObject* TimeIsPast(PyObject*, PyObject* const* a, Py_ssize_t n) {
 const PyMethodDef kAppTimeMethods[] = {
     {"CycleTime", CycleTime, METH_NOARGS, nullptr},
     {"TimeGet", TimeGet, METH_NOARGS, nullptr},
-    {"TimePast", FastFunc(TimePast), METH_FASTCALL, nullptr},
-    {"TimeIsPast", FastFunc(TimeIsPast), METH_FASTCALL, nullptr},
+    {"TimePast", FastFunc(TimePast), METH_FASTCALL,
+     "TimePast(t) -> int\nMilliseconds of play since the clock reading t (negative while t lies ahead)."},
+    {"TimeIsPast", FastFunc(TimeIsPast), METH_FASTCALL,
+     "TimeIsPast(t) -> bool\nTrue when the clock reading t is not after the engine clock."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -86,6 +86,27 @@ PyObject*& RefField(gb::ObjCore& o, RefWhich w) {
     return w == kRefAPage ? o.aPage : w == kRefAInds ? o.aInds : o.dInds;
 }
 
+// What an animation reference names: an animation's frames, an integer,
+// anything else, or nothing (null).
+gb::AnimRef AnimRefOf(PyObject* value) {
+    gb::AnimRef a;
+    PyTypeObject* at = AnimTypeGet();
+    if (!value) {
+        a.kind = gb::AnimKind::kNone;
+    } else if (at && PyObject_TypeCheck(value, at)) {
+        a.kind = gb::AnimKind::kSeq;
+        a.frames = reinterpret_cast<AnimObject*>(value)->indices;
+    } else if (PyLong_Check(value)) {
+        int overflow = 0;
+        const long long v = PyLong_AsLongLongAndOverflow(value, &overflow);
+        a.kind = overflow ? gb::AnimKind::kOther : gb::AnimKind::kInt;
+        a.value = overflow ? 0 : v;
+    } else {
+        a.kind = gb::AnimKind::kOther;
+    }
+    return a;
+}
+
 // Sets a reference attribute (null or None stores None) and refreshes the
 // views the cycle reads: the page record and the animation's frames.
 void RefSet(gb::ObjCore& o, RefWhich w, PyObject* value) {
@@ -98,22 +119,9 @@ void RefSet(gb::ObjCore& o, RefWhich w, PyObject* value) {
         PyTypeObject* pt = PageTypeGet();
         o.page = value && pt && PyObject_TypeCheck(value, pt) ? reinterpret_cast<PageObject*>(value)->page : nullptr;
     } else if (w == kRefAInds) {
-        gb::AnimRef a;
-        PyTypeObject* at = AnimTypeGet();
-        if (!value) {
-            a.kind = gb::AnimKind::kNone;
-        } else if (at && PyObject_TypeCheck(value, at)) {
-            a.kind = gb::AnimKind::kSeq;
-            a.frames = reinterpret_cast<AnimObject*>(value)->indices;
-        } else if (PyLong_Check(value)) {
-            int overflow = 0;
-            const long long v = PyLong_AsLongLongAndOverflow(value, &overflow);
-            a.kind = overflow ? gb::AnimKind::kOther : gb::AnimKind::kInt;
-            a.value = overflow ? 0 : v;
-        } else {
-            a.kind = gb::AnimKind::kOther;
-        }
-        o.anim = a;
+        o.anim = AnimRefOf(value);
+    } else {
+        o.dAnim = AnimRefOf(value);
     }
     gb::ObjAnimLenUpdate(o);
     Py_XDECREF(old);  // last: it may run script code

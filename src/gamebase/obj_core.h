@@ -193,12 +193,13 @@ struct ObjCore {
     float fX = 0, fY = 0, fSX = 0, fSY = 0;
     float fAInd = 0, fASpeed = 0;
     uint32_t animLen = 0;             // frames the animation step runs over (0: no step)
-    const gfx::Page* page = nullptr;  // the page behind aPage when it is one
+    gfx::Page* page = nullptr;        // the page behind aPage when it is one
     AnimRef anim;                     // what aInds names
     Spring spring;
     int16_t rPass = 0;
     EvSlot ev[kObjEvCount];
     ScriptRef aPage = nullptr, aInds = nullptr, dInds = nullptr;  // owned; null is None
+    AnimRef dAnim;  // what dInds names
 };
 
 inline ObjCore* ObjOf(ListNode* n) { return reinterpret_cast<ObjCore*>(n); }

@@ -398,6 +398,7 @@ PyMethodDef kListMethods[] = {
      "ListTypeDump(cls) -> list\nThe live objects that are instances of cls, in list order."},
     {"ListTypeDumpExact", FastFunc(TypeQueryExact<Query::kDump>), kFast,
      "ListTypeDumpExact(type) -> list\nThe live objects exactly of type, in list order."},
+    {"ListRenderPlain", FastFunc(ObjListRenderPlainPy), kFast, kObjListRenderPlainDoc},
     {"PntTransDump", FastFunc(PntTransDump), kFast,
      "PntTransDump(x, y) -> list\nThe objects whose current frame has a solid mask pixel at (x, y), in list order."},
     {"PntTransGet", FastFunc(PntTransGet), kFast,
@@ -454,6 +455,8 @@ const IntConstant kObjEventConstants[] = {
 };
 
 }  // namespace
+
+gb::NodeList& ObjListNodes(PyObject* list) { return L(list); }
 
 const PyMethodDef kGameBaseObjectMethods[] = {{nullptr, nullptr, 0, nullptr}};
 

@@ -58,6 +58,13 @@ private:
     PyObject* exitTrace_ = nullptr;
 };
 
+// The objects of a GameBase.ObjListType.
+gb::NodeList& ObjListNodes(PyObject* list);
+
+// ObjListType.ListRenderPlain (gamebase/list_render_py.cpp).
+PyObject* ObjListRenderPlainPy(PyObject* self, PyObject* const* args, Py_ssize_t nargs);
+extern const char kObjListRenderPlainDoc[];
+
 // Stores `handler` (null or None empties) into a slot and keeps the slot
 // mask in step; returns the slot's previous reference (or null).
 PyObject* EvSlotSwap(gb::EvSlot* slots, uint16_t& mask, int slot, PyObject* handler);

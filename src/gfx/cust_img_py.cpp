@@ -132,7 +132,8 @@ PyMethodDef kImg32Methods[] = {
     {"ImgFill", Img32Fill, METH_VARARGS, nullptr},
     {"ImgOut", Img32Out, METH_VARARGS, nullptr},
     {"ImgSeqOut", Img32SeqOut, METH_VARARGS, nullptr},
-    {"RectOut", FastFunc(Img32RectOut), METH_FASTCALL, nullptr},
+    {"RectOut", FastFunc(Img32RectOut), METH_FASTCALL,
+     "RectOut(left, top, right, bottom, srcX=0, srcY=0, mode=OModeAlpha, colour=0xFFFFFFFF)\nDraws the image area at (srcX, srcY) into the screen rectangle (pixels), unscaled."},
     {nullptr, nullptr, 0, nullptr},
 };
 

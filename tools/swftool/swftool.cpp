@@ -396,6 +396,10 @@ int Info(const std::string& path) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.empty() || a[0] == "--help" || a[0] == "-h") {
+        std::fputs(kUsage, a.empty() ? stderr : stdout);
+        return a.empty() ? 2 : 0;
+    }
     if (a.size() == 2 && a[0] == "info") return Info(a[1]);
     if ((a.size() == 4 || a.size() == 6) && a[0] == "frame") return FrameDraw(a);
     if (a.size() != 3 || a[0] != "build") {

@@ -7,6 +7,11 @@ With BF_SPRITES_CALLS=C it times C calls of RectOut with four floats
 instead, C a frame, and prints nanoseconds per call (the empty loop's
 time taken off; the best of seven frames after two of warm-up).
 
+With BF_SPRITES_LIST=1 the same sprites are free objects (GameBase.ObjBaseType)
+in a GameBase.ObjListType: one ListCycle call moves them all (wrapping at the
+screen edges through bound handlers, which run only when a sprite crosses)
+and one ListRenderPlain call draws them, with no per-sprite script code.
+
 Run by bench/peers_compare.sh with the headless backend and
 BRACKENFOLD_RENDER=soft or gl."""
 import os
@@ -40,14 +45,43 @@ def render():
         spr[i].RectOut(x - 16, y - 16, x + 16, y + 16)
 
 
+def list_scene():
+    # The scene's sprites as objects: same positions, speeds and pages.
+    import GameBase
+
+    def wrap(dx, dy):
+        def handler(o):
+            o.fX += dx
+            o.fY += dy
+        return handler
+
+    lst = GameBase.ObjListType()
+    for i in range(n):
+        o = GameBase.ObjBaseType()
+        o.fX, o.fY, o.fSX, o.fSY = xs[i], ys[i], vxs[i], vys[i]
+        o.APage, o.AInds = spr[i], 0
+        o.EvSet(GameBase.OEvOnOutLeft, wrap(W, 0), 0)
+        o.EvSet(GameBase.OEvOnOutRight, wrap(-W, 0), W)
+        o.EvSet(GameBase.OEvOnOutTop, wrap(0, H), 0)
+        o.EvSet(GameBase.OEvOnOutBottom, wrap(0, -H), H)
+        lst.ObjAdd(o)
+
+    def list_render():
+        DDraw.RectFill(0, 0, W, H, 0xFF000000)
+        lst.ListCycle(1.0, 1.0)
+        lst.ListRenderPlain()
+    return list_render
+
+
 def update(step):
     f = clock["frame"]
     if f == WARM:
         clock["t0"] = time.perf_counter()
     elif f == WARM + FRAMES:
         dt = time.perf_counter() - clock["t0"]
-        print("brackenfold-script renderer=%s n=%d fps=%.2f frames=%d secs=%.3f"
-              % (os.environ.get("BRACKENFOLD_RENDER", "soft"), n, FRAMES / dt, FRAMES, dt))
+        print("brackenfold-script%s renderer=%s n=%d fps=%.2f frames=%d secs=%.3f"
+              % ("-list" if os.environ.get("BF_SPRITES_LIST") else "", os.environ.get("BRACKENFOLD_RENDER", "soft"),
+                 n, FRAMES / dt, FRAMES, dt))
         App.CycleStop()
     clock["frame"] = f + 1
 
@@ -77,6 +111,8 @@ def calls_render():
 
 if os.environ.get("BF_SPRITES_CALLS"):
     App.CycleRun(lambda step: None, calls_render)
+elif os.environ.get("BF_SPRITES_LIST"):
+    App.CycleRun(update, list_scene())
 else:
     App.CycleRun(update, render)
 App.GfxFInit()

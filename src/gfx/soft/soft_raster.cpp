@@ -167,7 +167,15 @@ template <int S, Path P>
 void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
            const uint32_t* tex, uint32_t diff) {
     if constexpr (P == Path::kFlat) {
-        for (int32_t x = x0; x < x1; ++x) Shade<S>(row + x, 0, diff);
+        constexpr BlendSetup b = kBlendSetups[S];
+        if constexpr (!b.blend && !b.alphaTest) {
+            // Every pixel gets the same value: shade one, copy it along.
+            uint32_t v = 0;
+            Shade<S>(&v, 0, diff);
+            std::fill(row + x0, row + x1, v);
+        } else {
+            for (int32_t x = x0; x < x1; ++x) Shade<S>(row + x, 0, diff);
+        }
     } else if constexpr (P == Path::kBlit) {
         // Unscaled and unrotated: the texel column steps by one per pixel.
         const uint32_t* src = tex + int64_t(std::floor(pl.av + double(y))) * 256 +
@@ -181,7 +189,21 @@ void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
         const double yu = pl.cu * double(y), yv = pl.cv * double(y);
         const uint32_t* texRow = tex + FloorClamp255(pl.av + pl.bv * double(x0) + yv) * 256;
         uint32_t texels[kScreenW];
-        for (int32_t x = x0; x < x1; ++x) texels[x - x0] = texRow[FloorClamp255(pl.au + pl.bu * double(x) + yu)];
+        // Two columns at a time in double lanes: the same sums as the
+        // scalar formula, and max/min/truncate give FloorClamp255 (a NaN
+        // or a zero of either sign ends as 0).
+        const __m128d au = _mm_set1_pd(pl.au), bu = _mm_set1_pd(pl.bu), yuv = _mm_set1_pd(yu);
+        const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0), two = _mm_set1_pd(2.0);
+        __m128d xs = _mm_set_pd(double(x0) + 1.0, double(x0));
+        int32_t x = x0;
+        for (; x + 2 <= x1; x += 2) {
+            __m128d u = _mm_add_pd(_mm_add_pd(au, _mm_mul_pd(bu, xs)), yuv);
+            const __m128i i = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(u, zero), top));
+            texels[x - x0] = texRow[_mm_cvtsi128_si32(i)];
+            texels[x - x0 + 1] = texRow[_mm_cvtsi128_si32(_mm_srli_si128(i, 4))];
+            xs = _mm_add_pd(xs, two);
+        }
+        for (; x < x1; ++x) texels[x - x0] = texRow[FloorClamp255(pl.au + pl.bu * double(x) + yu)];
         RowShade<S>(row + x0, texels, x1 - x0, diff);
     } else {
         const double yu = pl.cu * double(y), yv = pl.cv * double(y);

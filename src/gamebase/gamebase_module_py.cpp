@@ -10,6 +10,7 @@ EngineModule& GameBaseModule() {
         {kGameBaseContainerMethods, AddGameBaseContainerTypes},
         {kGameBaseGeometryMethods, AddGameBaseGeometryConstants},
         {kGameBaseObjectMethods, AddGameBaseObjectTypes},
+        {kGameBaseWorldMethods, AddGameBaseWorldTypes},
     });
     return m;
 }

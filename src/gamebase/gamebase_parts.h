@@ -20,4 +20,9 @@ bool AddGameBaseGeometryConstants(PyObject* module);
 extern const PyMethodDef kGameBaseObjectMethods[];
 bool AddGameBaseObjectTypes(PyObject* module);
 
+// Tile worlds, their objects, cells and the direction and world event
+// constants (gamebase/world_list_py.cpp).
+extern const PyMethodDef kGameBaseWorldMethods[];
+bool AddGameBaseWorldTypes(PyObject* module);
+
 }  // namespace script

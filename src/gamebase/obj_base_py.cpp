@@ -55,6 +55,14 @@ void HandlerCalls::CallOnce(gb::EvSlot* slots, uint16_t& mask, int slot, PyObjec
     if (!r) Report();
 }
 
+void HandlerCalls::CallKeep(PyObject* handler, PyObject* const* args, size_t nargs) {
+    if (!handler || exitType_) return;
+    PyErr_Clear();
+    PyRef h(Py_NewRef(handler));
+    PyRef r(PyObject_Vectorcall(h.get(), args, nargs | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
+    if (!r) Report();
+}
+
 bool HandlerCalls::Finish() {
     if (!exitType_) return true;
     PyErr_Restore(exitType_, exitValue_, exitTrace_);

@@ -48,6 +48,9 @@ public:
 
     void Call(gb::EvSlot* slots, uint16_t& mask, int slot, PyObject* const* args, size_t nargs);
     void CallOnce(gb::EvSlot* slots, uint16_t& mask, int slot, PyObject* const* args, size_t nargs);
+    // A handler whose result is ignored: it stays in its slot whatever it
+    // returns (arrival notices of world objects).
+    void CallKeep(PyObject* handler, PyObject* const* args, size_t nargs);
     // False with SystemExit set when a handler asked to exit.
     bool Finish();
 

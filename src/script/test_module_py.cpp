@@ -11,6 +11,7 @@ EngineModule& TestModule() {
         {kTestSoundMethods, nullptr},
         {kTestGfxMethods, nullptr},
         {kTestGameBaseMethods, nullptr},
+        {kTestWorldMethods, nullptr},
     });
     return m;
 }

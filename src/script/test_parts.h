@@ -24,6 +24,10 @@ extern const PyMethodDef kTestGfxMethods[];
 // Free objects: ObjSpringGet(obj) (gamebase/obj_test_py.cpp).
 extern const PyMethodDef kTestGameBaseMethods[];
 
+// Tile worlds: WorldClockSet(ms), CellLockGet(world, x, y), CellTempGet(world,
+// x, y) (gamebase/world_test_py.cpp).
+extern const PyMethodDef kTestWorldMethods[];
+
 // The module definition, and whether this run wants it.
 EngineModule& TestModule();
 bool TestModuleWanted();

@@ -100,6 +100,9 @@ void CustImage32::Ready() {
 void CustImage32::Fill(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t value) {
     const int64_t x0 = std::max<int64_t>(l, 0), y0 = std::max<int64_t>(t, 0);
     const int64_t x1 = std::min<int64_t>(r, width), y1 = std::min<int64_t>(b, height);
+    // A reversed rectangle (left right of right) is empty, as is any
+    // rectangle of an image without pixels.
+    if (!pixels || x0 >= x1 || y0 >= y1) return;
     for (int64_t y = y0; y < y1; ++y) std::fill(&pixels[y * width + x0], &pixels[y * width + x1], value);
 }
 
@@ -165,6 +168,7 @@ void CustImage24::RectFill(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t 
     if (!pixels) return;
     const int64_t x0 = std::max<int64_t>(l, 0), y0 = std::max<int64_t>(t, 0);
     const int64_t x1 = std::min<int64_t>(r, width), y1 = std::min<int64_t>(b, height);
+    if (x0 >= x1 || y0 >= y1) return;
     for (int64_t y = y0; y < y1; ++y)
         for (int64_t x = x0; x < x1; ++x) {
             uint8_t* p = Pixel(uint32_t(x), uint32_t(y));
@@ -233,17 +237,23 @@ void CustImgScaledCopy(CustImage24& img, const Page& page, int32_t l, int32_t t,
     const PageImage& src = page.img;
     if (!img.pixels || !src.pixels || src.kind != PixelKind::kIndexed) return;
     if (r <= l || b <= t) return;
-    const int64_t fx = (int64_t(sr - sl) << 16) / (r - l), fy = (int64_t(sb - st) << 16) / (b - t);
-    int64_t v = int64_t(st) << 16;
-    for (int64_t y = t; y < b; ++y, v += fy) {
-        const int64_t sy = v >> 16;
-        if (y < 0 || y >= img.height || sy < 0 || sy >= src.height) continue;
+    // Steps in 16.16 fixed point; the differences of two 32-bit edges need
+    // 33 bits, so they are taken in 64.
+    const int64_t fx = (int64_t(sr) - sl) * 65536 / (int64_t(r) - l);
+    const int64_t fy = (int64_t(sb) - st) * 65536 / (int64_t(b) - t);
+    // Only the target rows and columns inside the image are walked; their
+    // source positions are found from the start as the full walk would
+    // (in 128 bits: a far start times a large step passes 64).
+    const int64_t y0 = std::max<int64_t>(t, 0), y1 = std::min<int64_t>(b, img.height);
+    const int64_t x0 = std::max<int64_t>(l, 0), x1 = std::min<int64_t>(r, img.width);
+    for (int64_t y = y0; y < y1; ++y) {
+        const __int128 sy = (__int128(st) * 65536 + __int128(y - t) * fy) >> 16;
+        if (sy < 0 || sy >= src.height) continue;
         const uint8_t* in = src.Row(uint32_t(sy));
-        int64_t u = int64_t(sl) << 16;
-        for (int64_t x = l; x < r; ++x, u += fx) {
-            const int64_t sx = u >> 16;
-            if (x < 0 || x >= img.width || sx < 0 || sx >= src.width) continue;
-            Blend24(img.Pixel(uint32_t(x), uint32_t(y)), src.palette[in[sx]]);
+        for (int64_t x = x0; x < x1; ++x) {
+            const __int128 sx = (__int128(sl) * 65536 + __int128(x - l) * fx) >> 16;
+            if (sx < 0 || sx >= src.width) continue;
+            Blend24(img.Pixel(uint32_t(x), uint32_t(y)), src.palette[in[size_t(sx)]]);
         }
     }
 }

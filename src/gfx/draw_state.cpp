@@ -64,9 +64,45 @@ void GfxDevice::PointTransform(float x, float y, float* ox, float* oy) const {
 }
 
 void GfxDevice::ClipPush(int32_t l, int32_t t, int32_t r, int32_t b) {
-    clip_.push_back({{std::max(l, 0), std::max(t, 0), std::min(r, int32_t(kScreenW)),
-                      std::min(b, int32_t(kScreenH))}});
+    // A reversed rectangle clips everything away: it becomes empty at its
+    // left (top) edge rather than a viewport of negative size.
+    const int32_t cl = std::max(l, 0), ct = std::max(t, 0);
+    const int32_t cr = std::max(std::min(r, int32_t(kScreenW)), cl), cb = std::max(std::min(b, int32_t(kScreenH)), ct);
+    clip_.push_back({{cl, ct, cr, cb}});
     ViewportApply();
+}
+
+bool GfxDevice::VisibleBox(double box[4]) const {
+    const int32_t* c = clip_.back().r;
+    if (c[2] <= c[0] || c[3] <= c[1]) return false;
+    // The clip rectangle with a pixel to spare, undoing the half-pixel
+    // offset of PointTransform.
+    const double sx0 = c[0] - 0.5, sy0 = c[1] - 0.5, sx1 = c[2] + 1.5, sy1 = c[3] + 1.5;
+    const Matrix& m = trans_.back();
+    if (m.identity) {
+        box[0] = sx0, box[1] = sy0, box[2] = sx1, box[3] = sy1;
+        return true;
+    }
+    const double a = m.a, b = m.b, cc = m.c, d = m.d, e = m.e, f = m.f;
+    const double det = a * d - b * cc;
+    // A matrix that is not finite makes every point not finite, and one
+    // without an inverse flattens every rectangle: nothing is drawn.
+    if (!std::isfinite(a + b + cc + d + e + f) || !std::isfinite(det) || det == 0.0) return false;
+    const double corners[4][2] = {{sx0, sy0}, {sx1, sy0}, {sx1, sy1}, {sx0, sy1}};
+    box[0] = box[1] = HUGE_VAL;
+    box[2] = box[3] = -HUGE_VAL;
+    for (const auto& p : corners) {
+        const double x = (d * (p[0] - e) - cc * (p[1] - f)) / det;
+        const double y = (a * (p[1] - f) - b * (p[0] - e)) / det;
+        box[0] = std::min(box[0], x), box[2] = std::max(box[2], x);
+        box[1] = std::min(box[1], y), box[3] = std::max(box[3], y);
+    }
+    // The drawing runs in single precision: widen by its relative error
+    // with room to spare, so that rounding never hides an edge copy.
+    const double slack = 1.0 + (std::fabs(box[0]) + std::fabs(box[1]) + std::fabs(box[2]) + std::fabs(box[3]) +
+                                std::fabs(e / det) + std::fabs(f / det)) * 0x1p-18;
+    box[0] -= slack, box[1] -= slack, box[2] += slack, box[3] += slack;
+    return true;
 }
 
 bool GfxDevice::ClipPop() {

@@ -40,6 +40,11 @@ struct Quad {
     uint8_t setup;
 };
 
+// False when a corner is infinite or not a number: such a quad is not
+// queued (it draws nothing sensible and would upset the reorder's overlap
+// test).
+bool QuadFinite(const Quad& q);
+
 struct DeviceConfig {
     bool ownsWindowStyle = true;
     uint32_t growthFactor = 1536;  // 10 fraction bits
@@ -110,6 +115,11 @@ public:
     void ClipFlushAll();
     size_t ClipDepth() const { return clip_.size(); }
     const int32_t* ClipTop() const { return clip_.back().r; }
+    // The box (left, top, right, bottom) in drawing coordinates, before the
+    // transform, that holds everything the clip rectangle can show; false
+    // when nothing drawn can be seen (an empty clip, a flattening or
+    // non-numeric transform).
+    bool VisibleBox(double box[4]) const;
 
     // ---- State for the rest of the engine and for tests ----
     bool ResourcesLost() const { return resourcesLost_; }

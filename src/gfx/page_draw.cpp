@@ -2,6 +2,8 @@
 #include "gfx/page_draw.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "gfx/gfx_device.h"
@@ -39,46 +41,81 @@ bool AnimListDraw(Page& page, const int32_t* anim, size_t n, float x, float y, u
     return true;
 }
 
-// The tile loops stop when a step would not move on (a gap that cancels
-// the frame's size, or coordinates too large to advance).
+// The tile loops walk only the copies that can be seen: copies wholly
+// before the visible box are stepped over in one jump, and the walk ends
+// at its far side, so a huge extent costs no more than the screen. They
+// also stop when a step would not move on: a gap that cancels the frame's
+// size, coordinates too large to advance, or a step below the 1/256 pixel
+// the renderers place copies by (copies that close coincide, and a step
+// of 1e-5 would otherwise make millions of them).
+namespace {
+
+constexpr float kMinStep = 1.0f / 256.0f;
+
+bool MovesOn(float next, float c) { return next - c >= kMinStep; }
+
+// The first copy start at or after `c` on the grid c + k * pitch that can
+// reach `lo`: copies of `size` ending before it are skipped.
+float SkipBefore(float c, float size, float pitch, double lo) {
+    if (!(pitch >= kMinStep) || !std::isfinite(c)) return c;
+    const double k = std::floor((lo - double(size) - double(c)) / double(pitch));
+    if (!(k >= 1.0)) return c;
+    const double to = double(c) + k * double(pitch);
+    return to < double(FLT_MAX) ? float(to) : HUGE_VALF;  // past every float: nothing left to draw
+}
+
+}  // namespace
+
 void TileOutX(Page& page, const Frame& f, float x0, float y, float x1, float gap, uint32_t mode,
               uint32_t color) {
+    double vis[4];
+    if (!Device().Exists() || !Device().VisibleBox(vis)) return;
+    if (!(y + float(f.bottom) > vis[1] && y + float(f.top) < vis[3])) return;
     const float w = float(f.Width());
-    for (float c = x0; c < x1;) {
+    const double last = std::min<double>(x1, vis[2]);
+    for (float c = SkipBefore(x0, w, w + gap, vis[0]); c < last;) {
         const float end = std::min(x1, c + w);
         ImageRectDraw(page, c, y + f.top, end, y + f.bottom, f.srcX, f.srcY, mode, color);
         const float next = end + gap;
-        if (!(next > c)) break;
+        if (!MovesOn(next, c)) break;
         c = next;
     }
 }
 
 void TileOutY(Page& page, const Frame& f, float x, float y0, float y1, float gap, uint32_t mode,
               uint32_t color) {
+    double vis[4];
+    if (!Device().Exists() || !Device().VisibleBox(vis)) return;
+    if (!(x + float(f.right) > vis[0] && x + float(f.left) < vis[2])) return;
     const float h = float(f.Height());
-    for (float c = y0; c < y1;) {
+    const double last = std::min<double>(y1, vis[3]);
+    for (float c = SkipBefore(y0, h, h + gap, vis[1]); c < last;) {
         const float end = std::min(y1, c + h);
         ImageRectDraw(page, x + f.left, c, x + f.right, end, f.srcX, f.srcY, mode, color);
         const float next = end + gap;
-        if (!(next > c)) break;
+        if (!MovesOn(next, c)) break;
         c = next;
     }
 }
 
 void TileOutXY(Page& page, const Frame& f, float x0, float y0, float x1, float y1, float gapX, float gapY,
                uint32_t mode, uint32_t color) {
+    double vis[4];
+    if (!Device().Exists() || !Device().VisibleBox(vis)) return;
     const float w = float(f.Width()), h = float(f.Height());
-    for (float c = y0; c < y1;) {
+    const double lastX = std::min<double>(x1, vis[2]), lastY = std::min<double>(y1, vis[3]);
+    const float firstX = SkipBefore(x0, w, w + gapX, vis[0]);
+    for (float c = SkipBefore(y0, h, h + gapY, vis[1]); c < lastY;) {
         const float rowEnd = std::min(y1, c + h);
-        for (float d = x0; d < x1;) {
+        for (float d = firstX; d < lastX;) {
             const float colEnd = std::min(x1, d + w);
             ImageRectDraw(page, d, c, colEnd, rowEnd, f.srcX, f.srcY, mode, color);
             const float next = d + w + gapX;
-            if (!(next > d)) break;
+            if (!MovesOn(next, d)) break;
             d = next;
         }
         const float next = c + h + gapY;
-        if (!(next > c)) break;
+        if (!MovesOn(next, c)) break;
         c = next;
     }
 }

@@ -99,7 +99,13 @@ PyObject* AnimListOut(PyObject* o, PyObject* args, PyObject* kw) {
 
 // Parses list item p as (frame, x, y).
 bool ListItem(PyObject* list, Py_ssize_t p, long* frame, float* x, float* y) {
-    return PyArg_ParseTuple(PyList_GET_ITEM(list, p), "lff:anim list - get item", frame, x, y) != 0;
+    PyObject* item = PyList_GET_ITEM(list, p);
+    if (!PyTuple_Check(item)) {
+        PyErr_Format(PyExc_TypeError, "anim list item %zd must be a (frame, x, y) tuple, not %.50s", p,
+                     Py_TYPE(item)->tp_name);
+        return false;
+    }
+    return PyArg_ParseTuple(item, "lff:anim list - get item", frame, x, y) != 0;
 }
 
 PyObject* AnimListOutEx(PyObject* o, PyObject* args, PyObject* kw) {

@@ -2,6 +2,7 @@
 // without changing the picture, and drawn in runs through one dynamic
 // vertex buffer of 500 quads.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "gfx/gfx_device.h"
@@ -19,13 +20,20 @@ void BoxSet(Quad& q) {
 
 }  // namespace
 
+bool QuadFinite(const Quad& q) {
+    for (const Vertex& v : q.v) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
+    }
+    return true;
+}
+
 void GfxDevice::QuadFillQueue(const float corners[4][2], uint32_t color, int setup) {
     Quad q;
     q.texture = 0;
     q.setup = uint8_t(setup);
     for (int i = 0; i < 4; ++i) q.v[i] = {corners[i][0], corners[i][1], 1.0f, 1.0f, color, 0.0f, 0.0f};
     BoxSet(q);
-    batch_.push_back(q);
+    if (QuadFinite(q)) batch_.push_back(q);
 }
 
 // Moves each quad back next to an earlier quad of the same texture when it

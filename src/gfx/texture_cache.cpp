@@ -86,14 +86,23 @@ struct RoundingToNearest {
     }
 };
 
+// The size of a rectangle side in whole pixels: 0 for an empty, reversed or
+// non-numeric side; sides past any image are held at 2^40 (only the part
+// inside the image is read).
+int64_t RoundedExtent(double d) {
+    if (!(d > 0.0)) return 0;
+    if (!(d < 1099511627776.0)) return int64_t(1) << 40;
+    return int64_t(std::nearbyint(d));
+}
+
 }  // namespace
 
 void GfxDevice::ImageEmit(TileTable& table, float l, float t, float r, float b, int32_t sx,
                           int32_t sy, int setup, uint32_t color, UploadFn upload, const void* ctx) {
     if (!backend_ || table.cells.empty()) return;
     RoundingToNearest rounding;
-    const int64_t w = int64_t(std::nearbyint(double(r) - double(l)));
-    const int64_t h = int64_t(std::nearbyint(double(b) - double(t)));
+    const int64_t w = RoundedExtent(double(r) - double(l));
+    const int64_t h = RoundedExtent(double(b) - double(t));
     if (w <= 0 || h <= 0) return;
     // Only the part of the source area inside the image is read and drawn.
     const int64_t x0 = std::max<int64_t>(sx, 0), x1 = std::min<int64_t>(int64_t(sx) + w, table.width);
@@ -160,7 +169,7 @@ void GfxDevice::ImageEmit(TileTable& table, float l, float t, float r, float b, 
             q.maxX = std::max(std::max(q.v[0].x, q.v[1].x), std::max(q.v[2].x, q.v[3].x));
             q.minY = std::min(std::min(q.v[0].y, q.v[1].y), std::min(q.v[2].y, q.v[3].y));
             q.maxY = std::max(std::max(q.v[0].y, q.v[1].y), std::max(q.v[2].y, q.v[3].y));
-            batch_.push_back(q);
+            if (QuadFinite(q)) batch_.push_back(q);
         }
         std::swap(top, bottom);
     }

@@ -2,6 +2,7 @@
 // object is seeded from the millisecond tick count, so two objects made
 // within the same millisecond give the same sequence.
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "platform/clock.h"
@@ -91,8 +92,13 @@ PyObject* RandList(PyObject* self, PyObject* args) {
 
 PyObject* RandListSwap(PyObject* self, PyObject* args) {
     PyObject* list = nullptr;
-    unsigned long count = 0;
-    if (!PyArg_ParseTuple(args, "O!|k:ListSwap", &PyList_Type, &list, &count)) return nullptr;
+    long long count = 0;
+    if (!PyArg_ParseTuple(args, "O!|L:ListSwap", &PyList_Type, &list, &count)) return nullptr;
+    // A negative count would wrap to billions of swaps.
+    if (count < 0 || count > UINT32_MAX) {
+        PyErr_SetString(PyExc_ValueError, "swap count not valid");
+        return nullptr;
+    }
     // Swapping item pointers runs no script code, so the list cannot change
     // size underneath.
     PyObject** items = reinterpret_cast<PyListObject*>(list)->ob_item;
@@ -133,7 +139,8 @@ PyMethodDef kRandMethods[] = {
      "A random item of a list or tuple; ValueError when it is empty."},
     {"ListSwap", RandListSwap, METH_VARARGS,
      "ListSwap(lst, count=0)\n"
-     "Shuffles the list in place by length x count random swaps (count 0: length x 2)."},
+     "Shuffles the list in place by length x count random swaps (count 0: length x 2); "
+     "ValueError for a negative count or one past 32 bits."},
     {"Prob", RandProb, METH_VARARGS,
      "Prob(p, scale=32768) -> bool\n"
      "True with the probability p / scale."},

@@ -104,7 +104,11 @@ bool Render(uint8_t* dst, uint32_t* bytes, void* context) {
         }
         speed = std::min(speed, kTrackerSpeedMax);
         std::memset(m.samples[0], 0, sizeof(int) * 2 * kTrackerBlockFrames);
-        long got = duh_sigrenderer_generate_samples(m.renderer, m.volume_, 65536.0f * speed / 44100.0f,
+        // The renderer turns the volume into fixed point: a volume that is
+        // not a number is silence, and any volume stays within that range.
+        float volume = m.volume_;
+        volume = volume != volume ? 0.0f : std::clamp(volume, -kTrackerVolumeMax, kTrackerVolumeMax);
+        long got = duh_sigrenderer_generate_samples(m.renderer, volume, 65536.0f * speed / 44100.0f,
                                                     kTrackerBlockFrames, m.samples);
         if (got <= 0) {
             m.rendererEnded = true;

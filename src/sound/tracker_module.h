@@ -24,6 +24,8 @@ enum TrackerBackend : int { kBackendNone = -1, kBackendXm = 0, kBackendIt = 1, k
 // Rendering speeds are kept within this range; zero, negative and
 // non-numeric speeds hold the song (silence) until a usable speed is set.
 constexpr float kTrackerSpeedMax = 16.0f;
+// Volumes beyond this factor (either sign) render as this factor.
+constexpr float kTrackerVolumeMax = 16.0f;
 constexpr int kTrackerBlockFrames = 2048;
 
 // DUMB's process-wide settings: linear resampling, at most 64 voices.

@@ -107,6 +107,11 @@ inline uint32_t SamplePoint(const uint32_t* t, double u, double v) {
 }
 
 inline uint32_t SampleLinear(const uint32_t* t, double u, double v) {
+    // Far outside the texture every tap reads the same edge texel; holding
+    // u and v there keeps the conversions below in range (a flat quad's
+    // planes can be huge or not numbers).
+    u = u > -2.0 ? std::min(u, 258.0) : -2.0;
+    v = v > -2.0 ? std::min(v, 258.0) : -2.0;
     u -= 0.5;
     v -= 0.5;
     double fu = std::floor(u), fv = std::floor(v);

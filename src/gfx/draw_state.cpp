@@ -67,7 +67,8 @@ void GfxDevice::ClipPush(int32_t l, int32_t t, int32_t r, int32_t b) {
     // A reversed rectangle clips everything away: it becomes empty at its
     // left (top) edge rather than a viewport of negative size.
     const int32_t cl = std::max(l, 0), ct = std::max(t, 0);
-    const int32_t cr = std::max(std::min(r, int32_t(kScreenW)), cl), cb = std::max(std::min(b, int32_t(kScreenH)), ct);
+    const int32_t cr = std::max(std::min(r, int32_t(kScreenW)), cl);
+    const int32_t cb = std::max(std::min(b, int32_t(kScreenH)), ct);
     clip_.push_back({{cl, ct, cr, cb}});
     ViewportApply();
 }

@@ -317,14 +317,17 @@ const PyMethodDef kPageDrawMethods[] = {
      "AnimListOutEx(pList, fX=0, fY=0, ulOMode=default, ulColor=0xFFFFFFFF, "
      "ulSkipInd=-1, lFromInd=0, lToInd=0x7FFFFFFE)\n"
      "Draws a list of (frame, x, y) tuples, each frame anchored at (fX + x, fY + y), "
-     "at positions lFromInd..lToInd except ulSkipInd."},
+     "at positions lFromInd..lToInd except ulSkipInd; TypeError for an item that is "
+     "not a tuple."},
     {"AnimListExPntCheck", AnimListExPntCheck, METH_VARARGS,
      "AnimListExPntCheck(pList, x, y, left=0, top=0, right=0, bottom=0) -> bool\n"
      "True when the point (x, y) lies in the rectangle of a frame of the (frame, x, y) "
      "list, widened by the margins."},
     {"TileOutX", FastFunc(TileOutX), METH_FASTCALL,
      "TileOutX(frame, x0, y, x1, gap=0, mode=default, colour=0xFFFFFFFF)\n"
-     "Repeats a frame from x0 to x1 (pixels) on the row anchored at y, the last copy cut at x1."},
+     "Repeats a frame from x0 to x1 (pixels) on the row anchored at y, the last copy cut at x1; "
+     "only the copies the clip rectangle can show are drawn, so a huge extent costs no more "
+     "than the screen."},
     {"TileOutY", FastFunc(TileOutY), METH_FASTCALL,
      "TileOutY(frame, x, y0, y1, gap=0, mode=default, colour=0xFFFFFFFF)\n"
      "Repeats a frame from y0 to y1 (pixels) in the column anchored at x, the last copy cut at y1."},

@@ -88,6 +88,35 @@ TEST(CustImage32, PageCopiesClipAndConvert) {
     EXPECT_FALSE(img.Create(kMaxCustImgSide + 1, 1));
 }
 
+// Reversed, far and empty rectangles write nothing; images without pixels
+// (a side of zero) take every call.
+TEST(CustImage32, ReversedAndEmptyFillsWriteNothing) {
+    CustImage32 img;
+    ASSERT_TRUE(img.Create(4, 2));
+    img.Fill(0, 0, 4, 2, 7);
+    const int32_t rects[][4] = {{3, 0, 1, 2},        {0, 2, 4, 0},           {4, 2, 0, 0},
+                                {INT32_MAX, 0, INT32_MIN, 2}, {0, INT32_MAX, 4, INT32_MIN}, {-5, -5, -1, -1},
+                                {4, 0, 100, 2},      {INT32_MIN, INT32_MIN, 0, 0}};
+    for (const auto& r : rects) img.Fill(r[0], r[1], r[2], r[3], 9);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(img.pixels[i], 7u) << i;
+    CustImage32 thin;
+    ASSERT_TRUE(thin.Create(0, 5));
+    thin.Fill(0, 0, 10, 10, 9);
+    thin.Fill(10, 10, 0, 0, 9);
+    thin.Ready();
+    CustImage24 img24;
+    ASSERT_TRUE(img24.Make(2, 2));
+    for (const auto& r : rects) img24.RectFill(r[0], r[1], r[2], r[3], 0xFFFFFF00);
+    EXPECT_EQ(img24.Pixel(0, 0)[0], 0);
+    EXPECT_EQ(img24.Pixel(1, 1)[2], 0);
+    Page page;
+    IndexedPage(page, 8, 2);
+    // Edges a whole 32-bit range apart: the walk covers the image only.
+    CustImgScaledCopy(img24, page, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX,
+                      INT32_MAX);
+    CustImgScaledCopy(img24, page, 0, 0, 2, 2, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+}
+
 TEST(CustImage24, FillsFramesScaledCopiesAndBmp) {
     CustImage24 img;
     ASSERT_TRUE(img.Make(3, 2));

@@ -140,6 +140,18 @@ TEST_F(DeviceFixture, ClipStackClampsAndAppliesEachTop) {
     d.RectFill(30, 30, 40, 40, 0xFF0000FF, 0);
     EXPECT_TRUE(d.ClipPop());
     EXPECT_FALSE(d.ClipPop());
+    // A reversed rectangle is an empty clip at its left and top edges; fills
+    // with corners that are not finite are not queued at all.
+    d.ClipPush(500, 400, 100, 100);
+    EXPECT_EQ(std::vector<int32_t>(d.ClipTop(), d.ClipTop() + 4), (std::vector<int32_t>{500, 400, 500, 400}));
+    double box[4];
+    EXPECT_FALSE(d.VisibleBox(box));
+    EXPECT_TRUE(d.ClipPop());
+    const size_t queued = d.BatchSize();
+    d.RectFill(std::nanf(""), 0, 10, 10, 0xFF00FF00, 0);
+    d.RectFill(0, 0, INFINITY, 10, 0xFF00FF00, 0);
+    d.RectFill(-INFINITY, -INFINITY, INFINITY, INFINITY, 0xFF00FF00, 0);
+    EXPECT_EQ(d.BatchSize(), queued);
     d.FrameEnd();
     std::vector<uint32_t> px;
     d.Backend()->FrameRead(px);

@@ -179,6 +179,67 @@ TEST_F(PageDraw, TileRowsAreCutAtTheEnd) {
     EXPECT_EQ(px[305 * 800 + 100], kClear);
 }
 
+// Huge, reversed and non-numeric extents: the walk covers only the copies
+// the clip rectangle can show, lined up as the full walk would have them.
+TEST_F(PageDraw, TileWalksCoverOnlyTheVisibleCopies) {
+    struct Case {
+        const char* what;
+        void (*setup)();
+        void (*draw)(Page&, const Frame&);
+        size_t most;  // quads at most
+        size_t least;
+    } cases[] = {
+        {"huge row", [] {}, [](Page& p, const Frame& f) { TileOutX(p, f, -30e6f, 300, 3e38f, 0, 0, ~0u); }, 30, 27},
+        {"huge column", [] {}, [](Page& p, const Frame& f) { TileOutY(p, f, 300, -10e6f, 1e30f, 0, 0, ~0u); }, 64,
+         60},
+        {"huge field", [] {},
+         [](Page& p, const Frame& f) { TileOutXY(p, f, -3e8f, -1e8f, 3e8f, 1e8f, 0, 0, 0, ~0u); },
+         30 * 64, 27 * 60},
+        {"clipped row", [] { Device().ClipPush(100, 0, 160, 600); },
+         [](Page& p, const Frame& f) { TileOutX(p, f, -30e6f, 300, 3e38f, 0, 0, ~0u); }, 4, 2},
+        {"reversed clip", [] { Device().ClipPush(500, 500, 100, 100); },
+         [](Page& p, const Frame& f) { TileOutXY(p, f, 0, 0, 800, 600, 0, 0, 0, ~0u); }, 0, 0},
+        {"row far off screen", [] {}, [](Page& p, const Frame& f) { TileOutX(p, f, 0, 1e9f, 3e38f, 0, 0, ~0u); }, 0,
+         0},
+        {"scaled to nothing", [] { Matrix m; m.a = m.d = 0; Device().TransApply(m, true, true); },
+         [](Page& p, const Frame& f) { TileOutXY(p, f, 0, 0, 800, 600, 0, 0, 0, ~0u); }, 0, 0},
+        {"transform not a number",
+         [] { Matrix m; m.a = std::nanf(""); Device().TransApply(m, true, true); },
+         [](Page& p, const Frame& f) { TileOutX(p, f, 0, 0, 800, 0, 0, ~0u); }, 0, 0},
+        {"step below 1/256", [] {},
+         [](Page& p, const Frame& f) { TileOutX(p, f, 0, 0, 800, -29.99999f, 0, ~0u); }, 1, 1},
+        {"edges not numbers", [] {},
+         [](Page& p, const Frame& f) {
+             TileOutX(p, f, std::nanf(""), 0, 800, 0, 0, ~0u);
+             TileOutY(p, f, 0, 0, std::nanf(""), 0, 0, ~0u);
+             TileOutXY(p, f, -INFINITY, -INFINITY, INFINITY, INFINITY, 0, 0, 0, ~0u);
+         }, 2, 0},
+    };
+    for (const Case& c : cases) {
+        Device().ClipFlushAll();
+        Device().TransFlushAll();
+        c.setup();
+        const size_t before = Device().BatchSize();
+        c.draw(page, F("t"));
+        const size_t n = Device().BatchSize() - before;
+        EXPECT_LE(n, c.most) << c.what;
+        EXPECT_GE(n, c.least) << c.what;
+        for (size_t i = before; i < Device().BatchSize(); ++i) {
+            EXPECT_TRUE(QuadFinite(Device().Batch()[i])) << c.what;
+        }
+    }
+    Device().ClipFlushAll();
+    Device().TransFlushAll();
+    // The first visible copy of the huge row sits on the grid of 30 from -30e6.
+    const size_t before = Device().BatchSize();
+    TileOutX(page, F("t"), -30e6f, 300, 3e38f, 0, 0, ~0u);
+    ASSERT_GT(Device().BatchSize(), before);
+    const float x = Device().Batch()[before].v[0].x + 0.5f;
+    EXPECT_LE(x, 0.0f);
+    EXPECT_EQ(std::fmod(x, 30.0f), 0.0f);
+    Finish();
+}
+
 TEST_F(PageDraw, DrawingSkipsPagesWithoutPixelsOrTiles) {
     Page empty;
     ImageRectDraw(empty, 0, 0, 10, 10, 0, 0, kOModeCopy, kDefaultColor);

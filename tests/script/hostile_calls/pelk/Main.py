@@ -153,7 +153,8 @@ class Drawing(unittest.TestCase):
         pictures = {}
         frames = [background, lambda: pictures.__setitem__("empty", saved("empty"))]
         for i, (far, near) in enumerate(cases):
-            frames += [lambda far=far: (background(), far()), lambda i=i: pictures.__setitem__(("far", i), saved("far"))]
+            frames += [lambda far=far: (background(), far()),
+                       lambda i=i: pictures.__setitem__(("far", i), saved("far"))]
             frames += [lambda near=near: (background(), near()),
                        lambda i=i: pictures.__setitem__(("near", i), saved("near"))]
         run_frames(frames)

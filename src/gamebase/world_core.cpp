@@ -22,14 +22,18 @@ void World::GridDrop() {
 }
 
 void World::Create(const WorldParams& params, uint32_t now) {
-    GridDrop();
-    p = params;
-    shift_ = RowShift(p.sizeX);
+    // The new cells are made before anything changes: when memory runs out
+    // the allocation throws and the world stays as it was.
+    const uint32_t shift = RowShift(params.sizeX);
     // The last row needs only sizeX cells, not a whole stride.
-    const size_t count = p.sizeY ? (size_t(p.sizeY - 1) << shift_) + p.sizeX : 0;
+    const size_t count = params.sizeY ? (size_t(params.sizeY - 1) << shift) + params.sizeX : 0;
     Cell fresh;
     fresh.lockTime = now;
-    cells_.assign(count, fresh);
+    std::vector<Cell> cells(count, fresh);
+    GridDrop();
+    p = params;
+    shift_ = shift;
+    cells_.swap(cells);
     created = true;
 }
 

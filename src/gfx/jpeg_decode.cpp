@@ -3,6 +3,7 @@
 // messages are not printed.
 #include <cstdio>  // jpeglib.h needs FILE
 #include <csetjmp>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -29,6 +30,7 @@ struct Decode {
     const uint8_t* data = nullptr;
     size_t size = 0;
     PageImage* out = nullptr;
+    bool outOfMemory = false;
 };
 
 bool Run(Decode& d) {
@@ -42,7 +44,10 @@ bool Run(Decode& d) {
     // Only 8-bit RGB output is taken: greyscale JPEGs do not load.
     if (d.cinfo.output_components != 3 || d.cinfo.data_precision != 8) return false;
     PageImage& img = *d.out;
-    if (!img.Allocate(PixelKind::kRgbJpeg, d.cinfo.output_width, d.cinfo.output_height)) return false;
+    if (!img.Allocate(PixelKind::kRgbJpeg, d.cinfo.output_width, d.cinfo.output_height)) {
+        d.outOfMemory = PageImage::SizeValid(d.cinfo.output_width, d.cinfo.output_height);
+        return false;
+    }
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         JSAMPROW row = img.pixels.get() + size_t(d.cinfo.output_scanline) * img.stride;
         jpeg_read_scanlines(&d.cinfo, &row, 1);
@@ -70,6 +75,7 @@ bool JpegDecode(gl::CGLVirtMemBase& src, PageImage& out) {
     jpeg_destroy_decompress(&d.cinfo);
     src.Unlock(cookie);
     if (!ok) out.Clear();
+    if (d.outOfMemory) throw std::bad_alloc();
     return ok;
 }
 

@@ -36,8 +36,12 @@ void PageImage::Clear() {
     maskStride = 0;
 }
 
+bool PageImage::SizeValid(uint32_t w, uint32_t h) {
+    return w != 0 && h != 0 && w <= kMaxImageSide && h <= kMaxImageSide;
+}
+
 bool PageImage::Allocate(PixelKind k, uint32_t w, uint32_t h) {
-    if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) return false;
+    if (!SizeValid(w, h)) return false;
     const uint32_t s = RowStride(KindBytes(k) * 8, w);
     uint8_t* p = new (std::nothrow) uint8_t[size_t(s) * h];
     if (!p) return false;
@@ -59,8 +63,7 @@ void PageImage::MaskBuild() {
     maskStride = 0;
     if (!pixels || (kind != PixelKind::kIndexed && kind != PixelKind::kRgba)) return;
     const uint32_t ms = MaskStride(width);
-    uint8_t* m = new (std::nothrow) uint8_t[size_t(ms) * height];
-    if (!m) return;
+    uint8_t* m = new uint8_t[size_t(ms) * height];  // throws when memory runs out
     std::memset(m, 0, size_t(ms) * height);
     bool solidIndex[256];
     for (int i = 0; i < 256; ++i) solidIndex[i] = (palette[i] & 0xFF) >= 128;

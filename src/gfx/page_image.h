@@ -41,17 +41,23 @@ struct PageImage {
     void Clear();
     bool HasPixels() const { return pixels != nullptr && kind != PixelKind::kNone; }
     const uint8_t* Row(uint32_t y) const { return pixels.get() + size_t(y) * stride; }
-    // Allocates width x height pixels of `k` (not cleared).
+    // Sides the images accept: 1 .. kMaxImageSide.
+    static bool SizeValid(uint32_t w, uint32_t h);
+    // Allocates width x height pixels of `k` (not cleared); false for a
+    // size that is not valid or when memory runs out.
     bool Allocate(PixelKind k, uint32_t w, uint32_t h);
     // True when the pixel is solid; false outside the image or without a mask.
     bool MaskBit(uint32_t x, uint32_t y) const;
     // Builds the mask: indexed pixels are solid when their palette alpha is
     // at least 128; RGBA pixels when their own alpha is. Other kinds: none.
+    // Throws std::bad_alloc when memory runs out.
     void MaskBuild();
 };
 
 // Decoders read through the memory-source interface; on failure the image is
-// cleared and false is returned. Nothing is printed.
+// cleared and false is returned. Nothing is printed. When memory runs out
+// for an image of a valid size they clean up and throw std::bad_alloc, so
+// a script gets MemoryError rather than the error of a damaged file.
 bool PngDecode(gl::CGLVirtMemBase& src, bool loadTrans, PageImage& out);
 bool JpegDecode(gl::CGLVirtMemBase& src, PageImage& out);
 

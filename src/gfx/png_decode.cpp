@@ -9,6 +9,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "gfx/page_image.h"
@@ -44,6 +45,7 @@ struct Decode {
     ReadState io{};
     std::vector<png_bytep> rows;
     PageImage* out = nullptr;
+    bool outOfMemory = false;
 };
 
 bool Run(Decode& d) {
@@ -102,8 +104,17 @@ bool Run(Decode& d) {
             img.paletteCount = 256;
         }
     }
-    if (!img.Allocate(kind, w, h)) return false;
-    d.rows.resize(h);
+    if (!img.Allocate(kind, w, h)) {
+        d.outOfMemory = PageImage::SizeValid(w, h);
+        return false;
+    }
+    // Nothing may throw past libpng's frames: the failure is carried out.
+    try {
+        d.rows.resize(h);
+    } catch (const std::bad_alloc&) {
+        d.outOfMemory = true;
+        return false;
+    }
     for (uint32_t y = 0; y < h; ++y) d.rows[y] = img.pixels.get() + size_t(y) * img.stride;
     png_read_image(d.png, d.rows.data());
     png_read_end(d.png, nullptr);
@@ -124,9 +135,17 @@ bool PngDecode(gl::CGLVirtMemBase& src, bool loadTrans, PageImage& out) {
     png_destroy_read_struct(&d.png, d.info ? &d.info : nullptr, nullptr);
     if (!ok) {
         out.Clear();
+        if (d.outOfMemory) throw std::bad_alloc();
         return false;
     }
-    if (loadTrans) out.MaskBuild();
+    if (loadTrans) {
+        try {
+            out.MaskBuild();
+        } catch (const std::bad_alloc&) {
+            out.Clear();
+            throw;
+        }
+    }
     return true;
 }
 

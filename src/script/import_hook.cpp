@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "script/call_guard.h"
 #include "script/compile.h"
 #include "script/error_report.h"
 #include "script/py.h"
@@ -203,6 +204,7 @@ bool InstallImportHook() {
     Py_INCREF(orig);
     g_originalImport = orig;
     g_storageModules.clear();
+    GuardMethod(g_hookDef);
     PyObject* hook = PyCFunction_New(&g_hookDef, nullptr);
     if (!hook) return false;
     int rc = PyDict_SetItemString(builtins, "__import__", hook);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "script/call_guard.h"
+
 namespace script {
 
 EngineModule::EngineModule(const char* name, std::initializer_list<ModulePart> parts)
@@ -10,6 +12,7 @@ EngineModule::EngineModule(const char* name, std::initializer_list<ModulePart> p
         for (const PyMethodDef* m = p.methods; m && m->ml_name; ++m) methods_.push_back(*m);
     }
     methods_.push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
+    GuardMethods(methods_);
     def_ = PyModuleDef{PyModuleDef_HEAD_INIT, name, nullptr, -1, methods_.data(),
                        nullptr, nullptr, nullptr, nullptr};
 }
@@ -39,6 +42,7 @@ bool AddIntConstants(PyObject* module, const IntConstant* table) {
 
 PyObject* AddType(PyObject* module, PyType_Spec* spec) {
     spec->flags |= Py_TPFLAGS_BASETYPE;
+    GuardTypeSpec(spec);
     PyObject* type = PyType_FromModuleAndSpec(module, spec, nullptr);
     if (!type) return nullptr;
     const char* dot = std::strchr(spec->name, '.');

@@ -25,4 +25,7 @@ bool AddGameBaseObjectTypes(PyObject* module);
 extern const PyMethodDef kGameBaseWorldMethods[];
 bool AddGameBaseWorldTypes(PyObject* module);
 
+// The free-standing particle system Parts2D (gamebase/parts2d_py.cpp).
+bool AddGameBaseParts2DType(PyObject* module);
+
 }  // namespace script

@@ -43,7 +43,8 @@ def run_frames(renders):
 def frame_bytes(render, name):
     run_frames([render])
     path = os.path.join(TMP, name + ".png")
-    assert BfTest.FrameSave(path)
+    if not BfTest.FrameSave(path):
+        raise RuntimeError("FrameSave failed: " + path + " " + str(os.path.isdir(TMP)))
     with open(path, "rb") as f:
         return f.read()
 

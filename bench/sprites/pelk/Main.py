@@ -39,7 +39,7 @@ ys = [rng.random() * H for _ in range(n)]
 vxs = [rng.random() * 4 - 2 for _ in range(n)]
 vys = [rng.random() * 4 - 2 for _ in range(n)]
 spr = [pages[i % 16] for i in range(n)]
-clock = {"frame": 0, "t0": 0.0}
+clock = {"frame": 0, "t0": 0.0, "work": 0.0}
 
 
 def render():
@@ -98,13 +98,16 @@ def parts_scene(kind, loop):
 
         def parts_render():
             DDraw.RectFill(0, 0, W, H, 0xFF000000)
+            t0 = time.perf_counter()
             parts.Cycle(1)
             parts.Render()
+            work(t0)
         return parts_render
     angles = [0.0] * n
 
     def loop_render():
         DDraw.RectFill(0, 0, W, H, 0xFF000000)
+        t0 = time.perf_counter()
         for i in range(n):
             x = px[i] + pvx[i]
             y = py[i] + pvy[i]
@@ -118,7 +121,15 @@ def parts_scene(kind, loop):
                 DDraw.TransPop()
             else:
                 spr[i].RectOut(x - 16, y - 16, x + 16, y + 16, 0, 0, alpha)
+        work(t0)
     return loop_render
+
+
+def work(t0):
+    # The time of the script's own calls (moving and queueing the sprites,
+    # not the drawing at the frame's end) over the timed frames.
+    if WARM <= clock["frame"] < WARM + FRAMES:
+        clock["work"] += time.perf_counter() - t0
 
 
 def variant():
@@ -133,9 +144,10 @@ def update(step):
         clock["t0"] = time.perf_counter()
     elif f == WARM + FRAMES:
         dt = time.perf_counter() - clock["t0"]
-        print("brackenfold-script%s renderer=%s n=%d fps=%.2f frames=%d secs=%.3f"
+        print("brackenfold-script%s renderer=%s n=%d fps=%.2f frames=%d secs=%.3f%s"
               % (variant(), os.environ.get("BRACKENFOLD_RENDER", "soft"),
-                 n, FRAMES / dt, FRAMES, dt))
+                 n, FRAMES / dt, FRAMES, dt,
+                 " calls_ms_per_frame=%.3f" % (clock["work"] * 1000 / FRAMES) if clock["work"] else ""))
         App.CycleStop()
     clock["frame"] = f + 1
 

@@ -126,7 +126,7 @@ struct Scene {
     // Scrolls so that the screen shows a busy part of the world.
     void Frame() {
         gb::PartsCycle(w, 0.016f);
-        gb::WorldListRenderSort(w, {-100000, -100000, 100000, 100000, 0, false}, {});
+        gb::WorldListRenderSort(w, {-100000, -100000, 100000, 100000, 0, false});
         gb::WorldListRender(w, 1000);
     }
 };

@@ -215,7 +215,7 @@ PyMethodDef* WorldMethods() {
     static std::vector<PyMethodDef> table = [] {
         std::vector<PyMethodDef> t;
         for (const PyMethodDef* part : {kWorldListMethods, kWorldCellMethods, kWorldMotionMethods, kWorldFallMethods,
-                                        kWorldRenderMethods, kWorldPartsMethods}) {
+                                        kWorldEditMethods, kWorldRenderMethods, kWorldPartsMethods}) {
             for (const PyMethodDef* m = part; m->ml_name; ++m) t.push_back(*m);
         }
         t.push_back({nullptr, nullptr, 0, nullptr});

@@ -86,6 +86,7 @@ extern const PyMethodDef kWorldListMethods[];
 extern const PyMethodDef kWorldCellMethods[];
 extern const PyMethodDef kWorldMotionMethods[];
 extern const PyMethodDef kWorldFallMethods[];
+extern const PyMethodDef kWorldEditMethods[];
 extern const PyMethodDef kWorldRenderMethods[];
 extern const PyMethodDef kWorldPartsMethods[];
 

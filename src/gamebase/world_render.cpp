@@ -7,14 +7,13 @@
 
 #include "gamebase/list_render.h"
 #include "gamebase/world_parts.h"
+#include "gamebase/world_rotate.h"
 #include "gfx/cust_img.h"
 #include "gfx/page_draw.h"
 
 namespace gb {
 
 namespace {
-
-constexpr float kHalfPi = 1.5707963267948966f;
 
 size_t SeqLen(const AnimRef& a) { return a.kind == AnimKind::kSeq ? a.frames->size() : 0; }
 
@@ -89,7 +88,7 @@ void WorldListRenderPlain(World& w, uint32_t now) {
     }
 }
 
-void WorldListRenderSort(World& w, const SortWindow& win, const WorldTurnView& turn) {
+void WorldListRenderSort(World& w, const SortWindow& win) {
     std::vector<RenderEntry>& list = w.renderList;
     list.clear();
     const int64_t l = int64_t(win.l) - w.scrX, t = int64_t(win.t) - w.scrY;
@@ -110,22 +109,8 @@ void WorldListRenderSort(World& w, const SortWindow& win, const WorldTurnView& t
         }
     }
 
-    const float shX = w.p.shX, shY = w.p.shY;
-    float sx = shX, sy = shY;
+    const WorldRotView turn = WorldRotViewGet(w);
     const bool rotate = turn.running && !win.noShift;
-    float cosT = 1, sinT = 0, ox = 0, oy = 0, tx = 0, ty = 0;
-    if (turn.running) {
-        const float p = std::fabs(turn.progress);
-        sx = shX + (shY - shX) * p;
-        sy = shY + (shX - shY) * p;
-        const float theta = turn.progress * kHalfPi;
-        cosT = std::cos(theta);
-        sinT = std::sin(theta);
-        ox = turn.cx * shX;
-        oy = turn.cy * shY;
-        tx = turn.cx * sx;
-        ty = turn.cy * sy;
-    }
     for (ListNode* n = w.objs.first; n; n = n->next) {
         WorldObj& o = *WObjOf(n);
         if ((o.cMask & win.exclude) || (o.flags & (kWHidden | kWHidden2))) continue;
@@ -134,16 +119,16 @@ void WorldListRenderSort(World& w, const SortWindow& win, const WorldTurnView& t
             u += o.shX;
             v += o.shY;
         }
-        u = u * sx + w.p.shZX * o.shZ;
-        v = v * sy + w.p.shZY * o.shZ;
+        u = u * turn.sx + w.p.shZX * o.shZ;
+        v = v * turn.sy + w.p.shZY * o.shZ;
         if (o.flags & kWSpring) {
             u += o.spring.px;
             v += o.spring.py;
         }
         if (rotate) {
-            const float du = u - ox, dv = v - oy;
-            u = du * cosT - dv * sinT + tx;
-            v = du * sinT + dv * cosT + ty;
+            const FPair m = turn.Map(u, v);
+            u = m.x;
+            v = m.y;
         }
         const int64_t x = Near(u), y = Near(v);
         if (x < l || x > r || y < t || y > b) continue;

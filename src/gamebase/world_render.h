@@ -18,14 +18,6 @@ struct CustImage24;
 
 namespace gb {
 
-// The quarter turn in progress as drawing sees it: progress p (-1 .. 1)
-// and the centre cell.
-struct WorldTurnView {
-    bool running = false;
-    float progress = 0;
-    float cx = 0, cy = 0;
-};
-
 // The background layer: AIndsBk on APageBk at fASpeedBk × the engine time
 // `now` (milliseconds), with AModeBk.
 void WorldObjBackDraw(WorldObj& o, uint32_t now, float x, float y);
@@ -48,8 +40,10 @@ struct SortWindow {
 // Refills the world's render list: the cells holding particles and the
 // objects inside the window, sorted by pass, then by x - y of the screen
 // position; equal keys keep the order they were found in (cells row by
-// row, then objects in list order).
-void WorldListRenderSort(World& w, const SortWindow& win, const WorldTurnView& turn);
+// row, then objects in list order). While the world turns (world_rotate.h)
+// objects are placed with the turn's cell sizes and turned about its
+// centre; particle cells are not turned.
+void WorldListRenderSort(World& w, const SortWindow& win);
 // Draws the render list: particles of cell entries, background and main
 // layers of object entries.
 void WorldListRender(World& w, uint32_t now);

@@ -16,9 +16,6 @@ namespace {
 
 gb::World& Wd(PyObject* self) { return WorldOf(self); }
 
-// The quarter turn in progress as the drawing sees it.
-gb::WorldTurnView TurnOf(const gb::World&) { return gb::WorldTurnView(); }
-
 // The image argument of ListRenderCust and ListRenderMap.
 PyTypeObject* ImgType() {
     PyTypeObject* t = CustImg24TypeGet();
@@ -45,8 +42,7 @@ PyObject* ListRenderSort(PyObject* self, PyObject* const* args, Py_ssize_t nargs
     win.b = int32_t(b);
     win.exclude = uint32_t(exclude);
     win.noShift = noShift != 0;
-    gb::World& w = Wd(self);
-    gb::WorldListRenderSort(w, win, TurnOf(w));
+    gb::WorldListRenderSort(Wd(self), win);
     Py_RETURN_NONE;
 }
 

@@ -129,7 +129,7 @@ std::vector<uint32_t> Draw(std::unique_ptr<RenderBackend> backend) {
         WorldScene s(&page);
         d.FrameBegin();
         d.RectFill(0, 0, 800, 600, 0xFF203040, 0);
-        gb::WorldListRenderSort(s.w, {0, 0, 800, 600, 0, false}, {});
+        gb::WorldListRenderSort(s.w, {0, 0, 800, 600, 0, false});
         gb::WorldListRender(s.w, 1250);
         d.FrameEnd();
         d.Backend()->FrameRead(px);

@@ -10,6 +10,7 @@
 
 #include "gamebase/world_parts.h"
 #include "gamebase/world_render.h"
+#include "gamebase/world_rotate.h"
 #include "gfx/cust_img.h"
 #include "page_fixtures.h"
 
@@ -106,7 +107,7 @@ TEST(WorldRender, SortByPassThenDiagonalWithWindowMasksAndFlags) {
     s.Part(1.0f, 2.3f);
     s.Part(7.0f, 5.0f);                  // ... and in (7, 5), below the window (y 50 > 45)
     gb::SortWindow win{100, 50, 170, 95, 0x10, false};
-    gb::WorldListRenderSort(s.w, win, {});
+    gb::WorldListRenderSort(s.w, win);
     const std::vector<Scene::Seen> expect = {
         {4, 130, 80},                                                // pass -1
         {0, 120, 80}, {1, 110, 60}, {5, 145, 86}, {8, 160, 90},      // pass 0, x - y: 40, 50, 59, 70
@@ -131,8 +132,9 @@ TEST(WorldRender, NoShiftAndTheRotationTransform) {
     s.Add(2, 2);  // the centre stays where the turned grid puts it
     s.Part(0, 0);
     const gb::SortWindow all{-1000, -1000, 1000, 1000, 0, false};
-    gb::WorldTurnView turn{true, 0.5f, 2, 2};
-    gb::WorldListRenderSort(s.w, all, turn);
+    gb::WorldRotStart(s.w, 2, 2, 1);
+    s.w.rot.progress = 0.5f;
+    gb::WorldListRenderSort(s.w, all);
     // a: (4.5 * 15, 2 * 15) = (67.5, 30) - (20, 40) = (47.5, -10), turned:
     // (47.5 c + 10 s, 47.5 s - 10 c) with c = s = 0.7071, + (30, 30).
     const double c = std::cos(M_PI / 4);
@@ -148,13 +150,13 @@ TEST(WorldRender, NoShiftAndTheRotationTransform) {
     // Without shifts there is no transform, but the cell sizes of the turn stay.
     gb::SortWindow whole = all;
     whole.noShift = true;
-    gb::WorldListRenderSort(s.w, whole, turn);
+    gb::WorldListRenderSort(s.w, whole);
     expect = {{1, 30, 30}, {0, 60, 30}, {-1, 0, 0}};
     EXPECT_EQ(s.List(), expect);
 
     // A negative progress turns the other way with the same sizes.
-    turn.progress = -0.5f;
-    gb::WorldListRenderSort(s.w, all, turn);
+    s.w.rot.progress = -0.5f;
+    gb::WorldListRenderSort(s.w, all);
     // b: (10 c - 10 c, -10 c - 10 c) + (30, 30) = (30, 15.86); a lands at (57, -11).
     expect = {{1, 30, 16}, {0, 57, -11}, {-1, 0, 0}};
     EXPECT_EQ(s.List(), expect);
@@ -164,7 +166,7 @@ TEST(WorldRender, AnObjectLeavingTheWorldLeavesTheRenderList) {
     Scene s(4, 4, 10, 10);
     WorldObj& a = s.Add(1, 1);
     WorldObj& b = s.Add(2, 1);
-    gb::WorldListRenderSort(s.w, {0, 0, 100, 100, 0, false}, {});
+    gb::WorldListRenderSort(s.w, {0, 0, 100, 100, 0, false});
     ASSERT_EQ(s.w.renderList.size(), 2u);
     s.w.Detach(a, 0);
     EXPECT_EQ(s.w.renderList[0].obj, nullptr);
@@ -173,7 +175,7 @@ TEST(WorldRender, AnObjectLeavingTheWorldLeavesTheRenderList) {
     // A stale slot from an earlier list never clears another object's entry.
     b.flags |= gb::kWHidden2;
     s.w.Attach(a);
-    gb::WorldListRenderSort(s.w, {0, 0, 100, 100, 0, false}, {});
+    gb::WorldListRenderSort(s.w, {0, 0, 100, 100, 0, false});
     ASSERT_EQ(s.w.renderList.size(), 1u);
     s.w.Detach(b, 0);
     EXPECT_EQ(s.w.renderList[0].obj, &a);
@@ -268,7 +270,7 @@ TEST(WorldRender, MapAndCustomImageOfTheObjectEntries) {
     far.anim = f;
     s.Add(0, 0).page = &ip.page;  // no animation: not drawn
     s.Part(0, 1);                 // cell entries are not drawn
-    gb::WorldListRenderSort(s.w, {-100, -100, 1000, 1000, 0, false}, {});
+    gb::WorldListRenderSort(s.w, {-100, -100, 1000, 1000, 0, false});
 
     // mx 64, my 32 over 16-pixel cells: kx = 4, ky = 2. The frame anchored
     // at the cell point (1, 2) spans (1, 2, 3, 4): target (4, 4, 12, 8),

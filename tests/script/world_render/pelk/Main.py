@@ -281,6 +281,33 @@ class WorldDrawing(unittest.TestCase):
         with self.assertRaises(TypeError):
             w.RenderGrid(self.page, 0, 0, 0, 0, 1, 1, 1, 1, (0, 0, 1))
 
+    def test_mid_rotation_frame_and_particles_moved_by_the_grid(self):
+        w = world(ulSizeX=5, ulSizeY=3)
+        t0, t4 = self.f["t0"], self.f["t4"]
+        self.obj(w, 4, 1, t0)
+        w.PartAddSeq(self.page, t4, 0.0, 1.0, 1.0, ulOutMode=DDraw.OModeCopy)
+        w.WorldRotStart((2, 1), 3.14159265 / 2)  # a quarter turn per time unit
+        w.WorldRotCycle(0.5)                     # half way: 45 degrees
+        self.assertTrue(w.WorldRotIsPresent())
+        # (32, 8) about the centre (16, 8): (16, 0) turned by 45 degrees is
+        # (11.3, 11.3), back at the centre: (27.3, 19.3). Cells stay put.
+        self.sorted_frame(w)
+        self.probe([(127, 119, colour("t0")), (126, 119, BACK), (132, 108, BACK), (108, 108, colour("t4"))])
+        run_frames([lambda: (w.ListRenderSort(0, 0, 800, 600, 0, 1), w.ListRender())])
+        self.probe([(132, 108, colour("t0")), (127, 119, BACK)])
+        w.WorldRotCycle(0.6)                     # completes: clockwise, (x, y) -> (2 - y, x)
+        self.assertEqual((w.ulSizeX, w.ulSizeY), (3, 5))
+        self.sorted_frame(w)
+        self.probe([(108, 108, colour("t4")), (108, 132, colour("t0"))])
+        # Grid edits move particles with their cells, and a deleted line
+        # takes its particles.
+        w.EdColAdd(0)
+        self.sorted_frame(w)
+        self.probe([(116, 108, colour("t4")), (108, 108, BACK)])
+        self.assertEqual(w.PartsCountGet(), 1)
+        w.EdLineDel(1)
+        self.assertEqual(w.PartsCountGet(), 0)
+
     def test_images_take_the_render_list(self):
         w = world()
         self.obj(w, 1, 1, self.f["t0"])

@@ -87,7 +87,11 @@ def _free(cell):
 
 
 def _step(player):
-    """Starts the next glide: the held arrow key, else the patrol."""
+    """Starts the next glide: the held arrow key, else the patrol. Not while
+    the level turns: the arrivals that end a turn come before the grid
+    turns, and a glide started then would point the wrong way after it."""
+    if _state["turn"] is not None:
+        return
     world = _state["world"]
     keys = _state["keys"]
     for vkey, d in ((App.VK_LEFT, GameBase.DirLeft), (App.VK_RIGHT, GameBase.DirRight),

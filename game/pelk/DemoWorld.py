@@ -6,6 +6,11 @@ sound list when the player is near, and every few seconds the whole level
 turns a quarter (gravity stays "down" on the screen, so everything falls
 anew).
 
+Gems and the particles of collected gems (sparks and a floating score)
+are drawn by the world itself: ListRenderSort builds its render list
+(sorted by pass, then by x - y, turned with the level while it turns) and
+ListRender draws it; the other things are plain coloured cells.
+
 F4 opens and closes the level. Arrow keys move the player (left alone, it
 walks to and fro); R turns the level. With BRACKENFOLD_DEBUG_WORLD=1 the
 level is open from the start, so a headless run shows it: the first turn
@@ -71,6 +76,17 @@ def _collected(gem, other):
     if other is _state["player"] and not gem.StateIsKilled():
         gem.StateKill()
         App.HScoreScoreAdd(50)
+        _burst(gem.ulCellX + 0.5, gem.ulCellY + 0.5)
+
+
+def _burst(x, y):
+    """World particles at the centre of a cell: sparks flying out in a
+    ring (polar motion) and falling, and a score text floating up."""
+    world = _state["world"]
+    for i in range(6):
+        world.PartAddSeq(_state["spark"], _state["sparkAnim"], 0.5, x, y, fR=0.1, fD=i * math.pi / 3,
+                         fSR=0.04, fSD=0.05, fGravity=0.004, bCollide=0)
+    world.PartAddTxt(_state["font"], "+50", 40, 4, x, y - 0.5, fSY=-0.02, bAir=0, bCollide=0, bPin=1)
 
 
 def _drip(pipe, buffer):
@@ -114,8 +130,12 @@ def _load():
     text = App.StgStr(LEVEL)
     rows = [line for line in text.decode("latin-1").splitlines() if line and not line.startswith(";")]
     width, height = max(len(r) for r in rows), len(rows)
-    world = WorldListType(width, height, float(CELL), float(CELL), 0.0, 0.0, LOCK_MS,
-                          SOLID | GEM | PLAYER, SOLID | GEM | PLAYER, ROUND, 0, 0, 0, 0, 0.0, 0.0)
+    # The height offset (fShZX, fShZY) of half a cell centres the gems'
+    # centre-anchored frames in their cells (gems stand at height 1); up to
+    # 120 particles. The player gliding through sparks pushes them a little
+    # every frame (0.05 of its speed).
+    world = WorldListType(width, height, float(CELL), float(CELL), CELL / 2, CELL / 2, LOCK_MS,
+                          SOLID | GEM | PLAYER, SOLID | GEM | PLAYER, ROUND, 0, 0, 0, 120, 0.05, 0.5)
     world.lScrX, world.lScrY = ORIGIN
     amb = AmbSndListType()
     pipes = amb.Add(_drip, _state["drip"], 900, 2600, 2, 6.0)
@@ -132,6 +152,7 @@ def _load():
             elif ch == "*":
                 thing = Thing("gem", GEM | ROUND)
                 thing.APage, thing.AInds, thing.fASpeed = _state["spark"], _state["sparkAnim"], 0.25
+                thing.fShZ = 1.0
                 thing.EvSet(GameBase.WEvObjHere, _collected)
                 gems += 1
             elif ch == "~":
@@ -209,6 +230,7 @@ def update():
     else:
         world.ListFallSlideCycle()
         world.ListCycle(1.0, 1.0)
+        world.PartsCycle(1.0)
         if world.ListFlushKilled(0):
             _state["gems"] = sum(1 for t in world if t.kind == "gem")
             if _state["gems"] == 0:
@@ -232,18 +254,19 @@ def render():
         DDraw.TransRotBased(angle, left + size[0] / 2, top + size[1] / 2, False, True)
     DDraw.RectFill(left, top, left + size[0], top + size[1], DDraw.RGB(20, 24, 44))
     for thing in world:
-        if thing.StateIsKilled():
+        if thing.StateIsKilled() or thing.kind == "gem":
             continue
         x, y = world.Obj2Scr(thing)
-        if thing.kind == "gem":
-            thing.APage.AnimOut(thing.AnimIndGet(), x + CELL // 2, y + CELL // 2)
-            continue
         inset = {"boulder": 3, "player": 6}.get(thing.kind, 0)
         colour = COLOURS["drip"] if thing.glow > 0 else COLOURS[thing.kind]
         thing.glow = max(0, thing.glow - 1)
         DDraw.RectFill(x + inset, y + inset, x + CELL - inset, y + CELL - inset, colour)
     if turn is not None:
         DDraw.TransPop()
+    # Gems and particles: everything but the plain cells, sorted, turned by
+    # the world itself about its centre cell (the grid's middle).
+    world.ListRenderSort(0, 0, 800, 600, SOLID | PLAYER)
+    world.ListRender()
     font = _state["font"]
     font.TextOutCenter(Text("StrWorldHint") % _state["gems"], 400, 580, DDraw.OModeColorMultAlpha, DIM)
 

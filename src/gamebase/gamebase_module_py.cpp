@@ -11,6 +11,7 @@ EngineModule& GameBaseModule() {
         {kGameBaseGeometryMethods, AddGameBaseGeometryConstants},
         {kGameBaseObjectMethods, AddGameBaseObjectTypes},
         {kGameBaseWorldMethods, AddGameBaseWorldTypes},
+        {kGameBaseAmbMethods, AddGameBaseAmbTypes},
     });
     return m;
 }

@@ -25,4 +25,8 @@ bool AddGameBaseObjectTypes(PyObject* module);
 extern const PyMethodDef kGameBaseWorldMethods[];
 bool AddGameBaseWorldTypes(PyObject* module);
 
+// Ambient sound lists and their groups (gamebase/amb_snd_py.cpp).
+extern const PyMethodDef kGameBaseAmbMethods[];
+bool AddGameBaseAmbTypes(PyObject* module);
+
 }  // namespace script

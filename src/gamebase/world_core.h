@@ -132,6 +132,14 @@ struct WorldParams {
 constexpr uint8_t kWorldChanged = 0x1;
 constexpr uint8_t kWorldRotating = 0x2;
 
+// The quarter turn of the whole grid (world_rotate.h): progress runs from 0
+// toward +1 or -1 at `rate` quarter turns per time unit; the centre cell is
+// where drawing pivots.
+struct WorldRot {
+    float progress = 0, rate = 0;
+    float cx = 0, cy = 0;
+};
+
 // The number of significant bits of v: the row stride of a grid v cells
 // wide is 1 << RowShift(v), always more than v.
 inline uint32_t RowShift(uint32_t v) {
@@ -146,6 +154,7 @@ public:
     int32_t scrX = 0, scrY = 0;
     uint32_t dirBottom = kDirBottom;
     uint8_t state = 0;
+    WorldRot rot;
     bool created = false;  // the constructor has run at least once
     NodeList objs;
 

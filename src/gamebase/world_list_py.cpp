@@ -206,7 +206,8 @@ PyMemberDef kWorldMembers[] = {
 PyMethodDef* WorldMethods() {
     static std::vector<PyMethodDef> table = [] {
         std::vector<PyMethodDef> t;
-        for (const PyMethodDef* part : {kWorldListMethods, kWorldCellMethods, kWorldMotionMethods, kWorldFallMethods}) {
+        for (const PyMethodDef* part : {kWorldListMethods, kWorldCellMethods, kWorldMotionMethods, kWorldFallMethods,
+                                        kWorldEditMethods}) {
             for (const PyMethodDef* m = part; m->ml_name; ++m) t.push_back(*m);
         }
         t.push_back({nullptr, nullptr, 0, nullptr});

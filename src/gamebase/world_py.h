@@ -72,5 +72,6 @@ extern const PyMethodDef kWorldListMethods[];
 extern const PyMethodDef kWorldCellMethods[];
 extern const PyMethodDef kWorldMotionMethods[];
 extern const PyMethodDef kWorldFallMethods[];
+extern const PyMethodDef kWorldEditMethods[];
 
 }  // namespace script

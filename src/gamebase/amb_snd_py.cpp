@@ -62,7 +62,7 @@ PyType_Slot kGroupSlots[] = {
     {0, nullptr},
 };
 
-PyType_Spec kGroupSpec = {"GameBase.AmbSndGroupType", sizeof(AmbGroupObject), 0,
+PyType_Spec kGroupSpec = {"AmbSndGroupType", sizeof(AmbGroupObject), 0,
                           Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_DISALLOW_INSTANTIATION, kGroupSlots};
 
 // ---- AmbSndListType
@@ -192,7 +192,7 @@ PyType_Slot kListSlots[] = {
     {0, nullptr},
 };
 
-PyType_Spec kListSpec = {"GameBase.AmbSndListType", sizeof(AmbListObject), 0, Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC,
+PyType_Spec kListSpec = {"AmbSndListType", sizeof(AmbListObject), 0, Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC,
                          kListSlots};
 
 }  // namespace

@@ -88,6 +88,7 @@ PyObject* Edit(PyObject* self, PyObject* const* args, Py_ssize_t nargs, const ch
         return nullptr;
     }
     gb::GridRebuild(w, op, uint32_t(index), gb::EngineClockNow());
+    PartsDropsRelease(w);  // the particles of a deleted line
     w.state |= gb::kWorldChanged;
     Py_RETURN_NONE;
 }

@@ -124,6 +124,7 @@ void Remove(gb::World& w, gb::WorldObj& o) {
 PyObject* FlushAll(PyObject* self, PyObject*) {
     gb::World& w = Wd(self);
     w.GridDrop();
+    PartsDropsRelease(w);
     while (gb::ListNode* n = w.objs.first) Remove(w, *gb::WObjOf(n));
     Py_CLEAR(reinterpret_cast<WorldListObject*>(self)->rotCallback);
     Changed(w);

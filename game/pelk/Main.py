@@ -12,6 +12,7 @@ import DemoSound
 import DemoSwarm
 import DemoText
 import DemoTitle
+import DemoWorld
 
 print("Brackenfold demo:", DemoText.Greeting(), "sys.argv =", sys.argv)
 
@@ -22,6 +23,7 @@ def update(step):
     DemoSwarm.update()
     DemoSettings.update(step)
     DemoClock.update()
+    DemoWorld.update()
 
 
 def render():
@@ -31,10 +33,13 @@ def render():
     DemoOrbit.render()
     DemoIntro.render()
     DemoScores.render()
+    DemoWorld.render()
 
 
 def on_key(vkey, down):
     if DemoScores.on_key(vkey, down):
+        return
+    if DemoWorld.on_key(vkey, down):
         return
     DemoSound.on_key(vkey, down)
     DemoSettings.on_key(vkey, down)
@@ -72,7 +77,9 @@ if App.GfxInit(0):
     DemoIntro.start()
     DemoScores.start()
     DemoClock.start()
+    DemoWorld.start()
     App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
+    DemoWorld.stop()
     DemoScores.stop()
     DemoIntro.stop()
     DemoOrbit.stop()

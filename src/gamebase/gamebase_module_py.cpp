@@ -11,6 +11,8 @@ EngineModule& GameBaseModule() {
         {kGameBaseGeometryMethods, AddGameBaseGeometryConstants},
         {kGameBaseObjectMethods, AddGameBaseObjectTypes},
         {kGameBaseWorldMethods, AddGameBaseWorldTypes},
+        {kGameBaseAmbMethods, AddGameBaseAmbTypes},
+        {nullptr, AddGameBaseParts2DType},
     });
     return m;
 }

@@ -25,4 +25,11 @@ bool AddGameBaseObjectTypes(PyObject* module);
 extern const PyMethodDef kGameBaseWorldMethods[];
 bool AddGameBaseWorldTypes(PyObject* module);
 
+// Ambient sound lists and their groups (gamebase/amb_snd_py.cpp).
+extern const PyMethodDef kGameBaseAmbMethods[];
+bool AddGameBaseAmbTypes(PyObject* module);
+
+// The free-standing particle system Parts2D (gamebase/parts2d_py.cpp).
+bool AddGameBaseParts2DType(PyObject* module);
+
 }  // namespace script

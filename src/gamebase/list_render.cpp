@@ -23,6 +23,10 @@ bool AnimFrameAt(const AnimRef& a, double f, int64_t* frame) {
         const size_t len = a.frames->size();
         if (len == 0) return false;
         const double k = std::isfinite(f) ? std::floor(f) : 0.0;
+        if (k >= 0 && k < double(len)) {  // the common case, without a division
+            *frame = (*a.frames)[static_cast<size_t>(k)];
+            return true;
+        }
         double m = std::fmod(k, double(len));
         if (m < 0) m += double(len);
         size_t i = static_cast<size_t>(m);

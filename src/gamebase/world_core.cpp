@@ -4,11 +4,14 @@
 
 #include <cmath>
 
+#include "gamebase/world_parts.h"
+
 namespace gb {
 
 // ---- grid
 
 void World::GridDrop() {
+    PartsFlushAll(*this);  // the particles live in the cells
     for (ListNode* n = objs.first; n; n = n->next) {
         WorldObj& o = *WObjOf(n);
         if (!(o.flags & kWLinked)) continue;

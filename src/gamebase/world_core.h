@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gamebase/obj_core.h"
+#include "gamebase/world_part_pool.h"
 
 namespace gb {
 
@@ -82,8 +83,13 @@ struct WorldObj {
     uint32_t cMask = 0, cMask2 = 0, collMask = 0;
     float fAInd = 0, fASpeed = 0, fASpeedBk = 0, fASpeedOvr = 0;
     uint32_t animLen = 0;             // frames the animation step runs over (0: no step)
-    const gfx::Page* page = nullptr;  // the page behind aPage when it is one
-    AnimRef anim;                     // what aInds names
+    gfx::Page* page = nullptr;  // the page behind aPage when it is one
+    AnimRef anim;               // what aInds names
+    // What the other layers' pages and animations name, kept in step with
+    // their references so drawing never looks at script objects.
+    gfx::Page *page2 = nullptr, *pageD = nullptr, *pageBk = nullptr, *pageOvr = nullptr;
+    AnimRef anim2, anim20, animD, animBk, animOvr;
+    uint32_t renderSlot = 0;  // 1 + its index in the world's render list (0: none)
     Spring spring;
     int16_t rPass = 0;
     uint8_t aMode = 1, aMode2 = 1, aModeBk = 1, aModeOvr = 1;
@@ -113,6 +119,7 @@ inline void WorldObjAnimLenUpdate(WorldObj& o) {
 
 struct Cell {
     NodeList objs;          // linked objects; new ones at the front
+    WorldPart* parts = nullptr;  // its particles; new ones at the front
     uint32_t lockTime = 0;  // nothing falls or slides in before this time
     uint32_t temp = 0;      // 31-bit temperature time stamp
     bool flag = false;
@@ -129,8 +136,29 @@ struct WorldParams {
     float partsAirMult = 0, partsResp = 0;
 };
 
+// One entry of a world's render list: a cell's particles (kind 0, found
+// again by its coordinates, so grid changes between sorting and drawing are
+// harmless) or an object (kind 1; the entry is cleared when the object
+// leaves the world).
+constexpr uint8_t kRenderCell = 0, kRenderObj = 1;
+struct RenderEntry {
+    WorldObj* obj;
+    uint32_t cellX, cellY;
+    int32_t x, y;  // screen position, grid origin included
+    uint8_t kind;
+    int8_t pass;
+};
+
 constexpr uint8_t kWorldChanged = 0x1;
 constexpr uint8_t kWorldRotating = 0x2;
+
+// The quarter turn of the whole grid (world_rotate.h): progress runs from 0
+// toward +1 or -1 at `rate` quarter turns per time unit; the centre cell is
+// where drawing pivots.
+struct WorldRot {
+    float progress = 0, rate = 0;
+    float cx = 0, cy = 0;
+};
 
 // The number of significant bits of v: the row stride of a grid v cells
 // wide is 1 << RowShift(v), always more than v.
@@ -146,8 +174,11 @@ public:
     int32_t scrX = 0, scrY = 0;
     uint32_t dirBottom = kDirBottom;
     uint8_t state = 0;
+    WorldRot rot;
     bool created = false;  // the constructor has run at least once
     NodeList objs;
+    WorldParts parts;                     // the particles, newest first, and their pool
+    std::vector<RenderEntry> renderList;  // refilled by ListRenderSort
 
     World() = default;
     World(const World&) = delete;
@@ -157,8 +188,8 @@ public:
     // into the old grid are unlinked from it first (without locking: the
     // cells they stood in are gone).
     void Create(const WorldParams& params, uint32_t now);
-    // Unlinks every object from its cell (without locking) and drops the
-    // grid: the sizes become 0.
+    // Unlinks every object from its cell (without locking), releases every
+    // particle and drops the grid: the sizes become 0.
     void GridDrop();
 
     bool InGrid(int64_t x, int64_t y) const {
@@ -205,9 +236,17 @@ public:
         o.world = this;
     }
     void Detach(WorldObj& o, uint32_t now) {
+        RenderForget(o);
         Unlink(o, now);
         objs.Unlink(&o.link);
         o.world = nullptr;
+    }
+    // Clears the object's render list entry, so the list never points at an
+    // object that left the world.
+    void RenderForget(WorldObj& o) {
+        const uint32_t slot = o.renderSlot;
+        o.renderSlot = 0;
+        if (slot && slot <= renderList.size() && renderList[slot - 1].obj == &o) renderList[slot - 1].obj = nullptr;
     }
     // Moves an object to another cell, keeping its cell membership: a
     // linked object leaves its old cell (with the lock rule) and joins the

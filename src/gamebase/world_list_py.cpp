@@ -6,6 +6,7 @@
 
 #include "gamebase/engine_clock.h"
 #include "gamebase/gamebase_parts.h"
+#include "gamebase/world_parts.h"
 #include "gamebase/world_py.h"
 
 #include <structmember.h>
@@ -80,6 +81,7 @@ int WorldInit(PyObject* self, PyObject* args, PyObject* kwargs) {
     p.cMaskReciveShadow = uint32_t(recv);
     p.partsListMax = uint32_t(pmax);
     W(self)->world.Create(p, gb::EngineClockNow());
+    PartsDropsRelease(W(self)->world);
     return 0;
 }
 
@@ -87,10 +89,16 @@ int WorldTraverse(PyObject* self, visitproc visit, void* arg) {
     Py_VISIT(Py_TYPE(self));
     for (gb::ListNode* n = W(self)->world.objs.first; n; n = n->next) Py_VISIT(WSelf(*gb::WObjOf(n)));
     Py_VISIT(W(self)->rotCallback);
+    for (gb::WorldPart* p = W(self)->world.parts.newest; p; p = p->older) {
+        Py_VISIT(p->pageRef);
+        Py_VISIT(p->dataRef);
+    }
     return 0;
 }
 
 int WorldClear(PyObject* self) {
+    gb::PartsFlushAll(W(self)->world);
+    PartsDropsRelease(W(self)->world);
     ReleaseObjects(W(self)->world);
     Py_CLEAR(W(self)->rotCallback);
     return 0;
@@ -206,7 +214,8 @@ PyMemberDef kWorldMembers[] = {
 PyMethodDef* WorldMethods() {
     static std::vector<PyMethodDef> table = [] {
         std::vector<PyMethodDef> t;
-        for (const PyMethodDef* part : {kWorldListMethods, kWorldCellMethods, kWorldMotionMethods, kWorldFallMethods}) {
+        for (const PyMethodDef* part : {kWorldListMethods, kWorldCellMethods, kWorldMotionMethods, kWorldFallMethods,
+                                        kWorldEditMethods, kWorldRenderMethods, kWorldPartsMethods}) {
             for (const PyMethodDef* m = part; m->ml_name; ++m) t.push_back(*m);
         }
         t.push_back({nullptr, nullptr, 0, nullptr});

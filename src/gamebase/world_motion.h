@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gamebase/world_core.h"
+#include "gamebase/world_parts.h"
 
 namespace gb {
 
@@ -67,6 +68,9 @@ void WorldGlide(World& w, WorldObj& o, float t, bool quiet, Sink& sink) {
         // A move without a direction has nowhere to go: it ends at once.
         WorldArrive(o, !quiet, sink);
         return;
+    }
+    if (w.parts.count) {
+        if (Cell* c = w.CellOf(o)) PartsAirPush(w, *c, d, v);
     }
     float& h = (d & kDirMaskVert) ? o.shY : o.shX;
     const float before = h;

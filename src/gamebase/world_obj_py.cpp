@@ -19,34 +19,53 @@ gb::WorldObj& O(PyObject* self) { return WCoreOf(self); }
 
 using RefField = gb::ScriptRef gb::WorldObj::*;
 
-// Sets a reference field (null or None stores None). The main page and
-// animation refresh the views the cycle reads.
+}  // namespace
+
+gfx::Page* PageView(PyObject* value) {
+    PyTypeObject* pt = PageTypeGet();
+    return value && pt && PyObject_TypeCheck(value, pt) ? reinterpret_cast<PageObject*>(value)->page : nullptr;
+}
+
+gb::AnimRef AnimView(PyObject* value) {
+    gb::AnimRef a;
+    PyTypeObject* at = AnimTypeGet();
+    if (!value) {
+        a.kind = gb::AnimKind::kNone;
+    } else if (at && PyObject_TypeCheck(value, at)) {
+        a.kind = gb::AnimKind::kSeq;
+        a.frames = reinterpret_cast<AnimObject*>(value)->indices;
+    } else if (PyLong_Check(value)) {
+        int overflow = 0;
+        const long long v = PyLong_AsLongLongAndOverflow(value, &overflow);
+        a.kind = overflow ? gb::AnimKind::kOther : gb::AnimKind::kInt;
+        a.value = overflow ? 0 : v;
+    } else {
+        a.kind = gb::AnimKind::kOther;
+    }
+    return a;
+}
+
+namespace {
+
+// Sets a reference field (null or None stores None). Pages and animations
+// refresh the views that the cycle and the drawing read.
 void RefSet(gb::WorldObj& o, RefField f, PyObject* value) {
     if (value == Py_None) value = nullptr;
     PyObject* old = o.*f;
     Py_XINCREF(value);
     o.*f = value;
-    if (f == &gb::WorldObj::aPage) {
-        PyTypeObject* pt = PageTypeGet();
-        o.page = value && pt && PyObject_TypeCheck(value, pt) ? reinterpret_cast<PageObject*>(value)->page : nullptr;
-    } else if (f == &gb::WorldObj::aInds) {
-        gb::AnimRef a;
-        PyTypeObject* at = AnimTypeGet();
-        if (!value) {
-            a.kind = gb::AnimKind::kNone;
-        } else if (at && PyObject_TypeCheck(value, at)) {
-            a.kind = gb::AnimKind::kSeq;
-            a.frames = reinterpret_cast<AnimObject*>(value)->indices;
-        } else if (PyLong_Check(value)) {
-            int overflow = 0;
-            const long long v = PyLong_AsLongLongAndOverflow(value, &overflow);
-            a.kind = overflow ? gb::AnimKind::kOther : gb::AnimKind::kInt;
-            a.value = overflow ? 0 : v;
-        } else {
-            a.kind = gb::AnimKind::kOther;
-        }
-        o.anim = a;
-    }
+    using W = gb::WorldObj;
+    if (f == &W::aPage) o.page = PageView(value);
+    else if (f == &W::aPage2) o.page2 = PageView(value);
+    else if (f == &W::dPage) o.pageD = PageView(value);
+    else if (f == &W::aPageBk) o.pageBk = PageView(value);
+    else if (f == &W::aPageOvr) o.pageOvr = PageView(value);
+    else if (f == &W::aInds) o.anim = AnimView(value);
+    else if (f == &W::aInds2) o.anim2 = AnimView(value);
+    else if (f == &W::aInds20) o.anim20 = AnimView(value);
+    else if (f == &W::dInds) o.animD = AnimView(value);
+    else if (f == &W::aIndsBk) o.animBk = AnimView(value);
+    else if (f == &W::aIndsOvr) o.animOvr = AnimView(value);
     gb::WorldObjAnimLenUpdate(o);
     Py_XDECREF(old);  // last: it may run script code
 }
@@ -382,6 +401,7 @@ constexpr int kFast = METH_FASTCALL;
 constexpr int kNo = METH_NOARGS;
 
 PyMethodDef kWObjMethods[] = {
+    {"ObjRender", FastFunc(WorldObjRenderPy), kFast, kWorldObjRenderDoc},
     {"EvSet", FastFunc(EvSet), kFast,
      "EvSet(slot, handler, data=0.0) -> previous handler\n"
      "Puts a handler (None empties) and its float datum into event slot 0..9 (WEv...)."},

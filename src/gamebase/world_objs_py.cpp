@@ -124,6 +124,7 @@ void Remove(gb::World& w, gb::WorldObj& o) {
 PyObject* FlushAll(PyObject* self, PyObject*) {
     gb::World& w = Wd(self);
     w.GridDrop();
+    PartsDropsRelease(w);
     while (gb::ListNode* n = w.objs.first) Remove(w, *gb::WObjOf(n));
     Py_CLEAR(reinterpret_cast<WorldListObject*>(self)->rotCallback);
     Changed(w);
@@ -212,7 +213,7 @@ PyObject* ListCollide(PyObject* self, PyObject*) {
             PyRef r(PyObject_Vectorcall(h.get(), argv + 1, 2 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
             if (!r) {
                 // Printed and ignored; an exit request ends the pass.
-                if (PyErr_ExceptionMatches(PyExc_SystemExit)) return nullptr;
+                if (ExitRequestPending()) return nullptr;
                 ReportScriptError();
                 continue;
             }

@@ -42,6 +42,20 @@ bool AddWorldBaseType(PyObject* module);
 // animation and AmbSnd to None; released references may run script code.
 void WorldObjRefsClear(gb::WorldObj& o);
 
+// What a page reference names: the page, or null for anything else.
+gfx::Page* PageView(PyObject* value);
+// What an animation reference names: an animation's frames, an integer
+// frame number (one too large for 64 bits counts as anything else), or
+// anything else; kNone for null.
+gb::AnimRef AnimView(PyObject* value);
+
+// GameBase.WorldBaseType.ObjRender (gamebase/world_render_py.cpp).
+PyObject* WorldObjRenderPy(PyObject* self, PyObject* const* args, Py_ssize_t nargs);
+extern const char kWorldObjRenderDoc[];
+
+// Releases the references that the world's particles let go of.
+void PartsDropsRelease(gb::World& w);
+
 // Announces an object in its cell: the WEvObjHere handlers of the other
 // objects linked there are called with (that object, obj). Shadow objects
 // are never announced.
@@ -72,5 +86,8 @@ extern const PyMethodDef kWorldListMethods[];
 extern const PyMethodDef kWorldCellMethods[];
 extern const PyMethodDef kWorldMotionMethods[];
 extern const PyMethodDef kWorldFallMethods[];
+extern const PyMethodDef kWorldEditMethods[];
+extern const PyMethodDef kWorldRenderMethods[];
+extern const PyMethodDef kWorldPartsMethods[];
 
 }  // namespace script

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gfx/cust_img.h"
+#include "gfx/cust_img_py.h"
 #include "gfx/ddraw_parts.h"
 #include "gfx/page_py.h"
 #include "platform/atomic_file.h"
@@ -321,9 +322,17 @@ PyType_Slot kImg24Slots[] = {
 };
 PyType_Spec kImg24Spec = {"CustImg.ImgType", sizeof(Img24Object), 0, Py_TPFLAGS_DEFAULT, kImg24Slots};
 
-bool AddCustImgTypes(PyObject* module) { return AddType(module, &kImg24Spec) != nullptr; }
+PyTypeObject* g_img24Type = nullptr;
+
+bool AddCustImgTypes(PyObject* module) {
+    g_img24Type = reinterpret_cast<PyTypeObject*>(AddType(module, &kImg24Spec));
+    return g_img24Type != nullptr;
+}
 
 }  // namespace
+
+PyTypeObject* CustImg24TypeGet() { return g_img24Type; }
+gfx::CustImage24& CustImg24Of(PyObject* o) { return I24(o); }
 
 bool AddDDrawCustImgType(PyObject* module) { return AddType(module, &kImg32Spec) != nullptr; }
 

@@ -11,6 +11,7 @@
 
 #include "gfx/gfx_device.h"
 #include "gfx/gl/gl_backend.h"
+#include "gfx/pixel_dither.h"
 #include "gfx/soft/soft_backend.h"
 #include "platform/gl_context.h"
 
@@ -112,7 +113,17 @@ void Upload(benchmark::State& state, PixelFormat f) {
 }
 
 void BM_UploadA8R8G8B8(benchmark::State& s) { Upload(s, PixelFormat::kA8R8G8B8); }
-void BM_UploadA4R4G4B4Dithered(benchmark::State& s) { Upload(s, PixelFormat::kA4R4G4B4); }
+// The dithered upload with each kernel of the diffusion (0 scalar, 1 SSE2,
+// 2 AVX-512); kernels this processor lacks are skipped.
+void BM_UploadA4R4G4B4Dithered(benchmark::State& s) {
+    const DitherKernel before = DitherKernelSelected();
+    if (!DitherKernelSelect(DitherKernel(s.range(0)))) {
+        s.SkipWithError("kernel not available here");
+        return;
+    }
+    Upload(s, PixelFormat::kA4R4G4B4);
+    DitherKernelSelect(before);
+}
 void BM_UploadMemcpy(benchmark::State& state) {
     std::vector<uint8_t> a(256 * 256 * 4, 1), b(256 * 256 * 4);
     for (auto _ : state) {
@@ -122,7 +133,7 @@ void BM_UploadMemcpy(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.size()));
 }
 BENCHMARK(BM_UploadA8R8G8B8);
-BENCHMARK(BM_UploadA4R4G4B4Dithered);
+BENCHMARK(BM_UploadA4R4G4B4Dithered)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_UploadMemcpy);
 
 // A frame of N quads with random textures and positions: queueing plus the

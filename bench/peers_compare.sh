@@ -7,7 +7,10 @@
 # written as a game script (bench/sprites, run by the engine headless with
 # BRACKENFOLD_RENDER=soft or gl: script_soft, script_gl), and that scene with
 # the sprites as free objects moved by ListCycle and drawn by ListRenderPlain
-# (BF_SPRITES_LIST=1: list_soft, list_gl). Peers: pygame's
+# (BF_SPRITES_LIST=1: list_soft, list_gl), and as particles of a Parts2D
+# cycled and drawn by one call each (parts_soft, parts_gl) next to the same
+# particles moved and drawn in a Python loop (partsloop_soft, partsloop_gl);
+# spinparts_* and spinloop_* turn every particle as well. Peers: pygame's
 # Python blit loop, LÖVE's Lua draw loop with interleaved textures
 # (love_draw) and sorted by texture (love_drawgrouped), and LÖVE's
 # SpriteBatch (love_batch).
@@ -22,15 +25,15 @@ sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(2000 20000)
 peers=${PEERS:-/work/shared/peers}
 rounds=${ROUNDS:-3}
-variants=(${VARIANTS:-soft script_soft list_soft pygame gl script_gl list_gl love_draw love_drawgrouped love_batch})
+variants=(${VARIANTS:-soft script_soft list_soft parts_soft partsloop_soft pygame gl script_gl list_gl parts_gl partsloop_gl love_draw love_drawgrouped love_batch})
 export SDL_AUDIODRIVER=dummy BRACKENFOLD_VSYNC=0
 
 fps_engine() {  # backend N
     SDL_VIDEODRIVER=offscreen "$build/bench/bench_gfx" --benchmark_filter="Sprites$1/$2/" \
         --benchmark_min_time=3 2>/dev/null | sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
 }
-fps_script() {  # render N [list]
-    BF_SPRITES_N=$2 BF_SPRITES_LIST=${3:-} BRACKENFOLD_DATA="$build/bench/sprites" BRACKENFOLD_VIDEO=headless \
+fps_script() {  # render N [list] [parts kind] [parts loop]
+    BF_SPRITES_N=$2 BF_SPRITES_LIST=${3:-} BF_SPRITES_PARTS=${4:-} BF_SPRITES_PARTS_LOOP=${5:-} BRACKENFOLD_DATA="$build/bench/sprites" BRACKENFOLD_VIDEO=headless \
         BRACKENFOLD_AUDIO=null BRACKENFOLD_RENDER=$1 "$build/brackenfold" 2>/dev/null |
         sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
 }
@@ -49,6 +52,10 @@ fps_of() {  # variant N
     script_gl) fps_script gl "$2" ;;
     list_soft) fps_script soft "$2" 1 ;;
     list_gl) fps_script gl "$2" 1 ;;
+    parts_soft | parts_gl) fps_script "${1#parts_}" "$2" "" move ;;
+    partsloop_soft | partsloop_gl) fps_script "${1#partsloop_}" "$2" "" move 1 ;;
+    spinparts_soft | spinparts_gl) fps_script "${1#spinparts_}" "$2" "" spin ;;
+    spinloop_soft | spinloop_gl) fps_script "${1#spinloop_}" "$2" "" spin 1 ;;
     pygame) fps_pygame "$2" ;;
     love_*) fps_love "${1#love_}" "$2" ;;
     esac

@@ -15,10 +15,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gfx::SeqResource seq(buf.data(), buf.size());
     gfx::Frame f;
     const uint32_t n = seq.Count() < 4096 ? seq.Count() : 4096;
+    // Lookups are binary searches: every name finds itself only in a table
+    // whose names are in order (by length, then case-folded bytes); in any
+    // table a name found is the one asked for.
+    bool ordered = true;
+    for (uint32_t i = 0; i < n && ordered; ++i) {
+        const std::string_view name = seq.NameGet(i);
+        if (name.empty()) ordered = false;
+        if (i == 0 || !ordered) continue;
+        const std::string_view prev = seq.NameGet(i - 1);
+        const int cmp = prev.size() != name.size()
+                            ? (prev.size() < name.size() ? -1 : 1)
+                            : gfx::NameCompare(reinterpret_cast<const uint8_t*>(prev.data()),
+                                               reinterpret_cast<const uint8_t*>(name.data()), name.size());
+        if (cmp >= 0) ordered = false;
+    }
+    if (n != seq.Count()) ordered = false;
     for (uint32_t i = 0; i < n; ++i) {
         seq.FrameGet(i, &f);
-        std::string_view name = seq.NameGet(i);
-        if (seq.Find(name) == seq.Count() && !name.empty()) __builtin_trap();  // every name finds itself
+        const std::string_view name = seq.NameGet(i);
+        const uint32_t at = seq.Find(name);
+        if (at != seq.Count() && seq.NameGet(at).size() != name.size()) __builtin_trap();
+        if (ordered && at != i) __builtin_trap();
     }
     seq.FrameGet(seq.Count(), &f);
     seq.FrameGet(0xFFFFFFFFu, &f);

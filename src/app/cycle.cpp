@@ -1,11 +1,14 @@
 #include "app/cycle.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/app_host.h"
 #include "app/dev_loop.h"
 #include "app/device_hooks.h"
+#include "app/host.h"
 #include "app/main_window.h"
+#include "platform/end_requests.h"
 #include "platform/video.h"
 
 namespace app {
@@ -23,6 +26,21 @@ uint64_t& FrameLimit() {
 }
 
 }  // namespace
+
+bool EndRequested() { return platform::MappingLost() || platform::TerminationSignal() != 0; }
+
+int EndRequestStatus() {
+    if (const char* lost = platform::MappingLost()) {
+        std::fprintf(stderr, "brackenfold: the storage \"%s\" was cut short on disk while the game ran; the game ends\n",
+                     lost);
+        return kExitNoContent;
+    }
+    if (const int sig = platform::TerminationSignal()) {
+        std::fprintf(stderr, "brackenfold: %s received; the game ends\n", platform::TerminationSignalName());
+        return 128 + sig;
+    }
+    return 0;
+}
 
 uint64_t FramesRun() { return g_framesRun; }
 void SetFrameLimit(uint64_t frames) { FrameLimit() = frames; }
@@ -50,6 +68,7 @@ void FrameStep(uint32_t step, CycleHandlers& handlers) {
     ++g_framesRun;
     DevPoll();
     if (FrameLimit() && g_framesRun >= FrameLimit()) h.flags &= ~kFlagCycleRunning;
+    if (EndRequested()) h.flags &= ~kFlagCycleRunning;
     // A stopped cycle ends without waiting for the user.
     if (!active && (h.flags & kFlagCycleRunning)) WaitForMessage();
 }
@@ -60,8 +79,9 @@ void RunFrameLoop(CycleHandlers& handlers) {
     h.flags |= kFlagCycleRunning | kFlagDropQueuedClose;
     h.lastTick = video.TimeMs();
     if (FrameLimit() && g_framesRun >= FrameLimit()) h.flags &= ~kFlagCycleRunning;
-    // A reload asked for ends every cycle until the pass is over.
-    if (DevReloadPending()) h.flags &= ~kFlagCycleRunning;
+    // A reload asked for ends every cycle until the pass is over, and so
+    // does a request to end the process.
+    if (DevReloadPending() || EndRequested()) h.flags &= ~kFlagCycleRunning;
     for (;;) {
         platform::WindowMessage msg;
         // Messages are taken only while the cycle runs; one that arrives

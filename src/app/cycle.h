@@ -18,6 +18,14 @@ void RunFrameLoop(CycleHandlers& handlers);
 // window waits for a message before the next frame.
 void FrameStep(uint32_t step, CycleHandlers& handlers);
 
+// True once the process was asked to end from outside: a termination
+// signal, or a storage cut short on disk while mapped. Every cycle ends,
+// CycleRun raises SystemExit and no further pass starts.
+bool EndRequested();
+// The exit status for that end (128 + the signal's number, or 2 for a
+// lost storage), after a one-line reason on stderr; 0 when not asked.
+int EndRequestStatus();
+
 // Frames run so far in this process, and the limit after which every cycle
 // ends (0: none). The limit starts as BRACKENFOLD_FRAMES.
 uint64_t FramesRun();

@@ -11,22 +11,52 @@ namespace {
 
 // Calls the callables CycleRun stored in the host. Update and render are
 // always called (a wrong one prints its error every frame); a missing
-// handler is not called.
+// handler is not called. A handler that asks to exit (sys.exit,
+// KeyboardInterrupt) ends the cycle: no handler is called after it, and
+// CycleRun raises the request again so it ends Main as it would there.
 class ScriptCycleHandlers : public app::CycleHandlers {
 public:
+    ~ScriptCycleHandlers() override {
+        Py_XDECREF(exitType_);
+        Py_XDECREF(exitValue_);
+        Py_XDECREF(exitTrace_);
+    }
     void Key(uint8_t vkey, bool down) override {
-        ScriptCall(app::Host().cbKey, "(ii)", static_cast<int>(vkey), down ? 1 : 0);
+        if (!Ended()) Check(ScriptCall(app::Host().cbKey, "(ii)", static_cast<int>(vkey), down ? 1 : 0));
     }
     void MouseButton(int32_t x, int32_t y, int button, bool down) override {
-        ScriptCall(app::Host().cbMouseButton, "(iiii)", x, y, button, down ? 1 : 0);
+        if (!Ended()) Check(ScriptCall(app::Host().cbMouseButton, "(iiii)", x, y, button, down ? 1 : 0));
     }
-    void MouseMove(int32_t x, int32_t y) override { ScriptCall(app::Host().cbMouseMove, "(ii)", x, y); }
+    void MouseMove(int32_t x, int32_t y) override {
+        if (!Ended()) Check(ScriptCall(app::Host().cbMouseMove, "(ii)", x, y));
+    }
     void JoyKey(int key, bool pressed) override {
-        ScriptCall(app::Host().cbJoystick, "(ii)", key, pressed ? 1 : 0);
+        if (!Ended()) Check(ScriptCall(app::Host().cbJoystick, "(ii)", key, pressed ? 1 : 0));
     }
-    void Update(int32_t step) override { ScriptCall(app::Host().cbUpdate, "(i)", step); }
-    void Render() override { ScriptCall(app::Host().cbRender, "()"); }
+    void Update(int32_t step) override {
+        if (!Ended()) Check(ScriptCall(app::Host().cbUpdate, "(i)", step));
+    }
+    void Render() override {
+        if (!Ended()) Check(ScriptCall(app::Host().cbRender, "()"));
+    }
     void ClearPendingError() override { PyErr_Clear(); }
+
+    bool Ended() const { return exitType_ != nullptr; }
+    // Makes the kept exit request the pending exception again.
+    void RaiseExit() {
+        PyErr_Restore(exitType_, exitValue_, exitTrace_);
+        exitType_ = exitValue_ = exitTrace_ = nullptr;
+    }
+
+private:
+    void Check(bool called) {
+        if (called) return;
+        PyErr_Fetch(&exitType_, &exitValue_, &exitTrace_);
+        app::Host().flags &= ~app::kFlagCycleRunning;
+    }
+    PyObject* exitType_ = nullptr;
+    PyObject* exitValue_ = nullptr;
+    PyObject* exitTrace_ = nullptr;
 };
 
 struct Callables {
@@ -74,6 +104,16 @@ PyObject* CycleRun(PyObject*, PyObject* args) {
     ScriptCycleHandlers handlers;
     app::RunFrameLoop(handlers);
     Store(outer);
+    if (handlers.Ended()) {
+        handlers.RaiseExit();
+        return nullptr;
+    }
+    // Asked to end from outside (a signal, a storage lost): Main ends as
+    // after sys.exit(), its finally blocks run, and the pass shuts down.
+    if (app::EndRequested()) {
+        PyErr_SetNone(PyExc_SystemExit);
+        return nullptr;
+    }
     Py_RETURN_NONE;
 }
 
@@ -106,7 +146,9 @@ const PyMethodDef kAppCycleMethods[] = {
      "Runs the frame loop until CycleStop, CycleReStart, the window's close button or "
      "the frame limit ends it: each frame calls update(step) with the frame's step in "
      "ms, then render(); key(vkey, down), button(x, y, button, down), move(x, y) and "
-     "joystick(key, pressed) receive input events."},
+     "joystick(key, pressed) receive input events. SystemExit or KeyboardInterrupt "
+     "raised in a handler ends the cycle and is raised again by CycleRun; so is "
+     "SystemExit when the process is asked to end (SIGTERM, SIGINT, SIGHUP)."},
     {"CycleStop", CycleStop, METH_NOARGS,
      "CycleStop()\n"
      "Ends the running frame cycle at its next idle moment; CycleRun then returns."},

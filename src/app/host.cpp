@@ -5,10 +5,12 @@
 #include "app/app_host.h"
 #include "app/command_line.h"
 #include "app/config_dialog.h"
+#include "app/cycle.h"
 #include "app/dev_loop.h"
 #include "app/host_devices.h"
 #include "app/settings.h"
 #include "app/usage.h"
+#include "platform/end_requests.h"
 #include "platform/paths.h"
 #include "script/engine_modules.h"
 #include "script/interpreter.h"
@@ -92,15 +94,22 @@ bool HostInit(const std::vector<std::string>& argv, int iconId) {
     return true;
 }
 
-bool RunMain() {
-    Host().restartMode = kReStartModeNone;
+bool RunMain(int* status) {
+    AppHost& h = Host();
+    h.restartMode = kReStartModeNone;
+    *status = kExitOk;
     PyObject* mainMod = PyImport_AddModule("__main__");  // borrowed
     PyObject* globals = mainMod ? PyModule_GetDict(mainMod) : nullptr;
-    if (!globals) return script::ReportScriptError();
-    PyObject* r = PyRun_String("import Main", Py_file_input, globals, globals);
-    if (!r) return script::ReportScriptError();
-    Py_DECREF(r);
-    return true;
+    PyObject* r = globals ? PyRun_String("import Main", Py_file_input, globals, globals) : nullptr;
+    if (r) {
+        Py_DECREF(r);
+        return true;
+    }
+    const bool exitAsked = script::ExitRequestPending();
+    // Ctrl+C ends the game, whatever restart the script asked for before.
+    if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) h.restartMode = kReStartModeNone;
+    *status = script::ReportMainEnd();
+    return exitAsked;
 }
 
 void HostShutdown() {
@@ -133,6 +142,8 @@ int EngineMain(int argc, char** argv) {
         std::fprintf(stderr, "brackenfold: the configuration dialog needs a display: %s\n", why.c_str());
         return 1;
     }
+    // Before any backend starts, so SDL leaves the signals to the engine.
+    platform::EndRequestsCatch();
     svc::TheEventLog().Load(h.exeDir);
     SettingsLoad();
     int status = kExitOk;
@@ -150,10 +161,7 @@ int EngineMain(int argc, char** argv) {
             DevPassBegin();
             if (!HostInit(args, 100)) {
                 status = kExitEngineFailed;
-            } else if (RunMain()) {
-                status = kExitOk;
-            } else {
-                status = kExitScriptFailed;
+            } else if (!RunMain(&status)) {
                 DevShowMainFailure();
             }
             HostShutdown();
@@ -161,6 +169,11 @@ int EngineMain(int argc, char** argv) {
         DevPassEnd();
         gl::TheStorageSet().Close();
         SettingsSave();
+        // A signal or a lost storage ends the process after this pass.
+        if (EndRequested()) {
+            status = EndRequestStatus();
+            break;
+        }
         // A saved file of a game run from folders: a fresh pass, whatever
         // the script asked for.
         if (DevReloadPending()) continue;

@@ -10,9 +10,11 @@ namespace app {
 // Fills the paths, creates the shared data folder, starts the interpreter
 // with `argv` and creates the nine engine modules. True when all are ready.
 bool HostInit(const std::vector<std::string>& argv, int iconId);
-// Runs "import Main" in __main__; an escaping exception is printed and
-// the result is false (SystemExit counts as a normal end).
-bool RunMain();
+// Runs "import Main" in __main__ and sets `status` to the pass's exit
+// status. An escaping exception is printed and the result is false;
+// SystemExit and KeyboardInterrupt count as a normal end (see
+// script::ReportMainEnd for their statuses).
+bool RunMain(int* status);
 // Releases everything HostInit and the script made; safe after a failed init.
 void HostShutdown();
 
@@ -27,6 +29,8 @@ enum ExitStatus : int {
                              // dialog was asked for and no display can show it
     kExitNoContent = 2,      // a required storage or the string table is missing or damaged
     kExitEngineFailed = 3,   // the interpreter or an engine module could not start
+    // sys.exit(n) gives n; KeyboardInterrupt 130; a termination signal
+    // 128 + its number.
 };
 
 // The process entry: command line (--help and --version print and end),

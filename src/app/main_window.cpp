@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/app_host.h"
+#include "app/cycle.h"
 #include "app/dev_loop.h"
 #include "app/device_hooks.h"
 #include "app/window_proc.h"
@@ -148,7 +149,7 @@ void WaitForMessage() {
     platform::WindowMessage m;
     // The wait is sliced so requests from a second instance are seen too.
     while (!PeekMessage(&m)) {
-        if (platform::Video().WaitMessage(100)) return;
+        if (platform::Video().WaitMessage(100) || EndRequested()) return;
         // A game's folder saved while the window is in the background.
         if (DevPoll()) return;
     }

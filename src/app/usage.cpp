@@ -38,8 +38,10 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 the game ran; 1 the game's Main ended with an error (or the\n"
     "configuration dialog has no display to show on); 2 a\n"
-    "required storage or the string table is missing or damaged; 3 the\n"
-    "interpreter or an engine module could not start.\n";
+    "required storage or the string table is missing or damaged (or was cut\n"
+    "short while the game ran); 3 the interpreter or an engine module could not\n"
+    "start; sys.exit(N) N; KeyboardInterrupt 130; SIGTERM, SIGINT, SIGHUP\n"
+    "128 + the signal's number.\n";
 
 }  // namespace
 

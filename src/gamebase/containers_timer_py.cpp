@@ -130,8 +130,9 @@ PyObject* TSrvAdd(PyObject* self, PyObject* const* args, Py_ssize_t n) {
 }
 
 // Calls one item that has fallen due; an exception is printed and cleared.
-void Fire(TSrvItemObject* it) {
-    if (!it->callable) return;  // emptied by the garbage collector
+// False when the callable asked to exit (the request stays pending).
+bool Fire(TSrvItemObject* it) {
+    if (!it->callable) return true;  // emptied by the garbage collector
     PyRef callable(Py_NewRef(it->callable));
     PyRef args(Py_XNewRef(it->args));
     PyRef kwargs(Py_XNewRef(it->kwargs));
@@ -147,11 +148,13 @@ void Fire(TSrvItemObject* it) {
         result = PyObject_CallNoArgs(callable.get());
     }
     if (!result) {
+        if (ExitRequestPending()) return false;
         ReportScriptError();
-        return;
+        return true;
     }
     PyErr_Clear();
     Py_DECREF(result);
+    return true;
 }
 
 // Items added by a callback take part at once: one added with delay 0
@@ -164,8 +167,10 @@ PyObject* TSrvCycle(PyObject* self, PyObject* const* args, Py_ssize_t n) {
     list.Advance(elapsed.Get());
     while (gb::TimerNode* node = list.PopDue()) {
         PyObject* item = ItemOf(node);  // the list's reference passes here
-        Fire(Item(item));
+        const bool fired = Fire(Item(item));
         Py_DECREF(item);
+        // An exit request ends the call; items still due fire at the next Cycle.
+        if (!fired) return nullptr;
     }
     Py_RETURN_NONE;
 }
@@ -192,7 +197,7 @@ PyMethodDef kTSrvMethods[] = {
      "advanced by delay ms; items due together fire in the order added."},
     {"Cycle", FastFunc(TSrvCycle), METH_FASTCALL,
      "Cycle(elapsed)\nAdvances the clock by elapsed ms and fires every item that has fallen due; exceptions are "
-     "printed and the rest still fire."},
+     "printed and the rest still fire; SystemExit and KeyboardInterrupt end the call and are raised."},
     {"Del", FastFunc(TSrvDel), METH_FASTCALL,
      "Del(item)\nCancels a pending item; ValueError when it is not pending in this service."},
     {"FlushAll", TSrvFlushAll, METH_NOARGS, "FlushAll()\nCancels every pending item."},

@@ -12,6 +12,7 @@ EngineModule& GameBaseModule() {
         {kGameBaseObjectMethods, AddGameBaseObjectTypes},
         {kGameBaseWorldMethods, AddGameBaseWorldTypes},
         {kGameBaseAmbMethods, AddGameBaseAmbTypes},
+        {nullptr, AddGameBaseParts2DType},
     });
     return m;
 }

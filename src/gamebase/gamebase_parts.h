@@ -29,4 +29,7 @@ bool AddGameBaseWorldTypes(PyObject* module);
 extern const PyMethodDef kGameBaseAmbMethods[];
 bool AddGameBaseAmbTypes(PyObject* module);
 
+// The free-standing particle system Parts2D (gamebase/parts2d_py.cpp).
+bool AddGameBaseParts2DType(PyObject* module);
+
 }  // namespace script

@@ -21,7 +21,7 @@ HandlerCalls::~HandlerCalls() {
 }
 
 bool HandlerCalls::Report() {
-    if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+    if (ExitRequestPending()) {
         // A script asking to exit is obeyed once the batch is consistent.
         PyErr_Fetch(&exitType_, &exitValue_, &exitTrace_);
         return false;

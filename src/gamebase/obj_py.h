@@ -35,7 +35,7 @@ void ObjRefsClear(gb::ObjCore& o);
 // pending error is cleared first, an exception is printed and dropped, a
 // handler returning True is removed from its slot, and a one-shot handler
 // leaves its slot before the call. A handler that asks the interpreter to
-// exit stops all further calls of this batch; Finish raises that request
+// exit (SystemExit, KeyboardInterrupt) stops all further calls of this batch; Finish raises that request
 // again for the caller to return. The argument array must have one writable
 // slot before args[0] (args[-1]): the interpreter may borrow it to call
 // bound methods without copying the arguments.
@@ -51,7 +51,7 @@ public:
     // A handler whose result is ignored: it stays in its slot whatever it
     // returns (arrival notices of world objects).
     void CallKeep(PyObject* handler, PyObject* const* args, size_t nargs);
-    // False with SystemExit set when a handler asked to exit.
+    // False with the exit request set when a handler asked to exit.
     bool Finish();
 
 private:

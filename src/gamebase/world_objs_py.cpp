@@ -213,7 +213,7 @@ PyObject* ListCollide(PyObject* self, PyObject*) {
             PyRef r(PyObject_Vectorcall(h.get(), argv + 1, 2 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
             if (!r) {
                 // Printed and ignored; an exit request ends the pass.
-                if (PyErr_ExceptionMatches(PyExc_SystemExit)) return nullptr;
+                if (ExitRequestPending()) return nullptr;
                 ReportScriptError();
                 continue;
             }

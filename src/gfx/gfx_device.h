@@ -153,7 +153,8 @@ private:
     std::vector<Matrix> trans_;
     std::vector<ClipRect> clip_;
     int currentSetup_ = kNoSetup;
-    TextureId currentTexture_ = 0;
+    TextureId currentTexture_ = 0;  // in a flush: the texture (or layer group) bound
+    std::vector<uint32_t> bindKeys_;  // in a flush: per quad of a chunk, its texture or group
     std::vector<TextureSlot> slots_;
     uint32_t growthFactor_ = 1536;
     uint32_t slotLimit_ = 0;

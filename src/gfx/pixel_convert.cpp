@@ -1,5 +1,7 @@
 #include "gfx/pixel_convert.h"
 
+#include "gfx/pixel_dither.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -195,6 +197,7 @@ void UploadIndexed(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32
                    uint32_t h, uint32_t x, uint32_t y, const void* ctx) {
     const UploadSource& s = Src(ctx);
     if (c.needsDither) {
+        if (DitherRows16(c, DitherSource::kIndexed, dst, pitch, w, h, x, y, s)) return;
         ConvertDither<ReadIndexed, 4, true>(c, dst, pitch, w, h, x, y, s);
         return;
     }
@@ -210,9 +213,9 @@ void UploadIndexed(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32
 
 void UploadRgba(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32_t w, uint32_t h,
                 uint32_t x, uint32_t y, const void* ctx) {
+    const UploadSource& s = Src(ctx);
     if (IsA8R8G8B8(c)) {
         // Bytes red, green, blue, alpha become the value 0xAARRGGBB.
-        const UploadSource& s = Src(ctx);
         for (uint32_t row = 0; row < h; ++row) {
             const uint8_t* src = s.pixels + (y + row) * size_t(s.pitch) + x * 4;
             uint8_t* out = dst + row * size_t(pitch);
@@ -223,32 +226,38 @@ void UploadRgba(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32_t 
                 std::memcpy(out + col * 4, &p, 4);
             }
         }
-    } else if (c.needsDither && Uniform16(c)) {
-        ConvertDitherUniform16<ReadRgba>(c, dst, pitch, w, h, x, y, Src(ctx));
-    } else if (c.needsDither) {
-        ConvertDither<ReadRgba, 4, false>(c, dst, pitch, w, h, x, y, Src(ctx));
+    } else if (!c.needsDither) {
+        ConvertPlain<ReadRgba>(c, dst, pitch, w, h, x, y, s);
+    } else if (DitherRows16(c, DitherSource::kRgba, dst, pitch, w, h, x, y, s)) {
+        return;  // the vector kernel did it
+    } else if (Uniform16(c)) {
+        ConvertDitherUniform16<ReadRgba>(c, dst, pitch, w, h, x, y, s);
     } else {
-        ConvertPlain<ReadRgba>(c, dst, pitch, w, h, x, y, Src(ctx));
+        ConvertDither<ReadRgba, 4, false>(c, dst, pitch, w, h, x, y, s);
     }
 }
 
 void UploadRgb(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32_t w, uint32_t h,
                uint32_t x, uint32_t y, const void* ctx) {
-    if (c.needsDither) {
-        ConvertDither<ReadRgb, 3, false>(c, dst, pitch, w, h, x, y, Src(ctx));
-    } else {
-        ConvertPlain<ReadRgb>(c, dst, pitch, w, h, x, y, Src(ctx));
+    const UploadSource& s = Src(ctx);
+    if (!c.needsDither) {
+        ConvertPlain<ReadRgb>(c, dst, pitch, w, h, x, y, s);
+    } else if (!DitherRows16(c, DitherSource::kRgb, dst, pitch, w, h, x, y, s)) {
+        ConvertDither<ReadRgb, 3, false>(c, dst, pitch, w, h, x, y, s);
     }
 }
 
 void UploadCustImg(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32_t w,
                    uint32_t h, uint32_t x, uint32_t y, const void* ctx) {
-    if (c.needsDither && Uniform16(c)) {
-        ConvertDitherUniform16<ReadCustImg>(c, dst, pitch, w, h, x, y, Src(ctx));
-    } else if (c.needsDither) {
-        ConvertDither<ReadCustImg, 4, false>(c, dst, pitch, w, h, x, y, Src(ctx));
+    const UploadSource& s = Src(ctx);
+    if (!c.needsDither) {
+        ConvertPlain<ReadCustImg>(c, dst, pitch, w, h, x, y, s);
+    } else if (DitherRows16(c, DitherSource::kCustImg, dst, pitch, w, h, x, y, s)) {
+        return;  // the vector kernel did it
+    } else if (Uniform16(c)) {
+        ConvertDitherUniform16<ReadCustImg>(c, dst, pitch, w, h, x, y, s);
     } else {
-        ConvertPlain<ReadCustImg>(c, dst, pitch, w, h, x, y, Src(ctx));
+        ConvertDither<ReadCustImg, 4, false>(c, dst, pitch, w, h, x, y, s);
     }
 }
 

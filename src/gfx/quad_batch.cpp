@@ -69,6 +69,7 @@ void GfxDevice::BatchFlush() {
         return;
     }
     if (reorder_) Reorder();
+    const bool layered = backend_->Caps().layeredTextures;
     size_t next = 0;
     const size_t total = batch_.size();
     while (next < total) {
@@ -79,7 +80,20 @@ void GfxDevice::BatchFlush() {
             next += chunk;  // the chunk is dropped
             continue;
         }
-        for (uint32_t i = 0; i < chunk; ++i) std::memcpy(v + i * 4, batch_[next + i].v, sizeof(Vertex) * 4);
+        // What a run must share besides its setup: the texture, or on a
+        // layered backend the texture's group (each quad's layer goes into
+        // its vertices' z).
+        bindKeys_.resize(chunk);
+        for (uint32_t i = 0; i < chunk; ++i) {
+            const Quad& q = batch_[next + i];
+            std::memcpy(v + i * 4, q.v, sizeof(Vertex) * 4);
+            bindKeys_[i] = q.texture;
+            uint32_t group = 0, layer = 0;
+            if (layered && kBlendSetups[q.setup].usesTexture && backend_->TextureLayer(q.texture, &group, &layer)) {
+                bindKeys_[i] = group;
+                for (int c = 0; c < 4; ++c) v[i * 4 + c].z = float(layer);
+            }
+        }
         backend_->VertexUnlock();
         currentSetup_ = kNoSetup;
         currentTexture_ = 0;
@@ -90,12 +104,12 @@ void GfxDevice::BatchFlush() {
             uint32_t run = 1;
             while (i + run < chunk) {
                 const Quad& q = batch_[next + i + run];
-                if (q.setup != first.setup || (textured && q.texture != first.texture)) break;
+                if (q.setup != first.setup || (textured && bindKeys_[i + run] != bindKeys_[i])) break;
                 ++run;
             }
-            if (textured && first.texture != 0 && first.texture != currentTexture_) {
+            if (textured && first.texture != 0 && bindKeys_[i] != currentTexture_) {
                 backend_->TextureBind(first.texture);
-                currentTexture_ = first.texture;
+                currentTexture_ = bindKeys_[i];
             }
             if (first.setup != currentSetup_) {
                 backend_->SetupApply(first.setup);

@@ -13,8 +13,9 @@
 
 namespace gfx {
 
-// One quad corner: position in logical screen pixels (z and rhw unused,
-// always 1), ARGB colour, texture coordinates.
+// One quad corner: position in logical screen pixels (rhw unused, always
+// 1; z is 1, or the texture's layer on a backend with layered textures),
+// ARGB colour, texture coordinates.
 struct Vertex {
     float x, y, z, rhw;
     uint32_t color;
@@ -39,6 +40,9 @@ struct PresentParams {
 struct BackendCaps {
     bool modulate = true;
     bool addOne = true;
+    // Textures live as layers of a few array textures (TextureLayer), so one
+    // draw can take quads of many textures.
+    bool layeredTextures = false;
 };
 
 // The staging texture a backend keeps in system memory: one texture's worth
@@ -86,6 +90,11 @@ public:
     virtual bool StagingLock(uint8_t** bits, uint32_t* pitch) = 0;
     virtual void StagingUnlock() = 0;
     virtual bool TextureUpdate(TextureId dst) = 0;  // copies the whole staging surface
+    // Layered backends: the array texture (`group`, from 1) and the layer
+    // that hold `t`. Binding any texture of a group makes every texture of
+    // the group available to a draw, each quad choosing its layer by its
+    // vertices' z. False for other backends and for texture 0.
+    virtual bool TextureLayer(TextureId, uint32_t* /*group*/, uint32_t* /*layer*/) const { return false; }
     virtual bool VertexBufferCreate(uint32_t vertices) = 0;
     virtual void VertexBufferRelease() = 0;
     virtual Vertex* VertexLock(uint32_t first, uint32_t count, LockMode mode) = 0;

@@ -25,12 +25,29 @@ public:
     void Close();
     bool IsOpen() const { return id_ != 0; }
 
+    // True when the system took the open device away (unplugged, its sound
+    // server gone: SDL reports it removed and stops it).
+    bool Lost() const;
+    // Closes the device but keeps the audio system up, so Reopen can try
+    // again later; `fill` is not called after it returns.
+    void Suspend();
+    // Opens the default output again with the rate and callback of Open.
+    // False with a reason when there is none yet.
+    bool Reopen(std::string* why);
+
 private:
     static void Callback(void* self, uint8_t* stream, int len);
+    bool OpenDevice(std::string* why);
 
+    bool systemUp_ = false;
+    int rate_ = 0;
     uint32_t id_ = 0;
     AudioFill fill_ = nullptr;
     void* context_ = nullptr;
 };
+
+// Tests: while hidden, every open device reports itself lost and none
+// opens, as after the only sound card was unplugged.
+void AudioDevicesHideForTest(bool hidden);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/file_mapping.h"
 
+#include "platform/end_requests.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -21,6 +23,9 @@ bool MapFileReadOnly(const std::string& path, MappedFile* out) {
     ::madvise(p, static_cast<size_t>(st.st_size), MADV_RANDOM);
     out->base = static_cast<const uint8_t*>(p);
     out->size = static_cast<size_t>(st.st_size);
+    // The file may be cut short behind the mapping; reads there must not
+    // end the process.
+    MappingGuard(out->base, out->size, path.c_str());
     return true;
 }
 
@@ -47,6 +52,7 @@ bool MapBytesReadOnly(std::string_view bytes, MappedFile* out) {
 }
 
 void UnmapFile(MappedFile* m) {
+    MappingUnguard(m->base);
     if (m->base) ::munmap(const_cast<uint8_t*>(m->base), m->size);
     if (m->fd >= 0) ::close(m->fd);
     *m = MappedFile{};

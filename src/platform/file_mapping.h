@@ -15,7 +15,8 @@ struct MappedFile {
 };
 
 // Opens `path` for reading and maps all of it read-only with the random-access
-// hint. An empty file opens with a null base and fails. What was made stays in
+// hint. The mapping is guarded (end_requests.h): a read of a part cut off
+// the file on disk later finds zeros and notes the file as lost. An empty file opens with a null base and fails. What was made stays in
 // `out` either way so that UnmapFile releases it.
 bool MapFileReadOnly(const std::string& path, MappedFile* out);
 // Copies `bytes` into an anonymous in-memory file and maps it read-only, so

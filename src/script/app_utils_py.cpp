@@ -173,7 +173,7 @@ PyObject* ForEach(PyObject*, PyObject* args) {
         PyRef result(PyObject_CallOneArg(fn.get(), item.get()));
         if (!result) {
             // A script asking to exit is obeyed, not printed.
-            if (PyErr_ExceptionMatches(PyExc_SystemExit)) return nullptr;
+            if (ExitRequestPending()) return nullptr;
             // Like every engine call into a script: print, clear, stop.
             ReportScriptError();
             Py_RETURN_NONE;

@@ -106,6 +106,43 @@ bool ReportScriptError() {
     return false;
 }
 
+bool ExitRequestPending() {
+    return PyErr_Occurred() &&
+           (PyErr_ExceptionMatches(PyExc_SystemExit) || PyErr_ExceptionMatches(PyExc_KeyboardInterrupt));
+}
+
+int ReportMainEnd() {
+    constexpr int kInterruptedStatus = 130;  // what a shell reports for Ctrl+C
+    if (!PyErr_Occurred()) return 0;
+    if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) {
+        ReportScriptError();
+        return kInterruptedStatus;
+    }
+    if (!PyErr_ExceptionMatches(PyExc_SystemExit)) {
+        ReportScriptError();
+        return 1;
+    }
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PyErr_NormalizeException(&type, &value, &tb);
+    PyRef typeRef(type), valueRef(value), tbRef(tb);
+    PyRef code(value ? PyObject_GetAttrString(value, "code") : nullptr);
+    PyErr_Clear();
+    if (!code || code.get() == Py_None) return 0;
+    if (PyLong_Check(code.get())) {
+        int overflow = 0;
+        const long n = PyLong_AsLongAndOverflow(code.get(), &overflow);
+        PyErr_Clear();
+        return overflow ? 1 : static_cast<int>(n);
+    }
+    // sys.exit("message"): the message is what the player sees.
+    PyRef text(PyObject_Str(code.get()));
+    const char* utf8 = text ? PyUnicode_AsUTF8(text.get()) : nullptr;
+    if (utf8) WriteStderr(std::string(utf8) + "\n");
+    PyErr_Clear();
+    return 1;
+}
+
 void ErrorReportDeveloping(bool on) {
     ErrorRepeatsFlush();
     ReportState& s = State();

@@ -73,8 +73,8 @@ void ErrorNoteAdd(const std::string& note) {
     PyErr_Restore(type, value, tb);
 }
 
-void ScriptCall(PyObject* callable, const char* format, ...) {
-    if (!callable) return;
+bool ScriptCall(PyObject* callable, const char* format, ...) {
+    if (!callable) return true;
     va_list va;
     va_start(va, format);
     PyObject* args = Py_VaBuildValue(format, va);
@@ -87,10 +87,12 @@ void ScriptCall(PyObject* callable, const char* format, ...) {
     PyObject* result = args ? PyObject_Call(callable, args, nullptr) : nullptr;
     Py_XDECREF(args);
     if (!result) {
+        if (ExitRequestPending()) return false;
         ReportScriptError();
-        return;
+        return true;
     }
     Py_DECREF(result);
+    return true;
 }
 
 }  // namespace script

@@ -24,6 +24,9 @@ public:
     // Ends all calls into the mixer.
     virtual void Stop() = 0;
     virtual const char* Name() const = 0;
+    // True while the device this output plays on is gone and the cursors
+    // advance without sound.
+    virtual bool Silenced() const { return false; }
     // Mixes the next `frames` stereo frames of a stepped output; nothing
     // for an output that runs by itself.
     virtual void Step(uint32_t frames) { (void)frames; }

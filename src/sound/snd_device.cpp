@@ -245,6 +245,11 @@ const char* SndOutputName() {
     return On() && d.output ? d.output->Name() : "off";
 }
 
+bool SndOutputSilenced() {
+    SndDevice& d = TheSndDevice();
+    return On() && d.output && d.output->Silenced();
+}
+
 SndRefillStats SndRefillStatsGet() {
     SndDevice& d = TheSndDevice();
     return SndRefillStats{d.walks.load(), d.maxGapUs.load()};

@@ -129,6 +129,9 @@ bool SndCaptureRender(uint32_t frames, std::vector<int16_t>* out);
 void SndTimeAdvance(uint32_t ms);
 // The name of the running output ("sdl", "null", "capture"), or "off".
 const char* SndOutputName();
+// True while the output's device is gone and sound runs silently until it
+// (or another) is back.
+bool SndOutputSilenced();
 
 // Timing of the refill thread: walks done and the largest gap between two
 // walks since the last reset, in microseconds.

@@ -82,7 +82,7 @@ TEST(DevLoop, ExitStatusesAndOptions) {
         const char* expect;
     } cases[] = {
         {"game ran", Case::kPacked, "print('RAN')\n", "", "", 0, "RAN"},
-        {"sys.exit", Case::kPacked, "import sys\nsys.exit(5)\n", "", "", 0, ""},
+        {"sys.exit", Case::kPacked, "import sys\nsys.exit(5)\n", "", "", 5, ""},
         {"Main raised", Case::kPacked, "raise KeyError('k')\n", "", "", 1, "KeyError"},
         {"Main does not compile", Case::kPacked, "def (:\n", "", "", 1, "SyntaxError"},
         {"no pelk", Case::kNoPelk, "", "", "", 2, "pelk.stg"},

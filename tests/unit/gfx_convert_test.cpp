@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/pixel_convert.h"
+#include "gfx/pixel_dither.h"
 
 namespace gfx {
 namespace {
@@ -250,6 +251,66 @@ TEST(PixelConvert, EveryLayoutAndFormatMatchesTheDescribedDiffusion) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace gfx
+
+namespace gfx {
+namespace {
+
+// The vector kernels against the channel-by-channel diffusion: random
+// pixels, sizes that leave partial row groups and vectors, origins inside a
+// larger image, padded destination rows (whose padding must stay as it
+// was), every layout (indexed with and without transparent index 0) and
+// every 16-bit format.
+TEST(PixelConvert, VectorKernelsMatchTheScalarDiffusion) {
+    struct Layout {
+        UploadFn fn;
+        uint32_t bytes;
+        bool indexed, transparent;
+    };
+    const Layout layouts[] = {{UploadRgba, 4, false, false}, {UploadRgb, 3, false, false},
+                              {UploadCustImg, 4, false, false}, {UploadIndexed, 1, true, false},
+                              {UploadIndexed, 1, true, true}};
+    std::mt19937 rng(11);
+    std::vector<uint32_t> palette(256), devicePalette(256);
+    for (uint32_t& p : palette) p = rng();
+    palette[3] = 0x80808080u;  // flat half steps diffuse the most
+    const uint32_t sizes[][2] = {{1, 1}, {256, 256}, {255, 17}, {3, 40}, {17, 16}, {33, 1}, {200, 33}, {16, 15}};
+    const DitherKernel before = DitherKernelSelected();
+    int kernels = 0;
+    for (DitherKernel k : {DitherKernel::kSse2, DitherKernel::kAvx512}) {
+        if (!DitherKernelAvailable(k)) continue;
+        ++kernels;
+        for (PixelFormat f : {PixelFormat::kA4R4G4B4, PixelFormat::kX4R4G4B4, PixelFormat::kA1R5G5B5,
+                              PixelFormat::kX1R5G5B5, PixelFormat::kR5G6B5}) {
+            PixelConverter c;
+            ASSERT_TRUE(ConverterBuild(c, f));
+            PaletteConvert(c, palette.data(), 256, devicePalette.data());
+            for (const Layout& l : layouts) {
+                for (const auto& size : sizes) {
+                    const uint32_t w = size[0], h = size[1];
+                    const uint32_t x = rng() % 7, y = rng() % 5;
+                    const uint32_t srcPitch = (x + w) * l.bytes + rng() % 9;
+                    std::vector<uint8_t> pixels(srcPitch * (y + h));
+                    for (uint8_t& b : pixels) b = uint8_t(rng() % 5 == 0 ? 3 : l.indexed && rng() % 4 == 0 ? 0 : rng());
+                    UploadSource src{pixels.data(), x + w, y + h, srcPitch, palette.data(), devicePalette.data(),
+                                     l.transparent};
+                    const uint32_t pitch = w * 2 + 2 * (rng() % 3);
+                    std::vector<uint8_t> want(pitch * h, 0xA5), got(pitch * h, 0xA5);
+                    ASSERT_TRUE(DitherKernelSelect(DitherKernel::kScalar));
+                    l.fn(c, want.data(), pitch, w, h, x, y, &src);
+                    ASSERT_TRUE(DitherKernelSelect(k));
+                    l.fn(c, got.data(), pitch, w, h, x, y, &src);
+                    ASSERT_EQ(got, want) << "kernel " << int(k) << " " << FormatInfo(f)->name << " layout "
+                                         << l.bytes << (l.transparent ? " transparent" : "") << " " << w << " x " << h;
+                }
+            }
+        }
+    }
+    DitherKernelSelect(before);
+    if (!kernels) GTEST_SKIP() << "no vector kernel on this build or processor";
 }
 
 }  // namespace

@@ -231,6 +231,39 @@ TEST(SoftRaster, BlitShortcutMatchesGeneralPath) {
     }
 }
 
+// Unscaled quads at fractional places over texels at the texture's edges:
+// the snapped coverage may reach a pixel whose texel lies just outside the
+// texture; the shortcut clamps it like the general path instead of reading
+// past the texels.
+TEST(SoftRaster, BlitShortcutStaysInsideTheTexture) {
+    std::vector<uint32_t> tex(256 * 256);
+    for (size_t i = 0; i < tex.size(); ++i) tex[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const float offsets[] = {0.0f, 0.49999f, 0.5f, 0.50001f, 0.4999999f, 0.99999f, 0.03125f, 0.96875f};
+    Frame a, b;
+    for (bool blit : {true, false}) {
+        BlitPathEnable(blit);
+        Frame& f = blit ? a : b;
+        RasterState s;
+        s.frame = f.px.data();
+        s.setup = 5;
+        s.texture.texels = tex.data();
+        int k = 0;
+        for (float dx : offsets)
+            for (float dy : offsets) {
+                for (float t0 : {0.0f, 224.0f}) {
+                    const float x = float(20 + (k % 16) * 40) + dx - 0.5f, y = float(20 + (k / 16) * 36) + dy - 0.5f;
+                    Vertex v[4];
+                    Corners(v, x, y, x + 32, y + 32, 0xFFFFFFFF, t0 / 256.f, t0 / 256.f, (t0 + 32) / 256.f,
+                            (t0 + 32) / 256.f);
+                    QuadDraw(s, v);
+                    ++k;
+                }
+            }
+    }
+    BlitPathEnable(true);
+    EXPECT_TRUE(a.px == b.px);
+}
+
 // Golden frames: a scene of unscaled, scaled and rotated textured quads over
 // a background, for every setup and both filters. The hashes pin the exact
 // bytes; the rules behind them are tested above.

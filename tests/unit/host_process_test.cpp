@@ -80,7 +80,10 @@ TEST(HostProcess, ScriptEndings) {
         int status;
     } cases[] = {
         {"exception", "print('before')\nraise KeyError('boom')\n", "KeyError: 'boom'", nullptr, 1},
-        {"sys.exit", "import sys\nprint('before')\nsys.exit(3)\n", "before", "Traceback", 0},
+        {"sys.exit", "import sys\nprint('before')\nsys.exit(3)\n", "before", "Traceback", 3},
+        {"sys.exit()", "import sys\nsys.exit()\n", "", "Traceback", 0},
+        {"sys.exit(text)", "import sys\nsys.exit('bye now')\n", "bye now", "Traceback", 1},
+        {"KeyboardInterrupt", "raise KeyboardInterrupt\n", "KeyboardInterrupt", nullptr, 130},
         {"restart then stop",
          "import App, os\n"
          "p = os.path.join(os.environ['XDG_DATA_HOME'], 'n')\n"
@@ -99,6 +102,63 @@ TEST(HostProcess, ScriptEndings) {
         EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.what << ": " << r.output;
         if (c.mustNot) {
             EXPECT_EQ(r.output.find(c.mustNot), std::string::npos) << c.what << r.output;
+        }
+    }
+}
+
+// An exit request raised in a frame-cycle handler (directly or from an
+// engine call that runs script callbacks) ends the cycle at once and then
+// Main, as it would at Main's top level: finally blocks run, nothing after
+// CycleRun does, and the exit status follows the request.
+TEST(HostProcess, ExitRequestsInHandlersEndTheGame) {
+    struct Case {
+        const char* what;
+        const char* request;  // Python statement run by the update handler of frame 3
+        int status;
+        const char* expect;
+    } cases[] = {
+        {"sys.exit(5)", "sys.exit(5)", 5, ""},
+        {"sys.exit()", "sys.exit()", 0, ""},
+        {"sys.exit(text)", "sys.exit('leaving')", 1, "leaving"},
+        {"from a callback", "App.ForEach(lambda x: sys.exit(7), [1])", 7, ""},
+        {"KeyboardInterrupt", "raise KeyboardInterrupt", 130, "KeyboardInterrupt"},
+        {"from an inner cycle", "App.CycleRun(lambda s: sys.exit(9), lambda: None)", 9, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string main = std::string(
+                                     "import App, sys\n"
+                                     "n = 0\n"
+                                     "def update(step):\n"
+                                     "    global n\n"
+                                     "    n += 1\n"
+                                     "    print('FRAME', n)\n"
+                                     "    if n == 3:\n"
+                                     "        ") +
+                                 c.request +
+                                 "\n"
+                                 "def render():\n"
+                                 "    print('RENDER', n)\n"
+                                 "try:\n"
+                                 "    App.CycleRun(update, render)\n"
+                                 "finally:\n"
+                                 "    print('FINALLY', n)\n"
+                                 "print('AFTER')\n";
+        TempDir d;
+        WriteFile(d.File("pelk.stg"), BuildStorage({{"strings.bin", Strings()}, {"Main.py", main}}));
+        int status = -1;
+        const std::string out = bftest::RunEngine(d.Path(), "BRACKENFOLD_FRAMES=20", "", &status);
+        EXPECT_EQ(status, c.status) << c.what << out;
+        EXPECT_NE(out.find("FINALLY 3"), std::string::npos) << c.what << out;
+        EXPECT_NE(out.find(c.expect), std::string::npos) << c.what << out;
+        for (const char* never : {"RENDER 3", "FRAME 4", "AFTER"}) {
+            EXPECT_EQ(out.find(never), std::string::npos) << c.what << ": " << never << "\n" << out;
+        }
+        if (c.status == 130) {
+            // Printed once, not once a frame: one traceback's last line.
+            const size_t first = out.find("\nKeyboardInterrupt\n");
+            EXPECT_NE(first, std::string::npos) << out;
+            EXPECT_EQ(out.find("\nKeyboardInterrupt\n", first + 1), std::string::npos) << out;
+            EXPECT_EQ(out.find("Traceback", out.find("Traceback") + 1), std::string::npos) << out;
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_host.h"
+#include "platform/audio_device.h"
 #include "sound/snd_device.h"
 #include "test_files.h"
 
@@ -333,6 +334,44 @@ TEST_F(SoundDevice, WithoutAnAudioDeviceSoundRunsThroughTheNullOutput) {
     int16_t pcm[4] = {1, 2, 3, 4};
     EXPECT_TRUE(SndBuffMake(v, 1, false, 8, Copy, pcm));
     EXPECT_TRUE(SndBuffPlay(v, 1, 128, 128, 0, 0));
+}
+
+// A device that disappears while a sound plays: the game goes on silently
+// (sounds still end on time), and sound returns through the device that
+// opens once one is back. SDL's dummy driver stands in for a sound card.
+TEST_F(SoundDevice, ALostDeviceKeepsTheGameRunningSilentlyUntilOneReturns) {
+    SndFInit();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Open("sdl");
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_STREQ(SndOutputName(), "sdl");
+    const std::vector<int16_t> pcm(2 * 4410, 1000);  // 0.1 s of stereo
+    auto waitFor = [](auto done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+    auto playsToItsEnd = [&] {
+        SndVoice v[1];
+        if (!SndBuffMake(v, 1, true, static_cast<uint32_t>(pcm.size() * 2), Copy, pcm.data())) return false;
+        if (!SndBuffPlay(v, 1, 128, 128, 0, 0)) return false;
+        return waitFor([&] { return !Playing(v[0]); });
+    };
+    EXPECT_TRUE(playsToItsEnd());
+    EXPECT_FALSE(SndOutputSilenced());
+
+    platform::AudioDevicesHideForTest(true);
+    EXPECT_TRUE(waitFor([] { return SndOutputSilenced(); }));
+    EXPECT_TRUE(SndIsOn());
+    EXPECT_TRUE(playsToItsEnd());
+
+    platform::AudioDevicesHideForTest(false);
+    EXPECT_TRUE(waitFor([] { return !SndOutputSilenced(); }));
+    EXPECT_TRUE(playsToItsEnd());
+    SndFInit();
 }
 
 TEST_F(SoundDevice, CaptureIsWrittenToAWavFile) {

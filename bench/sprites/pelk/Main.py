@@ -12,6 +12,13 @@ in a GameBase.ObjListType: one ListCycle call moves them all (wrapping at the
 screen edges through bound handlers, which run only when a sprite crosses)
 and one ListRenderPlain call draws them, with no per-sprite script code.
 
+With BF_SPRITES_PARTS=move or spin the sprites are particles of one
+GameBase.Parts2D (looped one-frame sequences, alpha blended), moved (and
+with spin turned about their centres) by one Cycle call and drawn by one
+Render call; BF_SPRITES_PARTS_LOOP=1 does the same work in a Python loop
+with RectOut (and TransRotBased/TransPop for spin). Both start from the
+same positions and slow speeds, so every sprite stays on the screen.
+
 Run by bench/peers_compare.sh with the headless backend and
 BRACKENFOLD_RENDER=soft or gl."""
 import os
@@ -32,7 +39,7 @@ ys = [rng.random() * H for _ in range(n)]
 vxs = [rng.random() * 4 - 2 for _ in range(n)]
 vys = [rng.random() * 4 - 2 for _ in range(n)]
 spr = [pages[i % 16] for i in range(n)]
-clock = {"frame": 0, "t0": 0.0}
+clock = {"frame": 0, "t0": 0.0, "work": 0.0}
 
 
 def render():
@@ -73,15 +80,74 @@ def list_scene():
     return list_render
 
 
+def parts_scene(kind, loop):
+    # Sprites that stay on the screen for the 330 frames: inside a margin of
+    # 100 pixels, at most a quarter pixel a frame.
+    import GameBase
+    spin = kind == "spin"
+    px = [100 + rng.random() * (W - 200) for _ in range(n)]
+    py = [100 + rng.random() * (H - 200) for _ in range(n)]
+    pvx = [rng.random() * 0.5 - 0.25 for _ in range(n)]
+    pvy = [rng.random() * 0.5 - 0.25 for _ in range(n)]
+    alpha = DDraw.OModeAlpha
+    if not loop:
+        parts = GameBase.Parts2D(n)
+        for i in range(n):
+            parts.AddSeq(spr[i], 0, 1000, px[i], py[i], pvx[i], pvy[i], SRotA=0.05 if spin else None,
+                         ulOMode=alpha, bLooped=1)
+
+        def parts_render():
+            DDraw.RectFill(0, 0, W, H, 0xFF000000)
+            t0 = time.perf_counter()
+            parts.Cycle(1)
+            parts.Render()
+            work(t0)
+        return parts_render
+    angles = [0.0] * n
+
+    def loop_render():
+        DDraw.RectFill(0, 0, W, H, 0xFF000000)
+        t0 = time.perf_counter()
+        for i in range(n):
+            x = px[i] + pvx[i]
+            y = py[i] + pvy[i]
+            px[i] = x
+            py[i] = y
+            if spin:
+                a = angles[i] + 0.05
+                angles[i] = a
+                DDraw.TransRotBased(a, x, y, 0, 1)
+                spr[i].RectOut(x - 16, y - 16, x + 16, y + 16, 0, 0, alpha)
+                DDraw.TransPop()
+            else:
+                spr[i].RectOut(x - 16, y - 16, x + 16, y + 16, 0, 0, alpha)
+        work(t0)
+    return loop_render
+
+
+def work(t0):
+    # The time of the script's own calls (moving and queueing the sprites,
+    # not the drawing at the frame's end) over the timed frames.
+    if WARM <= clock["frame"] < WARM + FRAMES:
+        clock["work"] += time.perf_counter() - t0
+
+
+def variant():
+    if os.environ.get("BF_SPRITES_PARTS"):
+        return "-parts-%s%s" % (os.environ["BF_SPRITES_PARTS"], "-loop" if os.environ.get("BF_SPRITES_PARTS_LOOP") else "")
+    return "-list" if os.environ.get("BF_SPRITES_LIST") else ""
+
+
 def update(step):
     f = clock["frame"]
     if f == WARM:
         clock["t0"] = time.perf_counter()
     elif f == WARM + FRAMES:
         dt = time.perf_counter() - clock["t0"]
-        print("brackenfold-script%s renderer=%s n=%d fps=%.2f frames=%d secs=%.3f"
-              % ("-list" if os.environ.get("BF_SPRITES_LIST") else "", os.environ.get("BRACKENFOLD_RENDER", "soft"),
-                 n, FRAMES / dt, FRAMES, dt))
+        print("brackenfold-script%s renderer=%s n=%d fps=%.2f frames=%d secs=%.3f%s"
+              % (variant(), os.environ.get("BRACKENFOLD_RENDER", "soft"),
+                 n, FRAMES / dt, FRAMES, dt,
+                 " calls_ms_per_frame=%.3f" % (clock["work"] * 1000 / FRAMES) if clock["work"] else ""))
         App.CycleStop()
     clock["frame"] = f + 1
 
@@ -111,6 +177,8 @@ def calls_render():
 
 if os.environ.get("BF_SPRITES_CALLS"):
     App.CycleRun(lambda step: None, calls_render)
+elif os.environ.get("BF_SPRITES_PARTS"):
+    App.CycleRun(update, parts_scene(os.environ["BF_SPRITES_PARTS"], os.environ.get("BF_SPRITES_PARTS_LOOP")))
 elif os.environ.get("BF_SPRITES_LIST"):
     App.CycleRun(update, list_scene())
 else:

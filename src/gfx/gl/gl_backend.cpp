@@ -15,13 +15,15 @@ namespace gfx::gl {
 namespace {
 
 const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+layout(location = 0) in vec3 aPos;  // z: the texture's layer
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 flat out vec4 vColor;
+flat out float vLayer;
 out vec2 vUv;
 void main() {
     vColor = aColor;
+    vLayer = aPos.z;
     vUv = aUv;
     // Logical pixel (x, y) is sampled at the vertex point (x, y): shift by
     // half a pixel onto the frame's pixel centres. The frame buffer holds
@@ -35,8 +37,9 @@ void main() {
 // Operation codes: 0 texture, 1 diffuse, 2 modulate, 3 disabled (diffuse).
 const char* kFragmentShader = R"(
 flat in vec4 vColor;
+flat in float vLayer;
 in vec2 vUv;
-uniform sampler2D uTex;
+uniform sampler2DArray uTex;
 out vec4 oColor;
 vec4 Quantize(vec4 v) { return floor(v * 255.0 + 0.5) / 255.0; }
 vec4 Op(int op, vec4 t, vec4 d) {
@@ -45,7 +48,7 @@ vec4 Op(int op, vec4 t, vec4 d) {
     return d;
 }
 void main() {
-    vec4 t = TEXTURED ? texture(uTex, vUv) : vec4(0.0, 0.0, 0.0, 1.0);
+    vec4 t = TEXTURED ? texture(uTex, vec3(vUv, vLayer)) : vec4(0.0, 0.0, 0.0, 1.0);
     vec4 c = Op(COLOR_OP, t, vColor);
     float a = Op(ALPHA_OP, t, vColor).a;
     if (ALPHA_TEST && a < 0.5 / 255.0) discard;
@@ -86,6 +89,10 @@ bool FormatFor(PixelFormat f, TexFormatGl* out) {
     }
 }
 
+// The 256 x 256 textures are layers of array textures of this many layers
+// each, so that one draw can take quads of up to that many textures.
+constexpr uint32_t kLayersPerArray = 64;
+
 class GlBackend final : public RenderBackend {
 public:
     explicit GlBackend(std::unique_ptr<platform::GlContext> ctx) : ctx_(std::move(ctx)) {}
@@ -103,7 +110,11 @@ public:
     }
 
     const char* Name() const override { return "gl"; }
-    BackendCaps Caps() const override { return {}; }
+    BackendCaps Caps() const override {
+        BackendCaps c;
+        c.layeredTextures = true;
+        return c;
+    }
     PixelFormat DesktopFormat() const override { return PixelFormat::kX8R8G8B8; }
     bool DisplayFormatOk(PixelFormat f) const override { return FormatInfo(f) != nullptr; }
     bool TextureFormatOk(PixelFormat, PixelFormat t) const override {
@@ -133,26 +144,53 @@ public:
     TextureId TextureCreate(PixelFormat format) override {
         TexFormatGl g;
         if (needsReset_ || !FormatFor(format, &g)) return 0;
-        GLuint t = 0;
-        f_.GenTextures(1, &t);
-        if (!t) return 0;
-        f_.BindTexture(GL_TEXTURE_2D, t);
-        f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        f_.TexImage2D(GL_TEXTURE_2D, 0, g.internal, kTextureSize, kTextureSize, 0, g.format, g.type, nullptr);
-        f_.BindTexture(GL_TEXTURE_2D, bound_);
-        if (texFormats_.size() <= t) texFormats_.resize(t + 1, PixelFormat::kUnknown);
-        texFormats_[t] = format;
-        return t;
+        // A free layer of an array of this format, else a new array (in
+        // the place of a deleted one where there is one).
+        uint32_t a = 0;
+        while (a < arrays_.size() &&
+               (!arrays_[a].texture || arrays_[a].format != format || arrays_[a].used == kLayersPerArray)) {
+            ++a;
+        }
+        if (a == arrays_.size()) {
+            a = 0;
+            while (a < arrays_.size() && arrays_[a].texture) ++a;
+            GLuint t = 0;
+            f_.GenTextures(1, &t);
+            if (!t) return 0;
+            f_.BindTexture(GL_TEXTURE_2D_ARRAY, t);
+            f_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
+            f_.TexImage3D(GL_TEXTURE_2D_ARRAY, 0, g.internal, kTextureSize, kTextureSize, kLayersPerArray, 0, g.format,
+                          g.type, nullptr);
+            f_.BindTexture(GL_TEXTURE_2D_ARRAY, boundArray_);
+            if (a == arrays_.size()) arrays_.emplace_back();
+            arrays_[a] = {t, format, 0, 0};
+        }
+        LayerArray& arr = arrays_[a];
+        uint32_t layer = 0;
+        while (arr.taken & (1ull << layer)) ++layer;
+        arr.taken |= 1ull << layer;
+        ++arr.used;
+        // Ids: 1 + array x layers + layer, so an id names its place.
+        return TextureId(1 + a * kLayersPerArray + layer);
     }
     void TextureRelease(TextureId t) override {
-        if (!t) return;
-        GLuint id = t;
-        if (bound_ == id) {
-            f_.BindTexture(GL_TEXTURE_2D, 0);
-            bound_ = 0;
+        uint32_t a = 0, layer = 0;
+        if (!Place(t, &a, &layer)) return;
+        LayerArray& arr = arrays_[a];
+        arr.taken &= ~(1ull << layer);
+        if (--arr.used > 0) return;
+        if (boundArray_ == arr.texture) {
+            f_.BindTexture(GL_TEXTURE_2D_ARRAY, 0);
+            boundArray_ = 0;
         }
-        f_.DeleteTextures(1, &id);
-        if (id < texFormats_.size()) texFormats_[id] = PixelFormat::kUnknown;
+        f_.DeleteTextures(1, &arr.texture);
+        arr = {0, PixelFormat::kUnknown, 0, 0};
+    }
+    bool TextureLayer(TextureId t, uint32_t* group, uint32_t* layer) const override {
+        uint32_t a = 0;
+        if (!Place(t, &a, layer)) return false;
+        *group = a + 1;
+        return true;
     }
     bool StagingCreate(PixelFormat format) override {
         if (needsReset_) return false;
@@ -164,14 +202,16 @@ public:
     void StagingUnlock() override {}
     bool TextureUpdate(TextureId t) override {
         TexFormatGl g;
-        if (!t || t >= texFormats_.size() || texFormats_[t] != staging_.format ||
-            !FormatFor(staging_.format, &g) || staging_.bytes.empty()) {
+        uint32_t a = 0, layer = 0;
+        if (!Place(t, &a, &layer) || arrays_[a].format != staging_.format || !FormatFor(staging_.format, &g) ||
+            staging_.bytes.empty()) {
             return false;
         }
-        f_.BindTexture(GL_TEXTURE_2D, t);
+        f_.BindTexture(GL_TEXTURE_2D_ARRAY, arrays_[a].texture);
         f_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        f_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSize, kTextureSize, g.format, g.type, staging_.bytes.data());
-        f_.BindTexture(GL_TEXTURE_2D, bound_);
+        f_.TexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, GLint(layer), kTextureSize, kTextureSize, 1, g.format, g.type,
+                         staging_.bytes.data());
+        f_.BindTexture(GL_TEXTURE_2D_ARRAY, boundArray_);
         return true;
     }
     bool VertexBufferCreate(uint32_t vertices) override {
@@ -224,8 +264,9 @@ public:
         }
     }
     void TextureBind(TextureId t) override {
-        bound_ = t;
-        f_.BindTexture(GL_TEXTURE_2D, t);
+        uint32_t a = 0, layer = 0;
+        boundArray_ = Place(t, &a, &layer) ? arrays_[a].texture : 0;
+        f_.BindTexture(GL_TEXTURE_2D_ARRAY, boundArray_);
     }
     void ViewportSet(int32_t x, int32_t y, int32_t w, int32_t h) override {
         const int32_t l = std::max(x, 0), t = std::max(y, 0);
@@ -291,6 +332,23 @@ public:
     }
 
 private:
+    // Array textures of kLayersPerArray layers of one format.
+    struct LayerArray {
+        GLuint texture;
+        PixelFormat format;
+        uint32_t used;
+        uint64_t taken;  // bit per layer
+    };
+    static_assert(kLayersPerArray <= 64, "one bit per layer");
+
+    // The array and layer of a live texture id.
+    bool Place(TextureId t, uint32_t* a, uint32_t* layer) const {
+        if (t == 0) return false;
+        *a = (t - 1) / kLayersPerArray;
+        *layer = (t - 1) % kLayersPerArray;
+        return *a < arrays_.size() && (arrays_[*a].taken & (1ull << *layer));
+    }
+
     GLuint Compile(GLenum kind, const std::string& src) {
         GLuint s = f_.CreateShader(kind);
         const char* p = src.c_str();
@@ -344,7 +402,7 @@ private:
         f_.BindVertexArray(vao_);
         f_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
         f_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        f_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+        f_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
         f_.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                                reinterpret_cast<void*>(offsetof(Vertex, color)));
         f_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
@@ -391,10 +449,10 @@ private:
     Functions f_;
     GLuint programs_[kBlendSetupCount] = {};
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, fbo_ = 0, fboTex_ = 0, sampler_ = 0;
-    GLuint bound_ = 0;
+    GLuint boundArray_ = 0;  // the array texture draws sample
     uint32_t vbSize_ = 0;
     uint32_t indexCount_ = 0;
-    std::vector<PixelFormat> texFormats_;
+    std::vector<LayerArray> arrays_;
     StagingMemory staging_;
     int lostQueries_ = 0;
     bool needsReset_ = false;

@@ -178,9 +178,19 @@ void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
         }
     } else if constexpr (P == Path::kBlit) {
         // Unscaled and unrotated: the texel column steps by one per pixel.
-        const uint32_t* src = tex + int64_t(std::floor(pl.av + double(y))) * 256 +
-                              (int64_t(std::floor(pl.au)) + x0);
-        RowShade<S>(row + x0, src, x1 - x0, diff);
+        const int64_t r = int64_t(std::floor(pl.av + double(y)));
+        const int64_t c = int64_t(std::floor(pl.au)) + x0;
+        if (r >= 0 && r <= 255 && c >= 0 && c + (x1 - x0) <= 256) {
+            RowShade<S>(row + x0, tex + r * 256 + c, x1 - x0, diff);
+        } else {
+            // The snapped coverage can reach a pixel past the texture's
+            // edge (a quad at a fractional place at the edge of its slot):
+            // those texels are clamped as on the point path, never read
+            // outside the texture.
+            for (int32_t x = x0; x < x1; ++x) {
+                Shade<S>(row + x, SamplePoint(tex, pl.au + double(x), pl.av + double(y)), diff);
+            }
+        }
     } else if (P == Path::kPoint && pl.bv == 0.0 && pl.cu == 0.0 && x1 - x0 <= int32_t(kScreenW)) {
         // Axis-aligned (sprites at fractional places, scaled sprites): v is
         // the same along the row (bv * x is zero), so the texel row is

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/audio_device.h"
@@ -29,7 +30,11 @@ void AlsaErrorsSilence() {
     }
 }
 
+std::atomic<bool> g_hidden{false};
+
 }  // namespace
+
+void AudioDevicesHideForTest(bool hidden) { g_hidden.store(hidden); }
 
 bool AudioDevice::Open(int rate, AudioFill fill, void* context, std::string* why) {
     Close();
@@ -45,11 +50,23 @@ bool AudioDevice::Open(int rate, AudioFill fill, void* context, std::string* why
         if (why) *why = SDL_GetError();
         return false;
     }
+    systemUp_ = true;
+    rate_ = rate;
     fill_ = fill;
     context_ = context;
+    if (OpenDevice(why)) return true;
+    Close();
+    return false;
+}
+
+bool AudioDevice::OpenDevice(std::string* why) {
+    if (g_hidden.load()) {
+        if (why) *why = "no audio device";
+        return false;
+    }
     SDL_AudioSpec want;
     std::memset(&want, 0, sizeof want);
-    want.freq = rate;
+    want.freq = rate_;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = 1024;
@@ -60,7 +77,6 @@ bool AudioDevice::Open(int rate, AudioFill fill, void* context, std::string* why
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
         if (why) *why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     id_ = id;
@@ -69,10 +85,30 @@ bool AudioDevice::Open(int rate, AudioFill fill, void* context, std::string* why
 }
 
 void AudioDevice::Close() {
+    Suspend();
+    if (!systemUp_) return;
+    systemUp_ = false;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioDevice::Lost() const {
+    if (id_ == 0) return false;
+    return g_hidden.load() || SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED;
+}
+
+void AudioDevice::Suspend() {
     if (id_ == 0) return;
     SDL_CloseAudioDevice(id_);  // waits for a running callback
     id_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioDevice::Reopen(std::string* why) {
+    if (!systemUp_) {
+        if (why) *why = "the audio system is not open";
+        return false;
+    }
+    Suspend();
+    return OpenDevice(why);
 }
 
 void AudioDevice::Callback(void* self, uint8_t* stream, int len) {

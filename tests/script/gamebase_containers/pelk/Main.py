@@ -293,6 +293,25 @@ class Timers(unittest.TestCase):
         with self.assertRaises(TypeError):
             G.TSrvItemType()
 
+    def test_exit_requests_end_the_call_and_the_rest_fire_later(self):
+        for request in (SystemExit(4), KeyboardInterrupt()):
+            log = []
+            t = G.TSrvType()
+
+            def leave(request=request):
+                log.append("leave")
+                raise request
+
+            t.Add(0, leave)
+            t.Add(0, log.append, ("next",))
+            err = io.StringIO()
+            with contextlib.redirect_stderr(err):
+                with self.assertRaises(type(request)):
+                    t.Cycle(0)
+            self.assertEqual((log, err.getvalue()), (["leave"], ""))
+            t.Cycle(0)
+            self.assertEqual(log, ["leave", "next"])
+
     def test_exceptions_are_printed_and_the_rest_fire(self):
         log = []
         t = G.TSrvType()

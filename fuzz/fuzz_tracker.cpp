@@ -4,6 +4,8 @@
 // renders a bounded stretch of whatever loaded, looping as the engine does.
 #include <dumb.h>
 
+#include "sound/tracker_check.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)once;
     std::vector<char> buf(data, data + size);
     for (bool it : {false, true}) {
+        if (!snd::TrackerTempoValid(data, size, it)) continue;  // refused as the engine does
         DUMBFILE* f = dumbfile_open_memory(buf.data(), static_cast<long>(buf.size()));
         if (!f) continue;
         DUH* duh = it ? dumb_read_it_quick(f) : dumb_read_xm_quick(f);

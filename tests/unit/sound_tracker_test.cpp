@@ -40,6 +40,8 @@ protected:
                               // Found by fuzzing: DUMB's run through the song at load
                               // took over 20 minutes and 2 GB on it.
                               {"Slow.it", SlowModule()},
+                              // An initial tempo of 0: DUMB would divide by it.
+                              {"Tempo0.it", Tempo0()},
                           }));
         std::string why;
         ASSERT_TRUE(gl::TheStorageSet().Open(dir_.Path() + "/", "strings.bin", "Eng", &why)) << why;
@@ -64,6 +66,11 @@ protected:
         return peak;
     }
 
+    static std::string Tempo0() {
+        std::string m = Fixture("song.it");
+        m[0x33] = 0;
+        return m;
+    }
     static std::string SlowModule() {
         std::ifstream in(BF_SOURCE_DIR "/fuzz/seeds/tracker/slow-runthrough.it", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -80,6 +87,7 @@ TEST_F(Tracker, XmIsChosenOverItAndADamagedXmDoesNotFallBack) {
     } cases[] = {
         {"Song", true, kBackendXm},   {"OnlyIt", true, kBackendIt}, {"Broken", false, kBackendXm},
         {"End", true, kBackendXm},    {"Nothing", false, kBackendNone}, {"Slow", true, kBackendIt},
+        {"Tempo0", false, kBackendIt},
     };
     for (const Case& c : cases) {
         TrackerModule m;

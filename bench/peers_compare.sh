@@ -16,7 +16,8 @@
 # SpriteBatch (love_batch).
 # Needs `love` and `python3-pygame` (measurement only, not dependencies);
 # the peers' scripts are in PEERS (default /work/shared/peers). VARIANTS
-# picks some of the variants (default: all).
+# picks some of the variants (default: all). After the table, the sorted world
+# frame of bench_world_render (see the end).
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 shift
@@ -95,3 +96,13 @@ for k in "${variants[@]}"; do
     for n in "${sizes[@]}"; do printf ' %10s' "${med[$k,$n]}"; done
     printf '\n'
 done
+# The sorted world frame (bench_world_render: ListRenderSort + ListRender of
+# a 64 x 64 world with 2 000 objects and 500 particles), engine only, in
+# milliseconds per whole frame (wall and main-thread CPU); WORLD=0 skips it.
+if [ "${WORLD:-1}" != 0 ] && [ -x "$build/bench/bench_world_render" ]; then
+    printf '\n%-17s %10s %10s\n' "world frame" "wall ms" "cpu ms"
+    SDL_VIDEODRIVER=offscreen "$build/bench/bench_world_render" --benchmark_filter='WorldFrame' \
+        --benchmark_min_time=2 2>/dev/null |
+        awk '/^BM_WorldFrame/ {sub(/^BM_WorldFrame/, "", $1); sub(/\/real_time/, "", $1);
+             printf "%-17s %10s %10s\n", "world_" tolower($1), $2, $4}'
+fi

@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to DUMB's XM and IT readers the way the engine loads
-// tracker modules (from memory, linear resampling, at most 64 voices), then
+// tracker modules (from memory, the quick readers without the run through the
+// song, linear resampling, at most 64 voices), then
 // renders a bounded stretch of whatever loaded, looping as the engine does.
 #include <dumb.h>
+
+#include "sound/tracker_check.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +21,6 @@ void Play(DUH* duh) {
         dumb_it_set_loop_callback(it, LoopGoesOn, nullptr);
         dumb_it_set_xm_speed_zero_callback(it, SpeedZeroEnds, nullptr);
     }
-    duh_get_length(duh);
     constexpr long kFrames = 2048;
     sample_t** samples = allocate_sample_buffer(2, kFrames);
     // A few blocks at normal speed and one at the engine's top speed.
@@ -41,9 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)once;
     std::vector<char> buf(data, data + size);
     for (bool it : {false, true}) {
+        if (!snd::TrackerTempoValid(data, size, it)) continue;  // refused as the engine does
         DUMBFILE* f = dumbfile_open_memory(buf.data(), static_cast<long>(buf.size()));
         if (!f) continue;
-        DUH* duh = it ? dumb_read_it(f) : dumb_read_xm(f);
+        DUH* duh = it ? dumb_read_it_quick(f) : dumb_read_xm_quick(f);
         dumbfile_close(f);
         if (!duh) continue;
         Play(duh);

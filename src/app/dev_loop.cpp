@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/app_host.h"
@@ -34,6 +35,7 @@ struct DevState {
     bool developing = false;
     std::string dismissed;      // the error text the player hid
     bool showingFailure = false;
+    std::set<std::string> unwatchable;  // said once; not tried again every frame
 };
 
 DevState& State() {
@@ -48,8 +50,9 @@ void WatchFolders(DevState& s) {
         s.watch->IgnoreSet(gl::FolderNameSkipped);
     }
     for (const std::string& dir : gl::StorageFoldersInUse()) {
-        if (s.watch->Watching(dir)) continue;
+        if (s.watch->Watching(dir) || s.unwatchable.count(dir)) continue;
         if (!s.watch->Add(dir)) {
+            s.unwatchable.insert(dir);
             std::fprintf(stderr, "brackenfold: cannot watch \"%s\" for changes; reload it by hand\n",
                          dir.c_str());
         }
@@ -82,6 +85,7 @@ void DevPassPrepare() {
     s.changed = false;
     s.reloadPending = false;
     s.dismissed.clear();
+    s.unwatchable.clear();
 }
 
 void DevPassBegin() {

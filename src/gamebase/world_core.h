@@ -147,6 +147,7 @@ struct RenderEntry {
     int32_t x, y;  // screen position, grid origin included
     uint8_t kind;
     int8_t pass;
+    uint32_t order;  // found in this order; breaks ties of the sort
 };
 
 constexpr uint8_t kWorldChanged = 0x1;

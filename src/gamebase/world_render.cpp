@@ -96,6 +96,7 @@ void WorldListRenderSort(World& w, const SortWindow& win) {
     auto push = [&](const RenderEntry& e) {
         if (list.size() == list.capacity()) list.reserve(std::max<size_t>(10, list.capacity() * 3 / 2 + 1));
         list.push_back(e);
+        list.back().order = uint32_t(list.size());
     };
 
     if (w.parts.count) {
@@ -104,7 +105,7 @@ void WorldListRenderSort(World& w, const SortWindow& win) {
                 if (!w.CellAt(cx, cy)->parts) continue;
                 const int64_t x = Near(float(cx) * w.p.shX), y = Near(float(cy) * w.p.shY);
                 if (x < l || x > r || y < t || y > b) continue;
-                push({nullptr, cx, cy, Clamp32(w.scrX + x), Clamp32(w.scrY + y), kRenderCell, 1});
+                push({nullptr, cx, cy, Clamp32(w.scrX + x), Clamp32(w.scrY + y), kRenderCell, 1, 0});
             }
         }
     }
@@ -132,26 +133,16 @@ void WorldListRenderSort(World& w, const SortWindow& win) {
         }
         const int64_t x = Near(u), y = Near(v);
         if (x < l || x > r || y < t || y > b) continue;
-        push({&o, 0, 0, Clamp32(w.scrX + x), Clamp32(w.scrY + y), kRenderObj, int8_t(uint8_t(o.rPass & 0xFF))});
+        push({&o, 0, 0, Clamp32(w.scrX + x), Clamp32(w.scrY + y), kRenderObj, int8_t(uint8_t(o.rPass & 0xFF)), 0});
     }
 
-    // Sort keys: the pass, then x - y, then the order found; the entries
-    // are put in place through their keys.
-    struct Key {
-        uint64_t k;
-        uint32_t i;
-    };
-    std::vector<Key> keys(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        const RenderEntry& e = list[i];
-        const uint64_t pass = uint64_t(int64_t(e.pass) + 128);
-        const uint64_t diag = uint64_t(int64_t(e.x) - int64_t(e.y) + (int64_t(1) << 33));
-        keys[i] = {pass << 34 | diag, uint32_t(i)};
-    }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.k < b.k || (a.k == b.k && a.i < b.i); });
-    std::vector<RenderEntry> sorted(list.size());
-    for (size_t i = 0; i < keys.size(); ++i) sorted[i] = list[keys[i].i];
-    list.swap(sorted);
+    // In place: the pass, then x - y, then the order found.
+    std::sort(list.begin(), list.end(), [](const RenderEntry& a, const RenderEntry& b) {
+        if (a.pass != b.pass) return a.pass < b.pass;
+        const int64_t da = int64_t(a.x) - a.y, db = int64_t(b.x) - b.y;
+        if (da != db) return da < db;
+        return a.order < b.order;
+    });
     for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].obj) list[i].obj->renderSlot = uint32_t(i + 1);
     }

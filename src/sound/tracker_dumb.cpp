@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sound/tracker_check.h"
 #include "sound/tracker_module.h"
 
 namespace snd {
@@ -28,9 +29,14 @@ bool Load(TrackerModule& m, const gl::CGLFileStorage2Entry& entry, bool it) {
     if (m.duh) unload_duh(m.duh);
     m.duh = nullptr;
     if (entry.size > 0x7FFFFFFF) return false;
+    if (!TrackerTempoValid(entry.data, entry.size, it)) return false;
     DUMBFILE* f = dumbfile_open_memory(reinterpret_cast<const char*>(entry.data), static_cast<long>(entry.size));
     if (!f) return false;
-    m.duh = it ? dumb_read_it(f) : dumb_read_xm(f);
+    // The quick readers skip DUMB's run through the whole song at load (it
+    // builds seek checkpoints and the length, neither of which the engine
+    // needs): a damaged module can make that run take minutes and
+    // gigabytes. Starting at a position plays up to it instead.
+    m.duh = it ? dumb_read_it_quick(f) : dumb_read_xm_quick(f);
     dumbfile_close(f);
     return m.duh != nullptr;
 }
@@ -58,7 +64,6 @@ bool Start(TrackerModule& m, int32_t position) {
         m.renderer = duh_start_sigrenderer(m.duh, 0, 2, std::max<int32_t>(position, 0));
         if (!m.renderer) return false;
         m.itRenderer = duh_get_it_sigrenderer(m.renderer);
-        m.length = duh_get_length(m.duh);
         if (m.itRenderer) {
             dumb_it_set_loop_callback(m.itRenderer, LoopGoesOn, &m);
             dumb_it_set_xm_speed_zero_callback(m.itRenderer, SpeedZeroEnds, &m);

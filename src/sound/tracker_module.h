@@ -76,10 +76,9 @@ public:
     SndStream& Device() { return stream_; }
 
     // ---- back-end state (used by the back-ends)
-    // DUMB: the module, its length, the renderer, its IT renderer and the
-    // interleaved stereo block.
+    // DUMB: the module, the renderer, its IT renderer and the interleaved
+    // stereo block.
     DUH* duh = nullptr;
-    long length = 0;
     DUH_SIGRENDERER* renderer = nullptr;
     DUMB_IT_SIGRENDERER* itRenderer = nullptr;
     int** samples = nullptr;

@@ -4,6 +4,7 @@
 // tracebacks collapsed, the error panel) and the screenshot key.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -157,6 +158,21 @@ TEST(DevLoop, RepeatedTracebacksCollapseInFolderMode) {
         EXPECT_EQ(Count(out, "RuntimeError: every frame"), folder ? 1u : 20u) << out;
         EXPECT_EQ(Count(out, "the error above repeated 19 more times"), folder ? 1u : 0u) << out;
     }
+}
+
+// A folder that cannot be watched is said once per pass, not every frame;
+// the game runs on.
+TEST(DevLoop, UnwatchableFolderSaidOnce) {
+    TempDir d;
+    FolderGame(d.Path(), "import App\nApp.GfxInit(0)\nApp.CycleRun(lambda s: None, lambda: None)\n");
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    int status = -1;
+    std::string out = RunGame(d.Path(),
+                              "BRACKENFOLD_FRAMES=30 LD_PRELOAD=" BF_INOTIFY_FAIL
+                              " ASAN_OPTIONS=" + asan + ":verify_asan_link_order=0",
+                              &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(Count(out, "for changes; reload it by hand"), 1u) << out;
 }
 
 // A raising render callback: the panel covers the bottom of the frame in

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/shared_library.h"
@@ -35,6 +37,11 @@ protected:
                               {"End.xm", Fixture("song_end.xm")},
                               {"Tune.skm", "SKM 3000 50"},
                               {"Bad.skm", "nonsense"},
+                              // Found by fuzzing: DUMB's run through the song at load
+                              // took over 20 minutes and 2 GB on it.
+                              {"Slow.it", SlowModule()},
+                              // An initial tempo of 0: DUMB would divide by it.
+                              {"Tempo0.it", Tempo0()},
                           }));
         std::string why;
         ASSERT_TRUE(gl::TheStorageSet().Open(dir_.Path() + "/", "strings.bin", "Eng", &why)) << why;
@@ -59,6 +66,16 @@ protected:
         return peak;
     }
 
+    static std::string Tempo0() {
+        std::string m = Fixture("song.it");
+        m[0x33] = 0;
+        return m;
+    }
+    static std::string SlowModule() {
+        std::ifstream in(BF_SOURCE_DIR "/fuzz/seeds/tracker/slow-runthrough.it", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
     bftest::TempDir dir_;
 };
 
@@ -69,7 +86,8 @@ TEST_F(Tracker, XmIsChosenOverItAndADamagedXmDoesNotFallBack) {
         int backend;
     } cases[] = {
         {"Song", true, kBackendXm},   {"OnlyIt", true, kBackendIt}, {"Broken", false, kBackendXm},
-        {"End", true, kBackendXm},    {"Nothing", false, kBackendNone},
+        {"End", true, kBackendXm},    {"Nothing", false, kBackendNone}, {"Slow", true, kBackendIt},
+        {"Tempo0", false, kBackendIt},
     };
     for (const Case& c : cases) {
         TrackerModule m;

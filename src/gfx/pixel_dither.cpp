@@ -206,17 +206,11 @@ bool KernelRun(DitherKernel k, const PixelConverter& c, DitherSource layout, uin
     j.h = h;
     j.src = s.pixels + y * size_t(s.pitch) + x * bytes;
     j.srcPitch = s.pitch;
-    j.lanePalette = nullptr;
+    j.palette = nullptr;
     j.skipZero = false;
     j.texel0 = 0;
-    alignas(64) uint32_t lanes[256];
     if (layout == DitherSource::kIndexed) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            const uint32_t e = s.palette[i];
-            lanes[i] = (e >> 24) << (8 * pos[0]) | ((e >> 16) & 0xFF) << (8 * pos[1]) |
-                       ((e >> 8) & 0xFF) << (8 * pos[2]) | (e & 0xFF) << (8 * pos[3]);
-        }
-        j.lanePalette = lanes;
+        j.palette = s.palette;
         j.skipZero = s.transparent;
         j.texel0 = s.devicePalette[0] & 0xFFFF;
     }

@@ -113,7 +113,9 @@ struct Avx512 {
     static V Row(const uint8_t* p, const WaveJob& j) {
         if constexpr (kLayout == kWaveIndexed) {
             const V idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-            return _mm512_i32gather_epi32(idx, j.lanePalette, 4);
+            // Entries red << 24 | green << 16 | blue << 8 | alpha: in memory
+            // the bytes of a custom image's pixel.
+            return Order<kWaveCustImg>(_mm512_i32gather_epi32(idx, j.palette, 4));
         } else if constexpr (kLayout == kWaveRgb) {
             // 48 bytes; each 128-bit part gets its four pixels' 12, then
             // they spread to one lane each with alpha 255.

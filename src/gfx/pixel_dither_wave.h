@@ -23,7 +23,7 @@ struct WaveJob {
     uint32_t left[4];     // per channel: shift from its kept bits to its texel place
     uint32_t right[4];    //   (one of the two is 0)
     uint32_t mul1, mul2;  // multipliers placing kept bits (times 256) by two multiply-adds
-    const uint32_t* lanePalette;  // indexed sources: palette entries as lanes
+    const uint32_t* palette;  // indexed sources: red << 24 | green << 16 | blue << 8 | alpha
     bool skipZero;                // indexed sources: index 0 is copied as texel0
     uint32_t texel0;
 };
@@ -41,8 +41,11 @@ template <class T, int kLayout>
 inline uint32_t WaveOne(const uint8_t* p, const WaveJob& j) {
     uint32_t r, g, b, a;
     switch (kLayout) {
-    case kWaveIndexed:
-        return j.lanePalette[*p];
+    case kWaveIndexed: {
+        const uint32_t e = j.palette[*p];
+        r = e >> 24, g = (e >> 16) & 0xFF, b = (e >> 8) & 0xFF, a = e & 0xFF;
+        break;
+    }
     case kWaveRgba:
         r = p[0], g = p[1], b = p[2], a = p[3];
         break;

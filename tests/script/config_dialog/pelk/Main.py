@@ -49,7 +49,10 @@ time.sleep(0.5)
 for key in ("Right", "Tab", "space", "Up", "Return"):
     xdo("key", key)
     time.sleep(0.3)
-time.sleep(3)
+# Closing may take a while on a loaded machine: wait for the window to go.
+deadline = time.monotonic() + 30
+while find() and time.monotonic() < deadline:
+    time.sleep(0.3)
 if find():
     print("dialog still open")
     xdo("key", "Escape")

@@ -14,7 +14,8 @@
 # Python blit loop, LÖVE's Lua draw loop with interleaved textures
 # (love_draw) and sorted by texture (love_drawgrouped), and LÖVE's
 # SpriteBatch (love_batch).
-# Needs `love` and `python3-pygame` (measurement only, not dependencies);
+# Needs `love` and `python3-pygame` (measurement only, not dependencies of
+# the engine: installed here with apt-get when missing);
 # the peers' scripts are in PEERS (default /work/shared/peers). VARIANTS
 # picks some of the variants (default: all). After the table, the sorted world
 # frame of bench_world_render (see the end).
@@ -27,6 +28,18 @@ peers=${PEERS:-/work/shared/peers}
 rounds=${ROUNDS:-3}
 variants=(${VARIANTS:-soft script_soft list_soft parts_soft partsloop_soft pygame gl script_gl list_gl parts_gl partsloop_gl love_draw love_drawgrouped love_batch})
 export SDL_AUDIODRIVER=dummy BRACKENFOLD_VSYNC=0
+
+missing=()
+for p in love python3-pygame; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "peers_compare: installing ${missing[*]}" >&2
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 ||
+    echo "peers_compare: could not install ${missing[*]}; those peers show as -" >&2
+fi
 
 fps_engine() {  # backend N
     SDL_VIDEODRIVER=offscreen "$build/bench/bench_gfx" --benchmark_filter="Sprites$1/$2/" \

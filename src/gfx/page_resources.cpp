@@ -92,8 +92,10 @@ Glyph FontResource::Lookup(uint8_t c, int32_t px, int32_t py) const {
     const uint8_t* r = data_ + at;
     if (r[0] == 0) return g;
     g.present = true;
-    g.left = (px + S16(r + 2)) >> 8;
-    g.bottom = (py + S16(r + 4)) >> 8;
+    // Pen positions are in 1/256 pixel and may sit anywhere in 32 bits:
+    // add the glyph offset in 64 bits, the shift brings it back in range.
+    g.left = int32_t((int64_t(px) + S16(r + 2)) >> 8);
+    g.bottom = int32_t((int64_t(py) + S16(r + 4)) >> 8);
     g.right = g.left + r[0];
     g.top = g.bottom - r[1];
     g.advX = S16(r + 6);

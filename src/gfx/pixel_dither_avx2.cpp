@@ -3,6 +3,7 @@
 // after the processor was found to have AVX2. It includes nothing that could
 // emit shared inline code built for AVX2.
 #include "gfx/pixel_dither_wave.h"
+#include <cstdlib>
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -123,10 +124,252 @@ struct Avx2 {
     }
 };
 
+
+// Four rows per 128-bit vector with the AVX2 machine's narrower shuffles and
+// multiply-adds (processors that split 256-bit work in two halves run this
+// faster: it needs no moves between the halves).
+struct Avx2Narrow {
+    using V = __m128i;
+    static constexpr uint32_t kLanes = 4;
+    static constexpr uint32_t kPos[4] = {1, 2, 3, 0};
+    template <int kLayout>
+    static constexpr bool kPartialRow = false;
+    static constexpr bool kPartialStore = false;
+    template <int kLayout>
+    static V RowPartial(const uint8_t*, int32_t, int32_t, int32_t) { return Zero(); }
+    static void StoreTexelsPartial(uint8_t*, int32_t, int32_t, int32_t, V) {}
+
+    template <int kLayout>
+    static V Order(V v) {
+        if constexpr (kLayout == kWaveRgba) {
+            return _mm_shuffle_epi8(v, _mm_setr_epi8(3, 0, 1, 2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14));
+        } else {
+            return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13));
+        }
+    }
+    static V Zero() { return _mm_setzero_si128(); }
+    static V Splat(uint32_t v) { return _mm_set1_epi32(int(v)); }
+    static V Load(const uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+    static V And(V a, V b) { return _mm_and_si128(a, b); }
+    static V AddSat(V a, V b) { return _mm_adds_epu8(a, b); }
+    static V Srl16By1(V a) { return _mm_srli_epi16(a, 1); }
+    static V Select(V m, V a, V b) { return _mm_blendv_epi8(b, a, m); }
+    static V ShiftIn(V a, V below) { return _mm_alignr_epi8(a, below, 12); }
+    static V ShiftInValue(V a, uint32_t v) { return ShiftIn(a, _mm_set1_epi32(int(v))); }
+    static uint32_t Last(V a) { return uint32_t(_mm_extract_epi32(a, 3)); }
+    [[gnu::always_inline]] static void Transpose(V* v) {
+        const V t0 = _mm_unpacklo_epi32(v[0], v[1]), t1 = _mm_unpacklo_epi32(v[2], v[3]);
+        const V t2 = _mm_unpackhi_epi32(v[0], v[1]), t3 = _mm_unpackhi_epi32(v[2], v[3]);
+        v[0] = _mm_unpacklo_epi64(t0, t1);
+        v[1] = _mm_unpackhi_epi64(t0, t1);
+        v[2] = _mm_unpacklo_epi64(t2, t3);
+        v[3] = _mm_unpackhi_epi64(t2, t3);
+    }
+    static V Pack(V s, const WaveJob& j) {
+        const V words = _mm_maddubs_epi16(_mm_and_si128(s, _mm_set1_epi32(int(j.keep))), _mm_set1_epi32(int(j.mul1)));
+        return _mm_srli_epi32(_mm_madd_epi16(words, _mm_set1_epi32(int(j.mul2))), 8);
+    }
+    static void StoreTexels(uint8_t* p, V v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi32(v, v));
+    }
+    static V ZeroIndexMask(const uint8_t* p) {
+        int32_t four;
+        std::memcpy(&four, p, 4);
+        return _mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)), _mm_setzero_si128());
+    }
+    template <int kLayout>
+    static V Row(const uint8_t* p, const WaveJob& j) {
+        if constexpr (kLayout == kWaveIndexed) {
+            return _mm_setr_epi32(int(WaveOne<Avx2Narrow, kLayout>(p, j)), int(WaveOne<Avx2Narrow, kLayout>(p + 1, j)),
+                                  int(WaveOne<Avx2Narrow, kLayout>(p + 2, j)), int(WaveOne<Avx2Narrow, kLayout>(p + 3, j)));
+        } else if constexpr (kLayout == kWaveRgb) {
+            V v;
+            std::memcpy(&v, p, 12);
+            return _mm_or_si128(_mm_shuffle_epi8(v, _mm_setr_epi8(-128, 0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11)),
+                                _mm_set1_epi32(0xFF));
+        } else {
+            return Order<kLayout>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        }
+    }
+};
+
+// The wavefront over bands of K = 4 R rows, four rows per 128-bit vector,
+// written out for the common case: each block of four steps loads four
+// pixels of every row of the band, turns them into the four steps' vectors,
+// diffuses, and turns the texels back into rows. Blocks where some row of
+// the band starts before column 0 or ends past the last column take the
+// per-pixel edge path; rows past the tile's last row read the last row and
+// write to a scratch row, so every band is whole. Transparent indexed
+// sources go through the general wavefront (Avx2Narrow above).
+template <int kLayout, int R>
+class NarrowBands {
+public:
+    using V = __m128i;
+    static constexpr int32_t K = 4 * R;
+    static constexpr uint32_t kBytes = WaveBytes(kLayout);
+
+    explicit NarrowBands(const WaveJob& j)
+        : j_(j),
+          half_(_mm_set1_epi32(int(j.half))),
+          keep_(_mm_set1_epi32(int(j.keep))),
+          mul1_(_mm_set1_epi32(int(j.mul1))),
+          mul2_(_mm_set1_epi32(int(j.mul2))) {
+        std::memset(down_, 0, sizeof(down_));
+    }
+
+    void Run() {
+        const int32_t w = int32_t(j_.w);
+        const int32_t steps = w + K - 1;
+        for (uint32_t r0 = 0; r0 < j_.h; r0 += K) {
+            for (int32_t k = 0; k < K; ++k) {
+                const uint32_t row = r0 + uint32_t(k) < j_.h ? r0 + uint32_t(k) : j_.h - 1;
+                src_[k] = j_.src + row * size_t(j_.srcPitch);
+                dst_[k] = r0 + uint32_t(k) < j_.h ? j_.dst + row * size_t(j_.dstPitch) : scratch_;
+            }
+            for (int32_t r = 0; r < R; ++r) carry_[r] = _mm_setzero_si128();
+            int32_t t = 0;
+            for (; t < K - 1; t += 4) Block<true>(t);
+            for (; t + 4 <= w; t += 4) Block<false>(t);
+            for (; t < steps; t += 4) Block<true>(t);
+        }
+    }
+
+private:
+    template <bool kEdge>
+    [[gnu::always_inline]] inline V LoadRow(int32_t k, int32_t c0) const {
+        if constexpr (!kEdge) {
+            return Avx2Narrow::Row<kLayout>(src_[k] + c0 * int32_t(kBytes), j_);
+        } else {
+            alignas(16) uint32_t v[4];
+            for (int32_t i = 0; i < 4; ++i) {
+                const int32_t c = c0 + i;
+                v[i] = c >= 0 && c < int32_t(j_.w) ? WaveOne<Avx2Narrow, kLayout>(src_[k] + c * int32_t(kBytes), j_) : 0;
+            }
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+        }
+    }
+    template <bool kEdge>
+    [[gnu::always_inline]] inline void StoreRow(int32_t k, int32_t c0, V texels, bool high) const {
+        uint8_t* p = dst_[k] + c0 * 2;
+        if constexpr (!kEdge) {
+            if (high) {
+                _mm_storeh_pd(reinterpret_cast<double*>(p), _mm_castsi128_pd(texels));
+            } else {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(p), texels);
+            }
+        } else {
+            alignas(16) uint16_t t[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(t), texels);
+            for (int32_t i = 0; i < 4; ++i) {
+                const int32_t c = c0 + i;
+                if (c >= 0 && c < int32_t(j_.w)) std::memcpy(dst_[k] + c * 2, &t[(high ? 4 : 0) + i], 2);
+            }
+        }
+    }
+    static void Transpose(V* v) {
+        const V t0 = _mm_unpacklo_epi32(v[0], v[1]), t1 = _mm_unpacklo_epi32(v[2], v[3]);
+        const V t2 = _mm_unpackhi_epi32(v[0], v[1]), t3 = _mm_unpackhi_epi32(v[2], v[3]);
+        v[0] = _mm_unpacklo_epi64(t0, t1);
+        v[1] = _mm_unpackhi_epi64(t0, t1);
+        v[2] = _mm_unpacklo_epi64(t2, t3);
+        v[3] = _mm_unpackhi_epi64(t2, t3);
+    }
+
+    // Steps t .. t + 3: at step t + i, row k of the band is at column
+    // t + i - k.
+    template <bool kEdge>
+    [[gnu::always_inline]] inline void Block(int32_t t) {
+        V in[R][4];
+#pragma GCC unroll 16
+        for (int32_t r = 0; r < R; ++r) {
+#pragma GCC unroll 4
+            for (int32_t m = 0; m < 4; ++m) in[r][m] = LoadRow<kEdge>(4 * r + m, t - (4 * r + m));
+            Transpose(in[r]);
+        }
+        V out[R][4];
+        const int32_t w = int32_t(j_.w);
+#pragma GCC unroll 4
+        for (int32_t i = 0; i < 4; ++i) {
+            V up[R];
+            // The band above left its last row's carries in lane 3.
+            up[0] = _mm_alignr_epi8(carry_[0], down_[t + i], 12);
+#pragma GCC unroll 16
+            for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry_[r], carry_[r - 1], 12);
+#pragma GCC unroll 16
+            for (int32_t r = 0; r < R; ++r) {
+                // Both carries together stay below 255, so only the sum
+                // with the pixel needs the clamp.
+                const V s = _mm_adds_epu8(in[r][i], _mm_add_epi8(carry_[r], up[r]));
+                carry_[r] = _mm_and_si128(_mm_srli_epi16(s, 1), half_);
+                const V words = _mm_maddubs_epi16(_mm_and_si128(s, keep_), mul1_);
+                out[r][i] = _mm_srli_epi32(_mm_madd_epi16(words, mul2_), 8);
+            }
+            const int32_t c = t + i - (K - 1);
+            if (!kEdge || (c >= 0 && c < w)) down_[c] = carry_[R - 1];
+        }
+#pragma GCC unroll 16
+        for (int32_t r = 0; r < R; ++r) {
+            // Steps 0 and 2, 1 and 3 into 16-bit texels, then rows.
+            const V p02 = _mm_packus_epi32(out[r][0], out[r][2]);
+            const V p13 = _mm_packus_epi32(out[r][1], out[r][3]);
+            const V lo = _mm_unpacklo_epi16(p02, p13), hi = _mm_unpackhi_epi16(p02, p13);
+            const V rows01 = _mm_unpacklo_epi32(lo, hi), rows23 = _mm_unpackhi_epi32(lo, hi);
+            const int32_t k = 4 * r;
+            StoreRow<kEdge>(k, t - k, rows01, false);
+            StoreRow<kEdge>(k + 1, t - k - 1, rows01, true);
+            StoreRow<kEdge>(k + 2, t - k - 2, rows23, false);
+            StoreRow<kEdge>(k + 3, t - k - 3, rows23, true);
+        }
+    }
+
+    const WaveJob& j_;
+    const V half_, keep_, mul1_, mul2_;
+    V carry_[R];
+    const uint8_t* src_[K];
+    uint8_t* dst_[K];
+    alignas(16) uint8_t scratch_[2 * (256 + K + 4)];
+    V down_[256 + K + 4];  // per column: the last row's carries (lane 3)
+};
+
+template <int R>
+void NarrowRun(const WaveJob& j, int layout) {
+    switch (layout) {
+    case kWaveIndexed:
+        if (j.skipZero) {
+            WaveRun<Avx2Narrow, 1>(j, layout);
+        } else {
+            NarrowBands<kWaveIndexed, R>(j).Run();
+        }
+        break;
+    case kWaveRgba:
+        NarrowBands<kWaveRgba, R>(j).Run();
+        break;
+    case kWaveRgb:
+        NarrowBands<kWaveRgb, R>(j).Run();
+        break;
+    default:
+        NarrowBands<kWaveCustImg, R>(j).Run();
+        break;
+    }
+}
+
 }  // namespace
 
 bool DitherAvx2Built() { return true; }
-void DitherWaveAvx2(const WaveJob& j, int layout) { WaveRun<Avx2, 1>(j, layout); }
+void DitherWaveAvx2(const WaveJob& j, int layout) {
+    const char* e = getenv("BF_DV");
+    int v = e ? atoi(e) : 0;
+    if (v == 0) WaveRun<Avx2, 1>(j, layout);
+    else if (v == 1) WaveRun<Avx2, 2>(j, layout);
+    else if (v == 2) WaveRun<Avx2Narrow, 1>(j, layout);
+    else if (v == 3) WaveRun<Avx2Narrow, 2>(j, layout);
+    else if (v == 4) WaveRun<Avx2Narrow, 3>(j, layout);
+    else if (v == 5) WaveRun<Avx2Narrow, 4>(j, layout);
+    else if (v == 6) NarrowRun<1>(j, layout);
+    else if (v == 7) NarrowRun<2>(j, layout);
+    else if (v == 8) NarrowRun<3>(j, layout);
+    else NarrowRun<4>(j, layout);
+}
 
 #else
 

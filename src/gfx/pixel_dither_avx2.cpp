@@ -226,44 +226,57 @@ public:
                 src_[k] = j_.src + row * size_t(j_.srcPitch);
                 dst_[k] = r0 + uint32_t(k) < j_.h ? j_.dst + row * size_t(j_.dstPitch) : scratch_;
             }
-            for (int32_t r = 0; r < R; ++r) carry_[r] = _mm_setzero_si128();
+            V carry[R];  // the carries each lane passed at the last step
+            for (int32_t r = 0; r < R; ++r) carry[r] = _mm_setzero_si128();
             int32_t t = 0;
-            for (; t < K - 1; t += 4) Block<true>(t);
-            for (; t + 4 <= w; t += 4) Block<false>(t);
-            for (; t < steps; t += 4) Block<true>(t);
+            for (; t < K - 1; t += 4) Block<true>(t, carry);
+            for (; t + 4 <= w; t += 4) Block<false>(t, carry);
+            for (; t < steps; t += 4) Block<true>(t, carry);
         }
     }
 
 private:
+    // Four pixels of band row k from column c0; columns outside the row
+    // give zero lanes, which pass no carries on.
     template <bool kEdge>
     [[gnu::always_inline]] inline V LoadRow(int32_t k, int32_t c0) const {
-        if constexpr (!kEdge) {
-            return Avx2Narrow::Row<kLayout>(src_[k] + c0 * int32_t(kBytes), j_);
-        } else {
-            alignas(16) uint32_t v[4];
-            for (int32_t i = 0; i < 4; ++i) {
-                const int32_t c = c0 + i;
-                v[i] = c >= 0 && c < int32_t(j_.w) ? WaveOne<Avx2Narrow, kLayout>(src_[k] + c * int32_t(kBytes), j_) : 0;
-            }
-            return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+        const int32_t w = int32_t(j_.w);
+        if (!kEdge || (c0 >= 0 && c0 + 4 <= w)) return Avx2Narrow::Row<kLayout>(src_[k] + c0 * int32_t(kBytes), j_);
+        if (c0 + 4 <= 0 || c0 >= w) return _mm_setzero_si128();
+        if constexpr (kLayout == kWaveRgba || kLayout == kWaveCustImg) {
+            const V lane = _mm_setr_epi32(0, 1, 2, 3);
+            const V m = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(-c0), lane),
+                                         _mm_cmpgt_epi32(_mm_set1_epi32(w - c0), lane));
+            const int* p = reinterpret_cast<const int*>(reinterpret_cast<uintptr_t>(src_[k]) + intptr_t(c0) * 4);
+            return Avx2Narrow::Order<kLayout>(_mm_maskload_epi32(p, m));
         }
+        alignas(16) uint32_t v[4];
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t c = c0 + i;
+            v[i] = c >= 0 && c < w ? WaveOne<Avx2Narrow, kLayout>(src_[k] + c * int32_t(kBytes), j_) : 0;
+        }
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
     }
+    // Four texels (the low or high half of `texels`) into band row k from
+    // column c0, dropping those outside the row.
     template <bool kEdge>
     [[gnu::always_inline]] inline void StoreRow(int32_t k, int32_t c0, V texels, bool high) const {
         uint8_t* p = dst_[k] + c0 * 2;
-        if constexpr (!kEdge) {
+        const int32_t w = int32_t(j_.w);
+        if (!kEdge || (c0 >= 0 && c0 + 4 <= w)) {
             if (high) {
                 _mm_storeh_pd(reinterpret_cast<double*>(p), _mm_castsi128_pd(texels));
             } else {
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(p), texels);
             }
-        } else {
-            alignas(16) uint16_t t[8];
-            _mm_store_si128(reinterpret_cast<__m128i*>(t), texels);
-            for (int32_t i = 0; i < 4; ++i) {
-                const int32_t c = c0 + i;
-                if (c >= 0 && c < int32_t(j_.w)) std::memcpy(dst_[k] + c * 2, &t[(high ? 4 : 0) + i], 2);
-            }
+            return;
+        }
+        if (c0 + 4 <= 0 || c0 >= w) return;
+        alignas(16) uint16_t t[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(t), texels);
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t c = c0 + i;
+            if (c >= 0 && c < w) std::memcpy(dst_[k] + c * 2, &t[(high ? 4 : 0) + i], 2);
         }
     }
     static void Transpose(V* v) {
@@ -278,7 +291,7 @@ private:
     // Steps t .. t + 3: at step t + i, row k of the band is at column
     // t + i - k.
     template <bool kEdge>
-    [[gnu::always_inline]] inline void Block(int32_t t) {
+    [[gnu::always_inline]] inline void Block(int32_t t, V* carry) {
         V in[R][4];
 #pragma GCC unroll 16
         for (int32_t r = 0; r < R; ++r) {
@@ -292,28 +305,28 @@ private:
         for (int32_t i = 0; i < 4; ++i) {
             V up[R];
             // The band above left its last row's carries in lane 3.
-            up[0] = _mm_alignr_epi8(carry_[0], down_[t + i], 12);
+            up[0] = _mm_alignr_epi8(carry[0], down_[t + i], 12);
 #pragma GCC unroll 16
-            for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry_[r], carry_[r - 1], 12);
+            for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry[r], carry[r - 1], 12);
 #pragma GCC unroll 16
             for (int32_t r = 0; r < R; ++r) {
                 // Both carries together stay below 255, so only the sum
                 // with the pixel needs the clamp.
-                const V s = _mm_adds_epu8(in[r][i], _mm_add_epi8(carry_[r], up[r]));
-                carry_[r] = _mm_and_si128(_mm_srli_epi16(s, 1), half_);
+                const V s = _mm_adds_epu8(in[r][i], _mm_add_epi8(carry[r], up[r]));
+                carry[r] = _mm_and_si128(_mm_srli_epi16(s, 1), half_);
                 const V words = _mm_maddubs_epi16(_mm_and_si128(s, keep_), mul1_);
-                out[r][i] = _mm_srli_epi32(_mm_madd_epi16(words, mul2_), 8);
+                out[r][i] = _mm_madd_epi16(words, mul2_);  // texels times 256
             }
             const int32_t c = t + i - (K - 1);
-            if (!kEdge || (c >= 0 && c < w)) down_[c] = carry_[R - 1];
+            if (!kEdge || (c >= 0 && c < w)) down_[c] = carry[R - 1];
         }
 #pragma GCC unroll 16
         for (int32_t r = 0; r < R; ++r) {
-            // Steps 0 and 2, 1 and 3 into 16-bit texels, then rows.
-            const V p02 = _mm_packus_epi32(out[r][0], out[r][2]);
-            const V p13 = _mm_packus_epi32(out[r][1], out[r][3]);
-            const V lo = _mm_unpacklo_epi16(p02, p13), hi = _mm_unpackhi_epi16(p02, p13);
-            const V rows01 = _mm_unpacklo_epi32(lo, hi), rows23 = _mm_unpackhi_epi32(lo, hi);
+            // Texels of steps 0 and 2 (1 and 3) side by side in each lane,
+            // then interleaved into rows.
+            const V p02 = _mm_or_si128(_mm_srli_epi32(out[r][0], 8), _mm_slli_epi32(out[r][2], 8));
+            const V p13 = _mm_or_si128(_mm_srli_epi32(out[r][1], 8), _mm_slli_epi32(out[r][3], 8));
+            const V rows01 = _mm_unpacklo_epi16(p02, p13), rows23 = _mm_unpackhi_epi16(p02, p13);
             const int32_t k = 4 * r;
             StoreRow<kEdge>(k, t - k, rows01, false);
             StoreRow<kEdge>(k + 1, t - k - 1, rows01, true);
@@ -324,7 +337,6 @@ private:
 
     const WaveJob& j_;
     const V half_, keep_, mul1_, mul2_;
-    V carry_[R];
     const uint8_t* src_[K];
     uint8_t* dst_[K];
     alignas(16) uint8_t scratch_[2 * (256 + K + 4)];

@@ -229,18 +229,27 @@ public:
             V carry[R];  // the carries each lane passed at the last step
             for (int32_t r = 0; r < R; ++r) carry[r] = _mm_setzero_si128();
             int32_t t = 0;
-            for (; t < K - 1; t += 4) Block<true>(t, carry);
-            for (; t + 4 <= w; t += 4) Block<false>(t, carry);
-            for (; t < steps; t += 4) Block<true>(t, carry);
+            for (; t < K - 1; t += 4) Block<true, false>(t, carry);
+            if (r0 + K <= j_.h) {
+                for (; t + 4 <= w; t += 4) Block<false, true>(t, carry);
+            } else {
+                for (; t + 4 <= w; t += 4) Block<false, false>(t, carry);
+            }
+            for (; t < steps; t += 4) Block<true, false>(t, carry);
         }
     }
 
 private:
     // Four pixels of band row k from column c0; columns outside the row
     // give zero lanes, which pass no carries on.
-    template <bool kEdge>
+    template <bool kEdge, bool kWhole>
     [[gnu::always_inline]] inline V LoadRow(int32_t k, int32_t c0) const {
         const int32_t w = int32_t(j_.w);
+        if constexpr (kWhole) {
+            // Whole bands: rows lie a pitch apart, so the addresses need no
+            // table.
+            return Avx2Narrow::Row<kLayout>(src_[0] + k * ptrdiff_t(j_.srcPitch) + c0 * int32_t(kBytes), j_);
+        }
         if (!kEdge || (c0 >= 0 && c0 + 4 <= w)) return Avx2Narrow::Row<kLayout>(src_[k] + c0 * int32_t(kBytes), j_);
         if (c0 + 4 <= 0 || c0 >= w) return _mm_setzero_si128();
         if constexpr (kLayout == kWaveRgba || kLayout == kWaveCustImg) {
@@ -259,9 +268,9 @@ private:
     }
     // Four texels (the low or high half of `texels`) into band row k from
     // column c0, dropping those outside the row.
-    template <bool kEdge>
+    template <bool kEdge, bool kWhole>
     [[gnu::always_inline]] inline void StoreRow(int32_t k, int32_t c0, V texels, bool high) const {
-        uint8_t* p = dst_[k] + c0 * 2;
+        uint8_t* p = kWhole ? dst_[0] + k * ptrdiff_t(j_.dstPitch) + c0 * 2 : dst_[k] + c0 * 2;
         const int32_t w = int32_t(j_.w);
         if (!kEdge || (c0 >= 0 && c0 + 4 <= w)) {
             if (high) {
@@ -290,13 +299,13 @@ private:
 
     // Steps t .. t + 3: at step t + i, row k of the band is at column
     // t + i - k.
-    template <bool kEdge>
+    template <bool kEdge, bool kWhole>
     [[gnu::always_inline]] inline void Block(int32_t t, V* carry) {
         V in[R][4];
 #pragma GCC unroll 16
         for (int32_t r = 0; r < R; ++r) {
 #pragma GCC unroll 4
-            for (int32_t m = 0; m < 4; ++m) in[r][m] = LoadRow<kEdge>(4 * r + m, t - (4 * r + m));
+            for (int32_t m = 0; m < 4; ++m) in[r][m] = LoadRow<kEdge, kWhole>(4 * r + m, t - (4 * r + m));
             Transpose(in[r]);
         }
         V out[R][4];
@@ -328,10 +337,10 @@ private:
             const V p13 = _mm_or_si128(_mm_srli_epi32(out[r][1], 8), _mm_slli_epi32(out[r][3], 8));
             const V rows01 = _mm_unpacklo_epi16(p02, p13), rows23 = _mm_unpackhi_epi16(p02, p13);
             const int32_t k = 4 * r;
-            StoreRow<kEdge>(k, t - k, rows01, false);
-            StoreRow<kEdge>(k + 1, t - k - 1, rows01, true);
-            StoreRow<kEdge>(k + 2, t - k - 2, rows23, false);
-            StoreRow<kEdge>(k + 3, t - k - 3, rows23, true);
+            StoreRow<kEdge, kWhole>(k, t - k, rows01, false);
+            StoreRow<kEdge, kWhole>(k + 1, t - k - 1, rows01, true);
+            StoreRow<kEdge, kWhole>(k + 2, t - k - 2, rows23, false);
+            StoreRow<kEdge, kWhole>(k + 3, t - k - 3, rows23, true);
         }
     }
 

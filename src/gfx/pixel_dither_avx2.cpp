@@ -274,7 +274,7 @@ private:
         const int32_t w = int32_t(j_.w);
         if (!kEdge || (c0 >= 0 && c0 + 4 <= w)) {
             if (high) {
-                _mm_storeh_pd(reinterpret_cast<double*>(p), _mm_castsi128_pd(texels));
+                _mm_storeh_pi(reinterpret_cast<__m64*>(p), _mm_castsi128_ps(texels));
             } else {
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(p), texels);
             }

@@ -303,15 +303,17 @@ PyMethodDef kImg24Methods[] = {
      "the file cannot be written."},
     {"DDrawPrepare", Img24DDrawPrepare, METH_NOARGS,
      "DDrawPrepare()\n"
-     "Brings the image's textures in line with its pixels now (DDrawOut does it "
-     "itself, so the call is never needed): the textures of pixels changed since the "
-     "last draw are let go and uploaded again by the next draw."},
+     "Gets the image ready for drawing now: the first call makes its texture tiles, "
+     "later ones let go of the textures whose pixels changed. Never needed: DDrawOut "
+     "does it itself."},
     {"DDrawOut", FastFunc(Img24DDrawOut), METH_FASTCALL,
      "DDrawOut(left, top, right, bottom, srcX=0, srcY=0, mode=OModeAlpha, "
      "colour=0xFFFFFFFF)\n"
-     "Draws the image from (srcX, srcY) into the frame rectangle, opaque, like "
-     "DDraw.CustImgType.RectOut; pixels changed since the last draw are uploaded "
-     "first, and an image without pixels draws nothing."},
+     "Draws the image on the current output like DDraw.CustImgType.RectOut: the part "
+     "from (srcX, srcY), at its own size, into the rectangle, with the output mode and "
+     "colour, through the transform and the clip rectangle; nothing while the display "
+     "device is lost. The pixels are opaque; the first draw after they changed uploads "
+     "them again. An image without pixels draws nothing."},
     {nullptr, nullptr, 0, nullptr},
 };
 

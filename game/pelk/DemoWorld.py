@@ -188,6 +188,7 @@ def _load():
             world.ObjAdd(thing, x, y, 0.0, 0.0, 1)
     world.ListSpatalPump()
     _state.update(world=world, amb=amb, gems=gems, frame=0, turn=None)
+    _map_update(world)
     _step(_state["player"])
 
 

@@ -133,6 +133,7 @@ struct JpegJob {
     const uint8_t* pixels = nullptr;
     uint32_t width = 0, height = 0;
     int components = 3, quality = 90;
+    bool progressive = false;
 };
 
 bool JpegRun(JpegJob& j) {
@@ -144,6 +145,7 @@ bool JpegRun(JpegJob& j) {
     j.cinfo.in_color_space = j.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&j.cinfo);
     jpeg_set_quality(&j.cinfo, j.quality, TRUE);
+    if (j.progressive) jpeg_simple_progression(&j.cinfo);
     jpeg_start_compress(&j.cinfo, TRUE);
     while (j.cinfo.next_scanline < j.height) {
         JSAMPROW row = const_cast<uint8_t*>(j.pixels) + size_t(j.cinfo.next_scanline) * j.width * j.components;
@@ -156,7 +158,7 @@ bool JpegRun(JpegJob& j) {
 }  // namespace
 
 bool JpegEncode(const uint8_t* pixels, uint32_t width, uint32_t height, int components, int quality,
-                std::string* out, std::string* err) {
+                std::string* out, std::string* err, bool progressive) {
     if (width == 0 || height == 0 || (components != 1 && components != 3)) {
         *err = "bad image size or component count";
         return false;
@@ -167,6 +169,7 @@ bool JpegEncode(const uint8_t* pixels, uint32_t width, uint32_t height, int comp
     j.height = height;
     j.components = components;
     j.quality = quality;
+    j.progressive = progressive;
     j.cinfo.err = jpeg_std_error(&j.err.pub);
     j.err.pub.error_exit = JpegErrorExit;
     j.err.pub.output_message = JpegMessage;

@@ -28,8 +28,9 @@ int PngChannels(int colorType);
 // False with a one-line reason.
 bool PngEncode(const PngSpec& spec, std::string* out, std::string* err);
 
-// 8-bit pixels, `components` 1 (grey) or 3 (red, green, blue), rows packed.
+// 8-bit pixels, `components` 1 (grey) or 3 (red, green, blue), rows packed;
+// `progressive` writes the image as a series of scans.
 bool JpegEncode(const uint8_t* pixels, uint32_t width, uint32_t height, int components,
-                int quality, std::string* out, std::string* err);
+                int quality, std::string* out, std::string* err, bool progressive = false);
 
 }  // namespace gfx

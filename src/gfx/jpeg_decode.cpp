@@ -13,6 +13,10 @@ namespace gfx {
 
 namespace {
 
+// libjpeg's working memory for one decode (coefficient buffers of
+// progressive images): enough for 4:4:4 images of about 9 400 x 9 400.
+constexpr long kJpegWorkMemory = 512L << 20;
+
 struct ErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
@@ -39,6 +43,9 @@ bool Run(Decode& d) {
     jpeg_read_header(&d.cinfo, TRUE);
     // libjpeg-turbo would expand grey to RGB; pages take colour JPEGs only.
     if (d.cinfo.num_components != 3) return false;
+    // Sizes a page cannot take are refused before libjpeg sets up its
+    // buffers for them: a few header bytes could otherwise ask for gigabytes.
+    if (!PageImage::SizeValid(d.cinfo.image_width, d.cinfo.image_height)) return false;
     d.cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&d.cinfo);
     // Only 8-bit RGB output is taken: greyscale JPEGs do not load.
@@ -71,6 +78,10 @@ bool JpegDecode(gl::CGLVirtMemBase& src, PageImage& out) {
     d.err.pub.error_exit = ErrorExit;
     d.err.pub.output_message = OutputMessage;
     jpeg_create_decompress(&d.cinfo);
+    // Progressive and multi-scan images keep every coefficient of the image
+    // while decoding; with no backing store, an image that needs more than
+    // this fails to load instead of taking the machine's memory.
+    d.cinfo.mem->max_memory_to_use = kJpegWorkMemory;
     const bool ok = Run(d);
     jpeg_destroy_decompress(&d.cinfo);
     src.Unlock(cookie);

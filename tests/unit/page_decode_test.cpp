@@ -194,6 +194,51 @@ TEST(JpegDecode, ColourLoadsGreyAndGarbageDoNot) {
     EXPECT_FALSE(JpegDecode(png, img));
 }
 
+// A header claiming a size the page cannot take, or a progressive image
+// whose coefficients would need more working memory than a decode may use,
+// fails quickly instead of making libjpeg allocate for it; a real
+// progressive image of ordinary size still loads.
+TEST(JpegDecode, HeadersAskingForTooMuchMemoryAreRefused) {
+    const uint32_t w = 16, h = 16;
+    std::vector<uint8_t> rgb(w * h * 3, 120);
+    std::string base, progressive, err;
+    ASSERT_TRUE(JpegEncode(rgb.data(), w, h, 3, 90, &base, &err)) << err;
+    ASSERT_TRUE(JpegEncode(rgb.data(), w, h, 3, 90, &progressive, &err, true)) << err;
+    {
+        MemSource src(progressive);
+        PageImage img;
+        ASSERT_TRUE(JpegDecode(src, img));
+        EXPECT_EQ(img.width, w);
+        EXPECT_NEAR(img.Row(h - 1)[(w - 1) * 3], 120, 3);
+    }
+    // The frame header's height and width follow its marker, length and
+    // precision bytes.
+    auto withSize = [](std::string jpg, uint8_t marker, uint32_t width, uint32_t height) {
+        const size_t at = jpg.find(std::string{'\xFF', char(marker)});
+        EXPECT_NE(at, std::string::npos);
+        jpg[at + 5] = char(height >> 8);
+        jpg[at + 6] = char(height);
+        jpg[at + 7] = char(width >> 8);
+        jpg[at + 8] = char(width);
+        return jpg;
+    };
+    const struct {
+        const char* what;
+        std::string jpg;
+    } cases[] = {
+        {"wider than a page", withSize(base, 0xC0, 50000, 16)},
+        {"taller than a page", withSize(base, 0xC0, 16, 40000)},
+        {"both sides too large", withSize(base, 0xC0, 58152, 50312)},
+        {"progressive, too much working memory", withSize(progressive, 0xC2, 16000, 16000)},
+    };
+    for (const auto& c : cases) {
+        MemSource src(c.jpg);
+        PageImage img;
+        EXPECT_FALSE(JpegDecode(src, img)) << c.what;
+        EXPECT_FALSE(img.HasPixels()) << c.what;
+    }
+}
+
 TEST(SeqResource, LookupByLengthThenFoldedName) {
     // Sorted: length first, then case-insensitively.
     const std::string bytes = bftest::SeqBytes({

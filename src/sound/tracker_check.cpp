@@ -13,13 +13,23 @@ namespace {
 constexpr size_t kItHeaderSize = 0xC0;
 constexpr uint32_t kItTableMax = 256;  // DUMB refuses larger counts
 
-// Sample header: flags at 0x12, length (in bytes for a stereo sample,
-// which DUMB halves into frames) at 0x30.
+// Sample header: flags at 0x12, then from 0x30 the length, loop start and
+// end, C5 speed, sustain loop start and end (DUMB halves all of them for a
+// stereo sample), and at 0x48 where the data starts.
 constexpr size_t kSampleFlagsAt = 0x12;
 constexpr size_t kSampleLengthAt = 0x30;
+constexpr size_t kSampleDataAt = 0x48;
 constexpr uint8_t kSampleExists = 0x01;
+constexpr uint8_t kSample16Bit = 0x02;
 constexpr uint8_t kSampleStereo = 0x04;
 constexpr uint8_t kSampleCompressed = 0x08;
+constexpr uint8_t kSampleLoop = 0x10;
+constexpr uint8_t kSampleSustainLoop = 0x20;
+// A compressed sample comes in blocks of at most this many 8-bit or 16-bit
+// values, each block with at least its 2-byte length.
+constexpr uint64_t kBlockValues8 = 0x8000;
+constexpr uint64_t kBlockValues16 = 0x4000;
+constexpr uint64_t kDecompressMax = 0x7FFFFFFF;  // DUMB's decompressors count in an int
 
 // Pattern header: packed data length, rows, 4 unused bytes, then the data.
 constexpr size_t kPatternHeaderSize = 8;
@@ -28,17 +38,45 @@ constexpr int kChannels = 64;
 uint32_t U16(const uint8_t* p) { return p[0] | p[1] << 8; }
 uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
 
-// Whether the sample header at `at` is one DUMB ends the process on. A
-// header cut short by the end of the file is not: DUMB's read of it fails
-// and the load stops before any sample data.
-bool SampleEndsProcess(const uint8_t* data, size_t size, uint32_t at) {
-    if (at > size || size - at < kSampleLengthAt + 4) return false;
+// How many values (frames times channels) of the sample whose header is at
+// `at` DUMB reads: 0 for a sample it drops. The length shrinks to the end
+// of a usable loop, the sustain loop's when that ends later.
+uint64_t SampleValues(const uint8_t* header, uint8_t flags) {
+    if (!(flags & kSampleExists)) return 0;
+    const int shift = flags & kSampleStereo ? 1 : 0;
+    auto field = [&](int i) -> uint64_t { return U32(header + kSampleLengthAt + 4 * i) >> shift; };
+    uint64_t length = field(0);
+    const uint64_t loopStart = field(1), loopEnd = field(2), susStart = field(4), susEnd = field(5);
+    if (length == 0) return 0;
+    const bool loop = (flags & kSampleLoop) && loopEnd <= length && loopStart < loopEnd;
+    const bool sus = (flags & kSampleSustainLoop) && susEnd <= length && susStart < susEnd;
+    if (loop) length = sus && susEnd >= loopEnd ? susEnd : loopEnd;
+    return length << shift;
+}
+
+// Whether DUMB ends the process on the sample header at `at`, or would read
+// its data for a long time only to find the file ends first. A header cut
+// short by the end of the file is neither: DUMB's read of it fails and the
+// load stops before any sample data.
+bool SampleUnloadable(const uint8_t* data, size_t size, uint32_t at) {
+    if (at > size || size - at < kSampleDataAt + 4) return false;
     if (std::memcmp(data + at, "IMPS", 4) != 0) return false;  // the load fails there
-    constexpr uint8_t kFatal = kSampleExists | kSampleStereo | kSampleCompressed;
-    if ((data[at + kSampleFlagsAt] & kFatal) != kFatal) return false;
-    // DUMB halves a stereo length; a sample left with none is dropped
-    // before its data is read.
-    return (U32(data + at + kSampleLengthAt) >> 1) > 0;
+    const uint8_t flags = data[at + kSampleFlagsAt];
+    const uint64_t values = SampleValues(data + at, flags);
+    if (values == 0) return false;
+    if ((flags & kSampleStereo) && (flags & kSampleCompressed)) return true;
+    // DUMB reads value after value up to the length however soon the file
+    // ends, so a damaged length costs minutes and gigabytes before the
+    // load fails.
+    uint64_t needed = values << (flags & kSample16Bit ? 1 : 0);
+    if (flags & kSampleCompressed) {
+        // Beyond an int the decompressor clears memory past the sample.
+        if (values > kDecompressMax) return true;
+        const uint64_t block = flags & kSample16Bit ? kBlockValues16 : kBlockValues8;
+        needed = 2 * ((values + block - 1) / block);
+    }
+    const uint32_t start = U32(data + at + kSampleDataAt);
+    return start > size || needed > size - start;
 }
 
 // Whether the packed pattern at `at` has a row with two events for one
@@ -90,7 +128,7 @@ bool TrackerItStructureSafe(const uint8_t* data, size_t size) {
     size_t table = kItHeaderSize + orders + 4 * size_t{instruments};
     for (uint32_t i = 0; i < samples; ++i, table += 4) {
         if (table + 4 > size) return true;  // DUMB fails reading the table
-        if (SampleEndsProcess(data, size, U32(data + table))) return false;
+        if (SampleUnloadable(data, size, U32(data + table))) return false;
     }
     for (uint32_t i = 0; i < patterns; ++i, table += 4) {
         if (table + 4 > size) return true;

@@ -28,9 +28,11 @@ using namespace std::string_view_literals;
 constexpr double kNoRenderer = -1.0 / 65536.0;
 
 // IT samples and pattern rows around the ones DUMB's IT reader ends the
-// process on, each put into song.it. Sample flags: 1 present, 4 stereo,
-// 8 compressed, 16 looping. Packed rows: a channel byte (0x80 | channel: a
-// mask follows), the mask (1 note, 2 sample), the fields; 0 ends a row.
+// process on or reads for minutes, each put into song.it (one looping
+// 32-byte sample, its loop the whole of it). Sample flags: 1 present,
+// 2 16-bit, 4 stereo, 8 compressed, 16 looping. Packed rows: a channel
+// byte (0x80 | channel: a mask follows), the mask (1 note, 2 sample), the
+// fields; 0 ends a row.
 struct StructureSpec {
     const char* what;
     bool loads;
@@ -43,6 +45,10 @@ const StructureSpec kStructureCases[] = {
     {"compressed stereo sample without a whole frame", true, 0x1D, 1, {}},
     {"compressed stereo sample marked absent", true, 0x1C, 32, {}},
     {"stereo sample", true, 0x15, 32, {}},
+    {"sample running past the end of the file", false, 0x01, 1000000, {}},
+    {"16-bit sample running past the end of the file", false, 0x13, 32, {}},
+    {"compressed sample with too few blocks", false, 0x09, 1u << 30, {}},
+    {"long sample looping within the data", true, 0x11, 1000000, {}},
     {"channel 1 twice in a row", false, 0, 0, "\x81\x03\x30\x01\x81\x03\x34\x01\x00"sv},
     {"channel 1 again with its last mask", false, 0, 0, "\x81\x03\x30\x01\x01\x34\x01\x00"sv},
     {"a mask byte past the data", false, 0, 0, "\x81\x03\x30\x01\x81"sv},

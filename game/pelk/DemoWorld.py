@@ -11,6 +11,13 @@ are drawn by the world itself: ListRenderSort builds its render list
 (sorted by pass, then by x - y, turned with the level while it turns) and
 ListRender draws it; the other things are plain coloured cells.
 
+A minimap in the top right corner shows the whole level, one dot a cell:
+ListRenderSort lists every object, ListRenderMap draws each one's main
+frame (AInds on APage) scaled up into a CustImg.ImgType, and the image's
+DDrawOut puts it on the screen (turned with the level while it turns).
+So every thing's main frame is its one-pixel dot on the MapDots page; a
+gem's sparkle is its second page, drawn in front of the dot.
+
 F4 opens and closes the level. Arrow keys move the player (left alone, it
 walks to and fro); R turns the level. With BRACKENFOLD_DEBUG_WORLD=1 the
 level is open from the start, so a headless run shows it: the first turn
@@ -21,6 +28,7 @@ import math
 import os
 
 import App
+import CustImg
 import DDraw
 import DSound
 import GameBase
@@ -39,6 +47,9 @@ WALK_SPEED = 0.1
 TURN_FRAMES = 45             # frames a quarter turn takes
 TURN_EVERY = 300             # frames between the level's own turns
 FIRST_TURN = 90
+MAP_DOT = 5                  # minimap pixels a cell
+MAP_MARGIN = 20              # from the screen's top and right edges
+MAP_BACK = 0x14182C00        # custom images take 0xRRGGBBAA: the grid's colour
 
 COLOURS = {"wall": DDraw.RGB(96, 100, 120), "earth": DDraw.RGB(120, 84, 48),
            "boulder": DDraw.RGB(170, 170, 180), "player": DDraw.RGB(255, 214, 96),
@@ -48,17 +59,21 @@ DIM = DDraw.RGB(150, 160, 190)
 
 _state = {"world": None, "amb": None, "player": None, "visible": False, "frame": 0,
           "turn": None, "keys": set(), "walk": GameBase.DirRight, "gems": 0,
-          "drip": None, "font": None, "spark": None, "sparkAnim": None}
+          "drip": None, "font": None, "spark": None, "sparkAnim": None,
+          "dots": None, "gemDots": None, "map": None, "mapSize": (0, 0)}
 
 
 class Thing(WorldBaseType):
-    """A world object of one kind of the level."""
+    """A world object of one kind of the level; its main frame is its dot
+    on the minimap (the MapDots frame named after the kind)."""
 
     def __init__(self, kind, mask):
         super().__init__()
         self.kind = kind
         self.ulCMask = mask
         self.glow = 0            # frames left of a pipe's drip highlight
+        dots = _state["dots"]
+        self.APage, self.AInds = dots, dots.AnimIndGet(kind)
 
 
 # ---- falling, rolling and collecting
@@ -150,8 +165,11 @@ def _load():
             elif ch == "o":
                 thing = Thing("boulder", SOLID | ROUND)
             elif ch == "*":
+                # The sparkle in front of the dot, in step with AInds (the
+                # dot as many times as the sparkle has frames).
                 thing = Thing("gem", GEM | ROUND)
-                thing.APage, thing.AInds, thing.fASpeed = _state["spark"], _state["sparkAnim"], 0.25
+                thing.AInds, thing.fASpeed = _state["gemDots"], 0.25
+                thing.APage2, thing.AInds20 = _state["spark"], _state["sparkAnim"]
                 thing.fShZ = 1.0
                 thing.EvSet(GameBase.WEvObjHere, _collected)
                 gems += 1
@@ -170,6 +188,7 @@ def _load():
             world.ObjAdd(thing, x, y, 0.0, 0.0, 1)
     world.ListSpatalPump()
     _state.update(world=world, amb=amb, gems=gems, frame=0, turn=None)
+    _map_update(world)
     _step(_state["player"])
 
 
@@ -194,6 +213,9 @@ def start():
     spark = DDraw.PageNew("Spark", bLoadTrans=1)
     _state["spark"] = spark
     _state["sparkAnim"] = spark.AnimMake(["star_%02d" % i for i in range(12)])
+    dots = _state["dots"] = DDraw.PageNew("MapDots")
+    _state["gemDots"] = dots.AnimMake(["gem"] * 12)
+    _state["map"] = CustImg.ImgType()
     try:
         _state["drip"] = DSound.BuffMake("Drip", 2)
     except Exception as e:                     # no sound device: the level stays silent
@@ -213,6 +235,9 @@ def close_level():
         if _state[key] is not None:
             _state[key].FlushAll()
     _state.update(world=None, amb=None, player=None, turn=None)
+    if _state["map"] is not None:
+        _state["map"].Free()
+        _state["mapSize"] = (0, 0)
 
 
 def update():
@@ -240,6 +265,32 @@ def update():
     _state["amb"].Cycle(world, player.CoordXGet(), player.CoordYGet())
 
 
+def _map_update(world):
+    """Draws the whole level into the minimap image: every object (no mask,
+    whole cells) in the render list, then each one's main frame scaled to
+    MAP_DOT pixels a cell. The image uploads itself on its next DDrawOut."""
+    img = _state["map"]
+    size = world.ulSizeX * MAP_DOT, world.ulSizeY * MAP_DOT
+    if _state["mapSize"] != size:
+        img.Make(*size)
+        _state["mapSize"] = size
+    img.RectFill(0, 0, size[0], size[1], MAP_BACK)
+    left, top = ORIGIN
+    world.ListRenderSort(left, top, left + world.ulSizeX * CELL, top + world.ulSizeY * CELL, 0, 1)
+    world.ListRenderMap(img, MAP_DOT * CELL, MAP_DOT * CELL)
+
+
+def _map_draw(angle):
+    width, height = _state["mapSize"]
+    left, top = 800 - MAP_MARGIN - width, MAP_MARGIN
+    if angle:
+        DDraw.TransRotBased(angle, left + width / 2, top + height / 2, False, True)
+    DDraw.RectFill(left - 2, top - 2, left + width + 2, top + height + 2, DIM)
+    _state["map"].DDrawOut(left, top, left + width, top + height)
+    if angle:
+        DDraw.TransPop()
+
+
 def render():
     if not _state["visible"] or _state["world"] is None:
         return
@@ -248,6 +299,7 @@ def render():
     size = world.ulSizeX * CELL, world.ulSizeY * CELL
     DDraw.RectFill(0, 0, 800, 600, BACK)
     turn = _state["turn"]
+    angle = 0.0
     if turn is not None:
         # Turned about the grid's middle: a square level lands on itself.
         angle = min(1.0, abs(turn["progress"])) * math.copysign(math.pi / 2, turn["progress"])
@@ -267,6 +319,11 @@ def render():
     # the world itself about its centre cell (the grid's middle).
     world.ListRenderSort(0, 0, 800, 600, SOLID | PLAYER)
     world.ListRender()
+    # The minimap: redrawn while things move; while the level turns nothing
+    # moves, the image stays as it is (no upload) and is drawn turning.
+    if turn is None:
+        _map_update(world)
+    _map_draw(angle)
     font = _state["font"]
     font.TextOutCenter(Text("StrWorldHint") % _state["gems"], 400, 580, DDraw.OModeColorMultAlpha, DIM)
 
@@ -296,5 +353,5 @@ def on_key(vkey, down):
 
 def stop():
     close_level()
-    for key in ("drip", "spark", "font"):
+    for key in ("drip", "spark", "font", "dots", "gemDots", "map"):
         _state[key] = None

@@ -62,6 +62,39 @@ void Blend24(uint8_t* d, uint32_t s) {
     }
 }
 
+void CustImgTiles::Reset(const uint8_t* pixels, uint32_t w, uint32_t h, uint32_t pitch) {
+    Free();
+    upload.pixels = pixels;
+    upload.width = w;
+    upload.height = h;
+    upload.pitch = pitch;
+}
+
+void CustImgTiles::Free() {
+    if (!tiles.cells.empty()) TileTableFree(tiles);
+    tiles = TileTable{};
+    built = false;
+    upload = UploadSource{};
+}
+
+void CustImgTiles::Ready() {
+    if (!built) {
+        if (upload.pixels) TileTableBuild(tiles, upload.width, upload.height);
+        built = true;
+    } else if (!tiles.cells.empty()) {
+        TileTableDrop(tiles);
+    }
+}
+
+void CustImgTiles::Draw(float l, float t, float r, float b, int32_t sx, int32_t sy, uint32_t mode,
+                        uint32_t color, UploadFn uploadFn) {
+    GfxDevice& dev = Device();
+    if (!dev.Exists() || dev.ResourcesLost() || !upload.pixels || tiles.cells.empty()) return;
+    const int setup = OutputModeSetup(mode, color, true, true);
+    if (setup < 0) return;
+    dev.ImageEmit(tiles, l, t, r, b, sx, sy, setup, OutputModeColor(mode, color), uploadFn, &upload);
+}
+
 bool CustImage32::Create(uint32_t w, uint32_t h) {
     Free();
     if (w > kMaxCustImgSide || h > kMaxCustImgSide) return false;
@@ -71,30 +104,14 @@ bool CustImage32::Create(uint32_t w, uint32_t h) {
     }
     width = w;
     height = h;
-    upload = UploadSource{};
-    upload.pixels = reinterpret_cast<const uint8_t*>(pixels.get());
-    upload.width = w;
-    upload.height = h;
-    upload.pitch = w * 4;
+    screen.Reset(reinterpret_cast<const uint8_t*>(pixels.get()), w, h, w * 4);
     return true;
 }
 
 void CustImage32::Free() {
-    if (!tiles.cells.empty()) TileTableFree(tiles);
-    tiles = TileTable{};
-    tilesBuilt = false;
+    screen.Free();
     pixels.reset();
     width = height = 0;
-    upload = UploadSource{};
-}
-
-void CustImage32::Ready() {
-    if (!tilesBuilt) {
-        if (pixels) TileTableBuild(tiles, width, height);
-        tilesBuilt = true;
-    } else if (!tiles.cells.empty()) {
-        TileTableDrop(tiles);
-    }
 }
 
 void CustImage32::Fill(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t value) {
@@ -137,11 +154,7 @@ void CustImage32::FrameOut(const Page& page, const Frame& f, int32_t x, int32_t 
 
 void CustImage32::Draw(float l, float t, float r, float b, int32_t sx, int32_t sy, uint32_t mode,
                        uint32_t color) {
-    GfxDevice& dev = Device();
-    if (!dev.Exists() || dev.ResourcesLost() || !pixels || tiles.cells.empty()) return;
-    const int setup = OutputModeSetup(mode, color, true, true);
-    if (setup < 0) return;
-    dev.ImageEmit(tiles, l, t, r, b, sx, sy, setup, OutputModeColor(mode, color), UploadCustImg, &upload);
+    screen.Draw(l, t, r, b, sx, sy, mode, color, UploadCustImg);
 }
 
 bool CustImage24::Make(uint32_t w, uint32_t h) {
@@ -156,12 +169,29 @@ bool CustImage24::Make(uint32_t w, uint32_t h) {
     width = w;
     height = h;
     stride = s;
+    screen.Reset(pixels.get(), w, h, s);
+    ++changes;
     return true;
 }
 
 void CustImage24::Free() {
+    screen.Free();
     pixels.reset();
     width = height = stride = 0;
+    ++changes;
+}
+
+void CustImage24::ScreenReady() {
+    if (screen.built && changesOnScreen == changes) return;
+    screen.Ready();
+    changesOnScreen = changes;
+}
+
+void CustImage24::Draw(float l, float t, float r, float b, int32_t sx, int32_t sy, uint32_t mode,
+                       uint32_t color) {
+    if (!pixels) return;
+    ScreenReady();
+    screen.Draw(l, t, r, b, sx, sy, mode, color, UploadRgb);
 }
 
 void CustImage24::RectFill(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t color) {
@@ -169,6 +199,7 @@ void CustImage24::RectFill(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t 
     const int64_t x0 = std::max<int64_t>(l, 0), y0 = std::max<int64_t>(t, 0);
     const int64_t x1 = std::min<int64_t>(r, width), y1 = std::min<int64_t>(b, height);
     if (x0 >= x1 || y0 >= y1) return;
+    ++changes;
     for (int64_t y = y0; y < y1; ++y)
         for (int64_t x = x0; x < x1; ++x) {
             uint8_t* p = Pixel(uint32_t(x), uint32_t(y));
@@ -216,6 +247,7 @@ void CustImgFrameDraw(CustImage24& img, const Page& page, const Frame& f, int32_
                         int64_t(y) + f.bottom, f.srcX, f.srcY, img.width, img.height, src.width,
                         src.height);
     if (s.Empty()) return;
+    ++img.changes;
     for (int64_t row = 0; row < s.b - s.t; ++row) {
         const uint8_t* in = src.Row(uint32_t(s.sy + row)) + s.sx;
         uint8_t* out = img.Pixel(uint32_t(s.l), uint32_t(s.t + row));
@@ -246,6 +278,8 @@ void CustImgScaledCopy(CustImage24& img, const Page& page, int32_t l, int32_t t,
     // (in 128 bits: a far start times a large step passes 64).
     const int64_t y0 = std::max<int64_t>(t, 0), y1 = std::min<int64_t>(b, img.height);
     const int64_t x0 = std::max<int64_t>(l, 0), x1 = std::min<int64_t>(r, img.width);
+    if (x0 >= x1 || y0 >= y1) return;
+    ++img.changes;
     for (int64_t y = y0; y < y1; ++y) {
         const __int128 sy = (__int128(st) * 65536 + __int128(y - t) * fy) >> 16;
         if (sy < 0 || sy >= src.height) continue;

@@ -267,11 +267,19 @@ PyObject* Img24SaveBMP(PyObject* o, PyObject* args) {
     Py_RETURN_NONE;
 }
 
-PyObject* Img24DDrawPrepare(PyObject*, PyObject*) { Py_RETURN_NONE; }
+PyObject* Img24DDrawPrepare(PyObject* o, PyObject*) {
+    if (I24(o).pixels) I24(o).ScreenReady();
+    Py_RETURN_NONE;
+}
 
-PyObject* Img24DDrawOut(PyObject*, PyObject*) {
-    PyErr_SetString(PyExc_NotImplementedError, "image can't be drawn, use DDraw.CustImgType");
-    return nullptr;
+PyObject* Img24DDrawOut(PyObject* o, PyObject* const* a, Py_ssize_t n) {
+    float l, t, r, b;
+    long sx = 0, sy = 0;
+    unsigned char mode = 1;
+    unsigned long color = 0xFFFFFFFFul;
+    if (!ParseArgs(a, n, "ffff|llbk:DDrawOut", &l, &t, &r, &b, &sx, &sy, &mode, &color)) return nullptr;
+    I24(o).Draw(l, t, r, b, int32_t(sx), int32_t(sy), mode, uint32_t(color));
+    Py_RETURN_NONE;
 }
 
 PyMethodDef kImg24Methods[] = {
@@ -295,11 +303,17 @@ PyMethodDef kImg24Methods[] = {
      "the file cannot be written."},
     {"DDrawPrepare", Img24DDrawPrepare, METH_NOARGS,
      "DDrawPrepare()\n"
-     "Does nothing (kept for old scripts)."},
-    {"DDrawOut", Img24DDrawOut, METH_VARARGS,
-     "DDrawOut(*args)\n"
-     "Not available: this image never reaches the screen (raises NotImplementedError; "
-     "use DDraw.CustImgType)."},
+     "Gets the image ready for drawing now: the first call makes its texture tiles, "
+     "later ones let go of the textures whose pixels changed. Never needed: DDrawOut "
+     "does it itself."},
+    {"DDrawOut", FastFunc(Img24DDrawOut), METH_FASTCALL,
+     "DDrawOut(left, top, right, bottom, srcX=0, srcY=0, mode=OModeAlpha, "
+     "colour=0xFFFFFFFF)\n"
+     "Draws the image on the current output like DDraw.CustImgType.RectOut: the part "
+     "from (srcX, srcY), at its own size, into the rectangle, with the output mode and "
+     "colour, through the transform and the clip rectangle; nothing while the display "
+     "device is lost. The pixels are opaque; the first draw after they changed uploads "
+     "them again. An image without pixels draws nothing."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -315,9 +329,9 @@ PyType_Slot kImg24Slots[] = {
     {Py_tp_methods, kImg24Methods},
     {Py_tp_members, kImg24Members},
     {Py_tp_doc, const_cast<char*>(
-        "ImgType()\n"
-        "A 24-bit image without alpha that never reaches the screen: the game framework "
-        "and scripts draw page frames into it, and it can be saved as a BMP.")},
+        "ImgType(width=0, height=0)\n"
+        "A 24-bit image without alpha: the game framework and scripts draw page frames "
+        "into it, it can be saved as a BMP and drawn on the screen with DDrawOut.")},
     {0, nullptr},
 };
 PyType_Spec kImg24Spec = {"CustImg.ImgType", sizeof(Img24Object), 0, Py_TPFLAGS_DEFAULT, kImg24Slots};

@@ -1,6 +1,9 @@
 // Custom images: the two blend formulas, page copies with clipping, the
-// 24-bit image's fills, scaled copies and its BMP file.
+// 24-bit image's fills, scaled copies and its BMP file, and which of its
+// writes make the display upload it again.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "gfx/cust_img.h"
 
@@ -148,6 +151,39 @@ TEST(CustImage24, FillsFramesScaledCopiesAndBmp) {
     for (uint32_t x = 0; x < 4; ++x)
         for (uint32_t y = 2; y < 4; ++y) EXPECT_EQ(big.Pixel(x, y)[0], 4 + x / 2) << x << "," << y;
     CustImgScaledCopy(big, page, -3, -3, 100, 100, 0, 0, 50, 50);  // reads and writes stay inside
+}
+
+// The display uploads a 24-bit image again when its change count moved:
+// every write that reaches a pixel moves it, writes that miss the image
+// (or an image without pixels) leave it.
+TEST(CustImage24, WritesThatReachPixelsCountAsChanges) {
+    Page page;
+    IndexedPage(page, 8, 2);
+    const Frame frame{0, 0, 2, 1, 0, 0};
+    CustImage24 img;
+    ASSERT_TRUE(img.Make(4, 4));
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        bool changes;
+    } cases[] = {
+        {"fill", [&] { img.RectFill(1, 1, 2, 2, 0); }, true},
+        {"fill outside", [&] { img.RectFill(4, 0, 9, 9, 0); }, false},
+        {"fill reversed", [&] { img.RectFill(3, 3, 1, 1, 0); }, false},
+        {"frame", [&] { CustImgFrameDraw(img, page, frame, 3, 3, true); }, true},
+        {"frame outside", [&] { CustImgFrameDraw(img, page, frame, -5, 0, true); }, false},
+        {"scaled copy", [&] { CustImgScaledCopy(img, page, 0, 0, 4, 4, 0, 0, 2, 2); }, true},
+        {"scaled copy outside", [&] { CustImgScaledCopy(img, page, 4, 4, 8, 8, 0, 0, 2, 2); }, false},
+        {"make", [&] { ASSERT_TRUE(img.Make(4, 4)); }, true},
+        {"free", [&] { img.Free(); }, true},
+        {"fill without pixels", [&] { img.RectFill(0, 0, 4, 4, 0); }, false},
+        {"frame without pixels", [&] { CustImgFrameDraw(img, page, frame, 0, 0, true); }, false},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = img.changes;
+        c.write();
+        EXPECT_EQ(img.changes != before, c.changes) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The demo game's world level as a player sees it: the real engine runs the
 // built pelk.stg with the level open from the start, at a fixed frame time,
 // and the captures show the level at rest and half-way through its first
-// quarter turn.
+// quarter turn, with the minimap in the corner resting and turning along.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "gfx/page_image.h"
 #include "page_fixtures.h"
@@ -21,6 +22,10 @@ using bftest::TempDir;
 // walls all round, the first turn from frame 90 to 135.
 constexpr uint32_t kWall = 0x606478, kBack = 0x080C28;
 constexpr int kLeft = 208, kTop = 100, kSize = 12 * 32;
+// The minimap: 5 pixels a cell, 20 pixels from the top and right edges,
+// in a 2-pixel frame; empty cells in the grid's colour.
+constexpr uint32_t kMapFrame = 0x96A0BE, kGrid = 0x14182C;
+constexpr int kMapLeft = 800 - 20 - 60, kMapTop = 20, kMapSize = 12 * 5;
 
 struct Frame {
     gfx::PageImage img;
@@ -72,6 +77,19 @@ TEST(DemoWorld, LevelRestsThenTurnsAboutItsMiddle) {
     EXPECT_EQ(turning.At(cx, cy - 250), kWall);
     EXPECT_EQ(turning.At(cx - 250, cy), kWall);
     EXPECT_EQ(turning.At(cx + 250, cy), kWall);
+
+    // The minimap at rest: walls round it, cell (1, 1) empty, its frame.
+    EXPECT_EQ(rest.At(kMapLeft + 2, kMapTop + 2), kWall);
+    EXPECT_EQ(rest.At(kMapLeft + kMapSize - 3, kMapTop + kMapSize - 3), kWall);
+    EXPECT_EQ(rest.At(kMapLeft + 7, kMapTop + 7), kGrid);
+    EXPECT_EQ(rest.At(kMapLeft - 1, kMapTop + kMapSize / 2), kMapFrame);
+    EXPECT_EQ(rest.At(kMapLeft - 8, kMapTop + kMapSize / 2), kBack);
+    // Turning with the level: on its corner, the walls' corners reach out
+    // along the axes through its middle and its old corner is backdrop.
+    const int mx = kMapLeft + kMapSize / 2, my = kMapTop + kMapSize / 2;
+    EXPECT_EQ(turning.At(kMapLeft + 2, kMapTop + 2), kBack);
+    for (const auto& [dx, dy] : {std::pair{0, -36}, {-38, 0}, {38, 0}, {0, 36}})
+        EXPECT_EQ(turning.At(mx + dx, my + dy), kWall) << dx << "," << dy;
 }
 
 }  // namespace

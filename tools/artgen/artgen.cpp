@@ -5,6 +5,8 @@
 //   artgen jpg OUT.jpg W H [grey]   a sky-to-ground gradient with hills
 //   artgen frames DIR N SIZE        N frames of a spinning star, DIR/star_NN.png
 //   artgen sprite OUT.png K SIZE    sprite K of the benchmark scene
+//   artgen dots DIR NAME=RRGGBB...  one-pixel frames of the given colours,
+//                                   DIR/NAME.png sharing one palette
 //
 // Pixel rules (the tests rely on them): indexed pixel (x, y) has index
 // (x + 2y) % 8, palette entry i = (32i, 255 - 32i, 16i, alpha 36i with
@@ -32,6 +34,7 @@ const char kUsage[] =
     "       artgen jpg OUT.jpg W H [grey]\n"
     "       artgen frames DIR N SIZE\n"
     "       artgen sprite OUT.png K SIZE\n"
+    "       artgen dots DIR NAME=RRGGBB...\n"
     "       artgen batch FILE STORAGE DIR\n"
     "batch: runs the lines of FILE that start with STORAGE ('STORAGE TOOL ARGS...',\n"
     "TOOL being artgen, seqtool, fonttool or stgtool) inside DIR.\n"
@@ -162,6 +165,34 @@ int Sprite(const std::string& out, long k, long size) {
     return Save(out, png) ? 0 : 1;
 }
 
+// One-pixel images, DIR/NAME.png, each of its own opaque colour; they share
+// one palette (every colour in the order given) so seqtool packs them into
+// one indexed page, such as the dots of a map.
+int Dots(const std::string& dir, int n, char** specs) {
+    std::vector<std::string> names;
+    gfx::PngSpec s;
+    s.width = s.height = 1;
+    s.colorType = 3;
+    for (int i = 0; i < n; ++i) {
+        const char* eq = std::strchr(specs[i], '=');
+        char* end = nullptr;
+        const unsigned long rgb = eq ? std::strtoul(eq + 1, &end, 16) : 0;
+        if (!eq || eq == specs[i] || std::strlen(eq + 1) != 6 || *end)
+            return Fail(std::string("dots wants NAME=RRGGBB, not '") + specs[i] + "'");
+        names.emplace_back(specs[i], size_t(eq - specs[i]));
+        s.palette.push_back(uint32_t(rgb) << 8 | 255);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (size_t i = 0; i < names.size(); ++i) {
+        s.samples = {uint16_t(i)};
+        std::string png, err;
+        if (!gfx::PngEncode(s, &png, &err)) return Fail(err);
+        if (!Save(dir + "/" + names[i] + ".png", png)) return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +248,10 @@ int main(int argc, char** argv) {
         if (argc != 5 || !Num(argv[3], 0, 1000000, &a) || !Num(argv[4], 8, 256, &b))
             return Fail("sprite needs OUT K SIZE (K 0..1000000, SIZE 8..256)");
         return Sprite(argv[2], a, b);
+    }
+    if (cmd == "dots") {
+        if (argc < 4 || argc > 3 + 256) return Fail("dots needs DIR and 1..256 NAME=RRGGBB");
+        return Dots(argv[2], argc - 3, argv + 3);
     }
     return Fail("unknown command '" + cmd + "' (see --help)");
 }

@@ -8,6 +8,7 @@ import unittest
 
 import App
 import BfTest
+import CustImg
 import DDraw
 import bftest
 
@@ -26,7 +27,7 @@ class Big(int):
     pass
 
 
-def cases(page, seq, img):
+def cases(page, seq, img, img24):
     """(name, call) pairs; each call is made once."""
     return [
         ("RectOut none", lambda: page.RectOut()),
@@ -115,6 +116,12 @@ def cases(page, seq, img):
         ("CtrlMouseYSet two", lambda: App.CtrlMouseYSet(1, 2)),
         ("CustImg RectOut three", lambda: img.RectOut(1, 2, 3)),
         ("CustImg RectOut mode", lambda: img.RectOut(1, 2, 3, 4, 0, 0, 999)),
+        ("ImgType DDrawOut three", lambda: img24.DDrawOut(1, 2, 3)),
+        ("ImgType DDrawOut nine", lambda: img24.DDrawOut(1, 2, 3, 4, 5, 6, 7, 8, 9)),
+        ("ImgType DDrawOut keyword", lambda: img24.DDrawOut(1, 2, 3, 4, sx=1)),
+        ("ImgType DDrawOut mode", lambda: img24.DDrawOut(1, 2, 3, 4, 0, 0, 999)),
+        ("ImgType DDrawOut float colour", lambda: img24.DDrawOut(1, 2, 3, 4, 0, 0, 1, 1.0)),
+        ("ImgType DDrawOut ok", lambda: img24.DDrawOut(True, 2, 3, 4, Index(), Index(), Index(), Big(-1))),
     ]
 
 
@@ -214,6 +221,12 @@ EXPECTED = {
     'CtrlMouseYSet two': ('TypeError', 'CtrlMouseSet() takes exactly 1 argument (2 given)'),
     'CustImg RectOut three': ('TypeError', 'RectOut() takes at least 4 arguments (3 given)'),
     'CustImg RectOut mode': ('OverflowError', 'unsigned byte integer is greater than maximum'),
+    'ImgType DDrawOut three': ('TypeError', 'DDrawOut() takes at least 4 arguments (3 given)'),
+    'ImgType DDrawOut nine': ('TypeError', 'DDrawOut() takes at most 8 arguments (9 given)'),
+    'ImgType DDrawOut keyword': ('TypeError', 'ImgType.DDrawOut() takes no keyword arguments'),
+    'ImgType DDrawOut mode': ('OverflowError', 'unsigned byte integer is greater than maximum'),
+    'ImgType DDrawOut float colour': ('TypeError', 'DDrawOut() argument 8 must be int, not float'),
+    'ImgType DDrawOut ok': ('ok', 'None'),
 }
 
 
@@ -222,12 +235,12 @@ class CallArgs(unittest.TestCase):
         self.assertTrue(App.GfxInit(0))
         try:
             page, seq = DDraw.PageNew("Plain"), DDraw.PageNew("Star")
-            img = DDraw.CustImgType(8, 8)
-            got = {name: outcome(call) for name, call in cases(page, seq, img)}
+            img, img24 = DDraw.CustImgType(8, 8), CustImg.ImgType(8, 8)
+            got = {name: outcome(call) for name, call in cases(page, seq, img, img24)}
         finally:
             App.GfxFInit()
         if os.environ.get("BF_CALL_ARGS_DUMP"):
-            for name, _ in cases(None, None, None):
+            for name, _ in cases(None, None, None, None):
                 print("    %r: %r," % (name, got[name]))
             return
         for name, want in EXPECTED.items():

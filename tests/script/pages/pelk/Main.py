@@ -176,9 +176,9 @@ class CustomImages(unittest.TestCase):
         with self.assertRaises(RuntimeError) as cm:
             img.SaveBMP(bad)
         self.assertEqual(str(cm.exception), "can't save to file " + bad)
-        with self.assertRaises(NotImplementedError) as cm:
+        with self.assertRaises(TypeError) as cm:
             img.DDrawOut()
-        self.assertEqual(str(cm.exception), "image can't be drawn, use DDraw.CustImgType")
+        self.assertEqual(str(cm.exception), "DDrawOut() takes at least 4 arguments (0 given)")
         self.assertIsNone(img.DDrawPrepare())
 
     def test_frames_into_images(self):

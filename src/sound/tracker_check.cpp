@@ -38,9 +38,9 @@ constexpr int kChannels = 64;
 uint32_t U16(const uint8_t* p) { return p[0] | p[1] << 8; }
 uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
 
-// How many values (frames times channels) of the sample whose header is at
-// `at` DUMB reads: 0 for a sample it drops. The length shrinks to the end
-// of a usable loop, the sustain loop's when that ends later.
+// How many values (frames times channels) DUMB reads for the sample with
+// this header and flags: 0 for a sample it drops. The length shrinks to
+// the end of a usable loop, the sustain loop's when that ends later.
 uint64_t SampleValues(const uint8_t* header, uint8_t flags) {
     if (!(flags & kSampleExists)) return 0;
     const int shift = flags & kSampleStereo ? 1 : 0;

@@ -24,10 +24,14 @@ inline bool TrackerTempoValid(const uint8_t* data, size_t size, bool it) {
 //   as soon as it meets one;
 // - two events for one channel in one pattern row: the reader appends a
 //   report of them to "dupentry.txt" in the current directory, and calls
-//   abort() when it cannot open that file.
-// Impulse Tracker writes neither (it has no stereo samples and one cell per
-// channel and row). A module DUMB refuses anyway (no IT header, counts out
-// of range, tables past the end) passes: the reader stops before either.
+//   abort() when it cannot open that file;
+// - a present sample whose data runs past the end of the file: the reader
+//   goes through the whole length the header gives (minutes and gigabytes
+//   for a damaged one) before it fails.
+// Impulse Tracker writes none of them (it has no stereo samples and one
+// cell per channel and row). A module DUMB refuses at once (no IT header,
+// counts out of range, tables past the end) passes: the reader stops before
+// any of them.
 bool TrackerItStructureSafe(const uint8_t* data, size_t size);
 
 // Everything checked before the bytes go to DUMB's XM or IT reader.

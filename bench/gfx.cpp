@@ -114,7 +114,7 @@ void Upload(benchmark::State& state, PixelFormat f) {
 
 void BM_UploadA8R8G8B8(benchmark::State& s) { Upload(s, PixelFormat::kA8R8G8B8); }
 // The dithered upload with each kernel of the diffusion (0 scalar, 1 SSE2,
-// 2 AVX-512); kernels this processor lacks are skipped.
+// 2 AVX2, 3 AVX-512); kernels this processor lacks are skipped.
 void BM_UploadA4R4G4B4Dithered(benchmark::State& s) {
     const DitherKernel before = DitherKernelSelected();
     if (!DitherKernelSelect(DitherKernel(s.range(0)))) {
@@ -133,7 +133,7 @@ void BM_UploadMemcpy(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.size()));
 }
 BENCHMARK(BM_UploadA8R8G8B8);
-BENCHMARK(BM_UploadA4R4G4B4Dithered)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_UploadA4R4G4B4Dithered)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_UploadMemcpy);
 
 // A frame of N quads with random textures and positions: queueing plus the

@@ -14,6 +14,9 @@ namespace gfx {
 // compiler targets x86; false when that file was built without it.
 bool DitherAvx512Built();
 void DitherWaveAvx512(const WaveJob& j, int layout);
+// pixel_dither_avx2.cpp: the same with AVX2.
+bool DitherAvx2Built();
+void DitherWaveAvx2(const WaveJob& j, int layout);
 
 namespace {
 
@@ -92,6 +95,7 @@ struct Sse2 {
 
 DitherKernel BestKernel() {
     if (DitherKernelAvailable(DitherKernel::kAvx512)) return DitherKernel::kAvx512;
+    if (DitherKernelAvailable(DitherKernel::kAvx2)) return DitherKernel::kAvx2;
     if (DitherKernelAvailable(DitherKernel::kSse2)) return DitherKernel::kSse2;
     return DitherKernel::kScalar;
 }
@@ -169,6 +173,12 @@ bool DitherKernelAvailable(DitherKernel k) {
 #else
         return false;
 #endif
+    case DitherKernel::kAvx2:
+#if defined(__x86_64__) || defined(__i386__)
+        return DitherAvx2Built() && __builtin_cpu_supports("avx2");
+#else
+        return false;
+#endif
     }
     return false;
 }
@@ -186,12 +196,13 @@ namespace {
 bool KernelRun(DitherKernel k, const PixelConverter& c, DitherSource layout, uint8_t* dst, uint32_t pitch,
                uint32_t w, uint32_t h, uint32_t x, uint32_t y, const UploadSource& s) {
     if (k == DitherKernel::kScalar || c.bitsPerPixel != 16 || w > 256 || w == 0 || h == 0) return false;
-    // The AVX-512 kernel keeps alpha, red, green, blue at bytes 0..3 (the
-    // pairs its multiply-adds need); the SSE2 one the source order.
+    // The AVX2 and AVX-512 kernels keep alpha, red, green, blue at bytes
+    // 0..3 (the pairs their multiply-adds need); the SSE2 one the source
+    // order.
     static constexpr uint32_t kArgbPos[4] = {1, 2, 3, 0};
     static constexpr uint32_t kRgbaPos[4] = {0, 1, 2, 3};
     WaveJob j;
-    const bool wide = k == DitherKernel::kAvx512;
+    const bool wide = k == DitherKernel::kAvx2 || k == DitherKernel::kAvx512;
     const uint32_t* pos = wide ? kArgbPos : kRgbaPos;
     if (!MasksBuild(c, pos, j)) return false;
     if (wide && !j.mul2) {
@@ -218,8 +229,12 @@ bool KernelRun(DitherKernel k, const PixelConverter& c, DitherSource layout, uin
                    : layout == DitherSource::kRgba  ? kWaveRgba
                    : layout == DitherSource::kRgb   ? kWaveRgb
                                                     : kWaveCustImg;
-    if (wide) {
+    if (k == DitherKernel::kAvx512) {
         DitherWaveAvx512(j, wl);
+        return true;
+    }
+    if (k == DitherKernel::kAvx2) {
+        DitherWaveAvx2(j, wl);
         return true;
     }
 #if defined(__SSE2__)

@@ -16,9 +16,9 @@ namespace gfx {
 
 // The implementations of the diffusion, slowest first. kScalar is the
 // channel-by-channel reference and always available; kSse2 exists where the
-// compiler targets SSE2; kAvx512 where the compiler can build it and the
-// processor has AVX-512 (F and BW), checked at run time.
-enum class DitherKernel { kScalar, kSse2, kAvx512 };
+// compiler targets SSE2; kAvx2 and kAvx512 where the compiler can build them
+// and the processor has AVX2, or AVX-512 (F and BW), checked at run time.
+enum class DitherKernel { kScalar, kSse2, kAvx2, kAvx512 };
 
 // Whether `k` can run on this build and processor.
 bool DitherKernelAvailable(DitherKernel k);

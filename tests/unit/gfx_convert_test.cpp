@@ -280,7 +280,7 @@ TEST(PixelConvert, VectorKernelsMatchTheScalarDiffusion) {
     const uint32_t sizes[][2] = {{1, 1}, {256, 256}, {255, 17}, {3, 40}, {17, 16}, {33, 1}, {200, 33}, {16, 15}};
     const DitherKernel before = DitherKernelSelected();
     int kernels = 0;
-    for (DitherKernel k : {DitherKernel::kSse2, DitherKernel::kAvx512}) {
+    for (DitherKernel k : {DitherKernel::kSse2, DitherKernel::kAvx2, DitherKernel::kAvx512}) {
         if (!DitherKernelAvailable(k)) continue;
         ++kernels;
         for (PixelFormat f : {PixelFormat::kA4R4G4B4, PixelFormat::kX4R4G4B4, PixelFormat::kA1R5G5B5,

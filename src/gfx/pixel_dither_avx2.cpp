@@ -1,0 +1,289 @@
+// The wavefront diffusion on processors with AVX2: bands of eight rows, two
+// 128-bit vectors of four rows each. This file alone is built with AVX2 code
+// generation (CMakeLists.txt); it is only entered after the processor was
+// found to have AVX2. It includes nothing that could emit shared inline code
+// built for AVX2.
+//
+// The vectors are 128 bits wide on purpose: on processors that run 256-bit
+// work as two 128-bit halves (the AMD EPYC this was measured on), eight rows
+// in one 256-bit vector were slower, because every step must move a carry
+// from the low half into the high half, and the general wavefront (one
+// 256-bit vector, a transpose through the halves) slower still. What AVX2
+// brings here is the three-operand forms, the byte multiply-adds and masked
+// loads at the row ends.
+#include "gfx/pixel_dither_wave.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+namespace gfx {
+
+#if defined(__AVX2__)
+
+namespace {
+
+// Four rows per 128-bit vector. Lanes hold alpha, red, green, blue at bytes
+// 0..3, so that the byte pairs of a multiply-add are (alpha, red) and
+// (green, blue), as in the AVX-512 kernel. The traits of the general
+// wavefront, which transparent indexed sources use; the bands below use its
+// pixel loads.
+struct Avx2Narrow {
+    using V = __m128i;
+    static constexpr uint32_t kLanes = 4;
+    static constexpr uint32_t kPos[4] = {1, 2, 3, 0};
+    template <int kLayout>
+    static constexpr bool kPartialRow = false;
+    static constexpr bool kPartialStore = false;
+    template <int kLayout>
+    static V RowPartial(const uint8_t*, int32_t, int32_t, int32_t) { return Zero(); }
+    static void StoreTexelsPartial(uint8_t*, int32_t, int32_t, int32_t, V) {}
+
+    template <int kLayout>
+    static V Order(V v) {
+        if constexpr (kLayout == kWaveRgba) {
+            return _mm_shuffle_epi8(v, _mm_setr_epi8(3, 0, 1, 2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14));
+        } else {
+            return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13));
+        }
+    }
+    static V Zero() { return _mm_setzero_si128(); }
+    static V Splat(uint32_t v) { return _mm_set1_epi32(int(v)); }
+    static V Load(const uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+    static V And(V a, V b) { return _mm_and_si128(a, b); }
+    static V AddSat(V a, V b) { return _mm_adds_epu8(a, b); }
+    static V Srl16By1(V a) { return _mm_srli_epi16(a, 1); }
+    static V Select(V m, V a, V b) { return _mm_blendv_epi8(b, a, m); }
+    static V ShiftIn(V a, V below) { return _mm_alignr_epi8(a, below, 12); }
+    static V ShiftInValue(V a, uint32_t v) { return ShiftIn(a, _mm_set1_epi32(int(v))); }
+    static uint32_t Last(V a) { return uint32_t(_mm_extract_epi32(a, 3)); }
+    [[gnu::always_inline]] static void Transpose(V* v) {
+        const V t0 = _mm_unpacklo_epi32(v[0], v[1]), t1 = _mm_unpacklo_epi32(v[2], v[3]);
+        const V t2 = _mm_unpackhi_epi32(v[0], v[1]), t3 = _mm_unpackhi_epi32(v[2], v[3]);
+        v[0] = _mm_unpacklo_epi64(t0, t1);
+        v[1] = _mm_unpackhi_epi64(t0, t1);
+        v[2] = _mm_unpacklo_epi64(t2, t3);
+        v[3] = _mm_unpackhi_epi64(t2, t3);
+    }
+    static V Pack(V s, const WaveJob& j) {
+        const V words = _mm_maddubs_epi16(_mm_and_si128(s, _mm_set1_epi32(int(j.keep))), _mm_set1_epi32(int(j.mul1)));
+        return _mm_srli_epi32(_mm_madd_epi16(words, _mm_set1_epi32(int(j.mul2))), 8);
+    }
+    static void StoreTexels(uint8_t* p, V v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi32(v, v));
+    }
+    static V ZeroIndexMask(const uint8_t* p) {
+        int32_t four;
+        std::memcpy(&four, p, 4);
+        return _mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)), _mm_setzero_si128());
+    }
+    template <int kLayout>
+    static V Row(const uint8_t* p, const WaveJob& j) {
+        if constexpr (kLayout == kWaveIndexed) {
+            return _mm_setr_epi32(int(WaveOne<Avx2Narrow, kLayout>(p, j)), int(WaveOne<Avx2Narrow, kLayout>(p + 1, j)),
+                                  int(WaveOne<Avx2Narrow, kLayout>(p + 2, j)), int(WaveOne<Avx2Narrow, kLayout>(p + 3, j)));
+        } else if constexpr (kLayout == kWaveRgb) {
+            V v = _mm_setzero_si128();
+            std::memcpy(&v, p, 12);  // the pixels' 12 bytes, nothing past them
+            return _mm_or_si128(_mm_shuffle_epi8(v, _mm_setr_epi8(-128, 0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11)),
+                                _mm_set1_epi32(0xFF));
+        } else {
+            return Order<kLayout>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        }
+    }
+};
+
+// The wavefront over bands of K = 4 R rows, four rows per 128-bit vector,
+// written out for the common case: each block of four steps loads four
+// pixels of every row of the band, turns them into the four steps' vectors,
+// diffuses, and turns the texels back into rows. Blocks where some row of
+// the band starts before column 0 or ends past the last column take the
+// per-pixel edge path; rows past the tile's last row read the last row and
+// write to a scratch row, so every band is whole. Transparent indexed
+// sources go through the general wavefront (Avx2Narrow above).
+template <int kLayout, int R>
+class NarrowBands {
+public:
+    using V = __m128i;
+    static constexpr int32_t K = 4 * R;
+    static constexpr uint32_t kBytes = WaveBytes(kLayout);
+
+    explicit NarrowBands(const WaveJob& j)
+        : j_(j),
+          half_(_mm_set1_epi32(int(j.half))),
+          keep_(_mm_set1_epi32(int(j.keep))),
+          mul1_(_mm_set1_epi32(int(j.mul1))),
+          mul2_(_mm_set1_epi32(int(j.mul2))) {
+        std::memset(down_, 0, sizeof(down_));
+    }
+
+    void Run() {
+        const int32_t w = int32_t(j_.w);
+        const int32_t steps = w + K - 1;
+        for (uint32_t r0 = 0; r0 < j_.h; r0 += K) {
+            for (int32_t k = 0; k < K; ++k) {
+                const uint32_t row = r0 + uint32_t(k) < j_.h ? r0 + uint32_t(k) : j_.h - 1;
+                src_[k] = j_.src + row * size_t(j_.srcPitch);
+                dst_[k] = r0 + uint32_t(k) < j_.h ? j_.dst + row * size_t(j_.dstPitch) : scratch_;
+            }
+            V carry[R];  // the carries each lane passed at the last step
+            for (int32_t r = 0; r < R; ++r) carry[r] = _mm_setzero_si128();
+            int32_t t = 0;
+            for (; t < K - 1; t += 4) Block<true, false>(t, carry);
+            if (r0 + K <= j_.h) {
+                for (; t + 4 <= w; t += 4) Block<false, true>(t, carry);
+            } else {
+                for (; t + 4 <= w; t += 4) Block<false, false>(t, carry);
+            }
+            for (; t < steps; t += 4) Block<true, false>(t, carry);
+        }
+    }
+
+private:
+    // Four pixels of band row k from column c0; columns outside the row
+    // give zero lanes, which pass no carries on.
+    template <bool kEdge, bool kWhole>
+    [[gnu::always_inline]] inline V LoadRow(int32_t k, int32_t c0) const {
+        const int32_t w = int32_t(j_.w);
+        if constexpr (kWhole) {
+            // Whole bands: rows lie a pitch apart, so the addresses need no
+            // table.
+            return Avx2Narrow::Row<kLayout>(src_[0] + k * ptrdiff_t(j_.srcPitch) + c0 * int32_t(kBytes), j_);
+        }
+        if (!kEdge || (c0 >= 0 && c0 + 4 <= w)) return Avx2Narrow::Row<kLayout>(src_[k] + c0 * int32_t(kBytes), j_);
+        if (c0 + 4 <= 0 || c0 >= w) return _mm_setzero_si128();
+        if constexpr (kLayout == kWaveRgba || kLayout == kWaveCustImg) {
+            const V lane = _mm_setr_epi32(0, 1, 2, 3);
+            const V m = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(-c0), lane),
+                                         _mm_cmpgt_epi32(_mm_set1_epi32(w - c0), lane));
+            const int* p = reinterpret_cast<const int*>(reinterpret_cast<uintptr_t>(src_[k]) + intptr_t(c0) * 4);
+            return Avx2Narrow::Order<kLayout>(_mm_maskload_epi32(p, m));
+        }
+        alignas(16) uint32_t v[4];
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t c = c0 + i;
+            v[i] = c >= 0 && c < w ? WaveOne<Avx2Narrow, kLayout>(src_[k] + c * int32_t(kBytes), j_) : 0;
+        }
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+    }
+    // Four texels (the low or high half of `texels`) into band row k from
+    // column c0, dropping those outside the row.
+    template <bool kEdge, bool kWhole>
+    [[gnu::always_inline]] inline void StoreRow(int32_t k, int32_t c0, V texels, bool high) const {
+        uint8_t* p = kWhole ? dst_[0] + k * ptrdiff_t(j_.dstPitch) + c0 * 2 : dst_[k] + c0 * 2;
+        const int32_t w = int32_t(j_.w);
+        if (!kEdge || (c0 >= 0 && c0 + 4 <= w)) {
+            if (high) {
+                _mm_storeh_pi(reinterpret_cast<__m64*>(p), _mm_castsi128_ps(texels));
+            } else {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(p), texels);
+            }
+            return;
+        }
+        if (c0 + 4 <= 0 || c0 >= w) return;
+        alignas(16) uint16_t t[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(t), texels);
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t c = c0 + i;
+            if (c >= 0 && c < w) std::memcpy(dst_[k] + c * 2, &t[(high ? 4 : 0) + i], 2);
+        }
+    }
+    static void Transpose(V* v) {
+        const V t0 = _mm_unpacklo_epi32(v[0], v[1]), t1 = _mm_unpacklo_epi32(v[2], v[3]);
+        const V t2 = _mm_unpackhi_epi32(v[0], v[1]), t3 = _mm_unpackhi_epi32(v[2], v[3]);
+        v[0] = _mm_unpacklo_epi64(t0, t1);
+        v[1] = _mm_unpackhi_epi64(t0, t1);
+        v[2] = _mm_unpacklo_epi64(t2, t3);
+        v[3] = _mm_unpackhi_epi64(t2, t3);
+    }
+
+    // Steps t .. t + 3: at step t + i, row k of the band is at column
+    // t + i - k.
+    template <bool kEdge, bool kWhole>
+    [[gnu::always_inline]] inline void Block(int32_t t, V* carry) {
+        V in[R][4];
+#pragma GCC unroll 16
+        for (int32_t r = 0; r < R; ++r) {
+#pragma GCC unroll 4
+            for (int32_t m = 0; m < 4; ++m) in[r][m] = LoadRow<kEdge, kWhole>(4 * r + m, t - (4 * r + m));
+            Transpose(in[r]);
+        }
+        V out[R][4];
+        const int32_t w = int32_t(j_.w);
+#pragma GCC unroll 4
+        for (int32_t i = 0; i < 4; ++i) {
+            V up[R];
+            // The band above left its last row's carries in lane 3.
+            up[0] = _mm_alignr_epi8(carry[0], down_[t + i], 12);
+#pragma GCC unroll 16
+            for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry[r], carry[r - 1], 12);
+#pragma GCC unroll 16
+            for (int32_t r = 0; r < R; ++r) {
+                // Both carries together stay below 255, so only the sum
+                // with the pixel needs the clamp.
+                const V s = _mm_adds_epu8(in[r][i], _mm_add_epi8(carry[r], up[r]));
+                carry[r] = _mm_and_si128(_mm_srli_epi16(s, 1), half_);
+                const V words = _mm_maddubs_epi16(_mm_and_si128(s, keep_), mul1_);
+                out[r][i] = _mm_madd_epi16(words, mul2_);  // texels times 256
+            }
+            const int32_t c = t + i - (K - 1);
+            if (!kEdge || (c >= 0 && c < w)) down_[c] = carry[R - 1];
+        }
+#pragma GCC unroll 16
+        for (int32_t r = 0; r < R; ++r) {
+            // Texels of steps 0 and 2 (1 and 3) side by side in each lane,
+            // then interleaved into rows.
+            const V p02 = _mm_or_si128(_mm_srli_epi32(out[r][0], 8), _mm_slli_epi32(out[r][2], 8));
+            const V p13 = _mm_or_si128(_mm_srli_epi32(out[r][1], 8), _mm_slli_epi32(out[r][3], 8));
+            const V rows01 = _mm_unpacklo_epi16(p02, p13), rows23 = _mm_unpackhi_epi16(p02, p13);
+            const int32_t k = 4 * r;
+            StoreRow<kEdge, kWhole>(k, t - k, rows01, false);
+            StoreRow<kEdge, kWhole>(k + 1, t - k - 1, rows01, true);
+            StoreRow<kEdge, kWhole>(k + 2, t - k - 2, rows23, false);
+            StoreRow<kEdge, kWhole>(k + 3, t - k - 3, rows23, true);
+        }
+    }
+
+    const WaveJob& j_;
+    const V half_, keep_, mul1_, mul2_;
+    const uint8_t* src_[K];
+    uint8_t* dst_[K];
+    alignas(16) uint8_t scratch_[2 * (256 + K + 4)];
+    V down_[256 + K + 4];  // per column: the last row's carries (lane 3)
+};
+
+template <int R>
+void NarrowRun(const WaveJob& j, int layout) {
+    switch (layout) {
+    case kWaveIndexed:
+        if (j.skipZero) {
+            WaveRun<Avx2Narrow, 1>(j, layout);
+        } else {
+            NarrowBands<kWaveIndexed, R>(j).Run();
+        }
+        break;
+    case kWaveRgba:
+        NarrowBands<kWaveRgba, R>(j).Run();
+        break;
+    case kWaveRgb:
+        NarrowBands<kWaveRgb, R>(j).Run();
+        break;
+    default:
+        NarrowBands<kWaveCustImg, R>(j).Run();
+        break;
+    }
+}
+
+}  // namespace
+
+bool DitherAvx2Built() { return true; }
+void DitherWaveAvx2(const WaveJob& j, int layout) { NarrowRun<2>(j, layout); }
+
+#else
+
+bool DitherAvx2Built() { return false; }
+void DitherWaveAvx2(const WaveJob&, int) {}
+
+#endif
+
+}  // namespace gfx

@@ -2,11 +2,17 @@
 // tracker modules (from memory, the quick readers without the run through the
 // song, linear resampling, at most 64 voices), then
 // renders a bounded stretch of whatever loaded, looping as the engine does.
+// DUMB's IT reader reports two events for one channel in one row by
+// appending to "dupentry.txt" in the current directory (and aborts where it
+// cannot): the target treats that file growing as a finding too.
 #include <dumb.h>
+#include <sys/stat.h>
 
 #include "sound/tracker_check.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -32,22 +38,30 @@ void Play(DUH* duh) {
     duh_end_sigrenderer(r);
 }
 
+off_t ReportSize() {
+    struct stat st;
+    return stat("dupentry.txt", &st) == 0 ? st.st_size : -1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool once = [] {
+    static const off_t reportSize = [] {
         dumb_resampling_quality = DUMB_RQ_LINEAR;
         dumb_it_max_to_mix = 64;
-        return true;
+        return ReportSize();
     }();
-    (void)once;
     std::vector<char> buf(data, data + size);
     for (bool it : {false, true}) {
-        if (!snd::TrackerTempoValid(data, size, it)) continue;  // refused as the engine does
+        if (!snd::TrackerDumbSafe(data, size, it)) continue;  // refused as the engine does
         DUMBFILE* f = dumbfile_open_memory(buf.data(), static_cast<long>(buf.size()));
         if (!f) continue;
         DUH* duh = it ? dumb_read_it_quick(f) : dumb_read_xm_quick(f);
         dumbfile_close(f);
+        if (it && ReportSize() != reportSize) {
+            std::fprintf(stderr, "DUMB wrote dupentry.txt: a row with two events for one channel was not refused\n");
+            std::abort();
+        }
         if (!duh) continue;
         Play(duh);
         unload_duh(duh);

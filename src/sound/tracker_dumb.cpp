@@ -29,7 +29,7 @@ bool Load(TrackerModule& m, const gl::CGLFileStorage2Entry& entry, bool it) {
     if (m.duh) unload_duh(m.duh);
     m.duh = nullptr;
     if (entry.size > 0x7FFFFFFF) return false;
-    if (!TrackerTempoValid(entry.data, entry.size, it)) return false;
+    if (!TrackerDumbSafe(entry.data, entry.size, it)) return false;
     DUMBFILE* f = dumbfile_open_memory(reinterpret_cast<const char*>(entry.data), static_cast<long>(entry.size));
     if (!f) return false;
     // The quick readers skip DUMB's run through the whole song at load (it

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/shared_library.h"
@@ -20,29 +23,68 @@ namespace {
 
 using namespace snd;
 using soundtest::Fixture;
+using namespace std::string_view_literals;
 
 constexpr double kNoRenderer = -1.0 / 65536.0;
+
+// IT samples and pattern rows around the ones DUMB's IT reader ends the
+// process on or reads for minutes, each put into song.it (one looping
+// 32-byte sample, its loop the whole of it). Sample flags: 1 present,
+// 2 16-bit, 4 stereo, 8 compressed, 16 looping. Packed rows: a channel
+// byte (0x80 | channel: a mask follows), the mask (1 note, 2 sample), the
+// fields; 0 ends a row.
+struct StructureSpec {
+    const char* what;
+    bool loads;
+    int sampleFlags;
+    uint32_t sampleLength;
+    std::string_view rows;  // replaces the pattern when not empty
+};
+const StructureSpec kStructureCases[] = {
+    {"compressed stereo sample", false, 0x1D, 32, {}},
+    {"compressed stereo sample without a whole frame", true, 0x1D, 1, {}},
+    {"compressed stereo sample marked absent", true, 0x1C, 32, {}},
+    {"stereo sample", true, 0x15, 32, {}},
+    {"sample running past the end of the file", false, 0x01, 1000000, {}},
+    {"16-bit sample running past the end of the file", false, 0x13, 32, {}},
+    {"compressed sample with too few blocks", false, 0x09, 1u << 30, {}},
+    {"long sample looping within the data", true, 0x11, 1000000, {}},
+    {"channel 1 twice in a row", false, 0, 0, "\x81\x03\x30\x01\x81\x03\x34\x01\x00"sv},
+    {"channel 1 again with its last mask", false, 0, 0, "\x81\x03\x30\x01\x01\x34\x01\x00"sv},
+    {"a mask byte past the data", false, 0, 0, "\x81\x03\x30\x01\x81"sv},
+    {"channels 1 and 2 in a row", true, 0, 0, "\x81\x03\x30\x01\x82\x03\x34\x01\x00"sv},
+    {"channel 1 in two rows", true, 0, 0, "\x81\x03\x30\x01\x00\x81\x03\x34\x01\x00"sv},
+    {"channel 1 with an empty mask, then an event", true, 0, 0, "\x81\x00\x81\x03\x30\x01\x00"sv},
+};
 
 class Tracker : public testing::Test {
 protected:
     void SetUp() override {
-        bftest::WriteFile(dir_.File("pelk.stg"),
-                          bftest::BuildStorage({
-                              {"strings.bin", gl::BuildStringTable({"Eng"}, {"K"}, {{"k"}})},
-                              {"Song.xm", Fixture("song.xm")},
-                              {"Song.it", Fixture("song.it")},
-                              {"OnlyIt.it", Fixture("song.it")},
-                              {"Broken.xm", "Extended Module: but nothing after it"},
-                              {"Broken.it", Fixture("song.it")},
-                              {"End.xm", Fixture("song_end.xm")},
-                              {"Tune.skm", "SKM 3000 50"},
-                              {"Bad.skm", "nonsense"},
-                              // Found by fuzzing: DUMB's run through the song at load
-                              // took over 20 minutes and 2 GB on it.
-                              {"Slow.it", SlowModule()},
-                              // An initial tempo of 0: DUMB would divide by it.
-                              {"Tempo0.it", Tempo0()},
-                          }));
+        std::vector<std::pair<std::string, std::string>> entries = {
+            {"strings.bin", gl::BuildStringTable({"Eng"}, {"K"}, {{"k"}})},
+            {"Song.xm", Fixture("song.xm")},
+            {"Song.it", Fixture("song.it")},
+            {"OnlyIt.it", Fixture("song.it")},
+            {"Broken.xm", "Extended Module: but nothing after it"},
+            {"Broken.it", Fixture("song.it")},
+            {"End.xm", Fixture("song_end.xm")},
+            {"Tune.skm", "SKM 3000 50"},
+            {"Bad.skm", "nonsense"},
+            // Found by fuzzing: DUMB's run through the song at load
+            // took over 20 minutes and 2 GB on it.
+            {"Slow.it", Seed("slow-runthrough.it")},
+            // An initial tempo of 0: DUMB would divide by it.
+            {"Tempo0.it", Tempo0()},
+            // Found by fuzzing: a compressed stereo sample, on which
+            // DUMB's IT reader calls exit().
+            {"Exit37.it", Seed("compressed-stereo-exit37.it")},
+            // A row with two events for one channel: DUMB's IT reader
+            // writes dupentry.txt, or aborts where it cannot.
+            {"Repeats.it", Seed("row-repeats-channel.it")},
+        };
+        for (size_t i = 0; i < std::size(kStructureCases); ++i)
+            entries.push_back({"Structure" + std::to_string(i) + ".it", StructureCase(kStructureCases[i])});
+        bftest::WriteFile(dir_.File("pelk.stg"), bftest::BuildStorage(entries));
         std::string why;
         ASSERT_TRUE(gl::TheStorageSet().Open(dir_.Path() + "/", "strings.bin", "Eng", &why)) << why;
         setenv("BRACKENFOLD_AUDIO", "capture", 1);
@@ -71,9 +113,36 @@ protected:
         m[0x33] = 0;
         return m;
     }
-    static std::string SlowModule() {
-        std::ifstream in(BF_SOURCE_DIR "/fuzz/seeds/tracker/slow-runthrough.it", std::ios::binary);
+    static std::string Seed(const std::string& name) {
+        std::ifstream in(BF_SOURCE_DIR "/fuzz/seeds/tracker/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // song.it with its one sample header or its one pattern's packed rows
+    // replaced (the sample data after the pattern moved to match).
+    static std::string StructureCase(const StructureSpec& c) {
+        std::string m = Fixture("song.it");
+        auto u32 = [&m](size_t at) {
+            uint32_t v = 0;
+            for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(m[at + i]);
+            return v;
+        };
+        auto put32 = [&m](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) m[at + i] = static_cast<char>(v >> (8 * i));
+        };
+        const size_t sample = u32(0xC0 + 2);  // two orders, no instruments
+        const size_t pattern = u32(0xC0 + 2 + 4);
+        if (!c.rows.empty()) {
+            const size_t old = static_cast<uint8_t>(m[pattern]) | static_cast<uint8_t>(m[pattern + 1]) << 8;
+            const std::string rows(c.rows);
+            m.replace(pattern + 8, old, rows);
+            m[pattern] = static_cast<char>(rows.size());
+            m[pattern + 1] = static_cast<char>(rows.size() >> 8);
+            put32(sample + 0x48, static_cast<uint32_t>(u32(sample + 0x48) + rows.size() - old));
+        } else {
+            m[sample + 0x12] = static_cast<char>(c.sampleFlags);
+            put32(sample + 0x30, c.sampleLength);
+        }
+        return m;
     }
 
     bftest::TempDir dir_;
@@ -87,7 +156,7 @@ TEST_F(Tracker, XmIsChosenOverItAndADamagedXmDoesNotFallBack) {
     } cases[] = {
         {"Song", true, kBackendXm},   {"OnlyIt", true, kBackendIt}, {"Broken", false, kBackendXm},
         {"End", true, kBackendXm},    {"Nothing", false, kBackendNone}, {"Slow", true, kBackendIt},
-        {"Tempo0", false, kBackendIt},
+        {"Tempo0", false, kBackendIt}, {"Exit37", false, kBackendIt}, {"Repeats", false, kBackendIt},
     };
     for (const Case& c : cases) {
         TrackerModule m;
@@ -100,6 +169,18 @@ TEST_F(Tracker, XmIsChosenOverItAndADamagedXmDoesNotFallBack) {
     ASSERT_TRUE(m.Open("OnlyIt"));
     ASSERT_TRUE(m.Open("Song"));
     EXPECT_EQ(m.Backend(), kBackendXm);
+}
+
+TEST_F(Tracker, ItStructuresDumbCannotTakeAreRefusedAndTheirNeighboursPlay) {
+    for (size_t i = 0; i < std::size(kStructureCases); ++i) {
+        const StructureSpec& c = kStructureCases[i];
+        TrackerModule m;
+        ASSERT_EQ(m.Open("Structure" + std::to_string(i)), c.loads) << c.what;
+        if (!c.loads) continue;
+        ASSERT_TRUE(m.Start(true, 1.0f, 0)) << c.what;
+        Render(22050);
+        EXPECT_GT(m.PosGet(), 0.4) << c.what;
+    }
 }
 
 TEST_F(Tracker, StartTwiceGoesOnAndStopThenStartBeginsAtThePosition) {

@@ -32,6 +32,10 @@ void WriteFile(const std::string& path, const std::string& data) {
 }
 
 std::string BuildStorage(std::initializer_list<std::pair<std::string, std::string>> entries) {
+    return BuildStorage(std::vector<std::pair<std::string, std::string>>(entries));
+}
+
+std::string BuildStorage(const std::vector<std::pair<std::string, std::string>>& entries) {
     gl::StorageBuilder b;
     std::string err, out;
     for (auto& [path, data] : entries) {

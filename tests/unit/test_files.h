@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -26,6 +28,7 @@ void WriteFile(const std::string& path, const std::string& data);
 
 // Builds a storage from (path, data) pairs; fails the test on a builder error.
 std::string BuildStorage(std::initializer_list<std::pair<std::string, std::string>> entries);
+std::string BuildStorage(const std::vector<std::pair<std::string, std::string>>& entries);
 
 // Runs the engine executable with BRACKENFOLD_DATA=`dataDir`, settings and
 // data folders inside it, headless, plus `env` (NAME=value words) and `args`.

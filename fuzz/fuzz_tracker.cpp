@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to DUMB's XM and IT readers the way the engine loads
 // tracker modules (from memory, the quick readers without the run through the
 // song, linear resampling, at most 64 voices), then
-// renders a bounded stretch of whatever loaded, looping as the engine does.
+// renders a bounded stretch of whatever loaded, looping as the engine does
+// (with the engine's clamp of DUMB's resampler step).
 // DUMB's IT reader reports two events for one channel in one row by
 // appending to "dupentry.txt" in the current directory (and aborts where it
 // cannot): the target treats that file growing as a finding too.
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "sound/tracker_check.h"
+#include "sound/tracker_resample_guard.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const off_t reportSize = [] {
         dumb_resampling_quality = DUMB_RQ_LINEAR;
         dumb_it_max_to_mix = 64;
+        // The engine's clamp of the resampler step must be in force here
+        // as in the game, or a fast voice hangs the run.
+        if (!snd::TrackerResampleGuardActive()) std::abort();
         return ReportSize();
     }();
     std::vector<char> buf(data, data + size);

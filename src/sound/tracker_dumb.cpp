@@ -2,10 +2,12 @@
 #include <dumb.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "sound/tracker_check.h"
 #include "sound/tracker_module.h"
+#include "sound/tracker_resample_guard.h"
 
 namespace snd {
 
@@ -30,6 +32,12 @@ bool Load(TrackerModule& m, const gl::CGLFileStorage2Entry& entry, bool it) {
     m.duh = nullptr;
     if (entry.size > 0x7FFFFFFF) return false;
     if (!TrackerDumbSafe(entry.data, entry.size, it)) return false;
+    static const bool guarded = TrackerResampleGuardActive();
+    if (!guarded) {
+        static bool said = false;
+        if (!said) std::fprintf(stderr, "brackenfold: tracker modules play without the resampler step guard\n");
+        said = true;
+    }
     DUMBFILE* f = dumbfile_open_memory(reinterpret_cast<const char*>(entry.data), static_cast<long>(entry.size));
     if (!f) return false;
     // The quick readers skip DUMB's run through the whole song at load (it

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "platform/shared_library.h"
 #include "sound/skale_binding.h"
 #include "sound/tracker_module.h"
+#include "sound/tracker_resample_guard.h"
 #include "sound_test_util.h"
 #include "storage/storage_set.h"
 #include "storage/string_table.h"
@@ -81,6 +83,9 @@ protected:
             // A row with two events for one channel: DUMB's IT reader
             // writes dupentry.txt, or aborts where it cannot.
             {"Repeats.it", Seed("row-repeats-channel.it")},
+            // Found by fuzzing: a sample C5 speed of 2.7 GHz, whose step
+            // overflows DUMB's fixed-point resampler (it never returned).
+            {"Gigahertz.it", Seed("sample-c5-gigahertz.it")},
         };
         for (size_t i = 0; i < std::size(kStructureCases); ++i)
             entries.push_back({"Structure" + std::to_string(i) + ".it", StructureCase(kStructureCases[i])});
@@ -180,6 +185,41 @@ TEST_F(Tracker, ItStructuresDumbCannotTakeAreRefusedAndTheirNeighboursPlay) {
         ASSERT_TRUE(m.Start(true, 1.0f, 0)) << c.what;
         Render(22050);
         EXPECT_GT(m.PosGet(), 0.4) << c.what;
+    }
+}
+
+// Steps the resampler's 16.16 fixed point cannot hold are clamped; every
+// other step reaches DUMB unchanged.
+TEST(TrackerResampleGuard, StepsOutsideTheFixedPointAreClamped) {
+    EXPECT_TRUE(TrackerResampleGuardActive());
+    const struct {
+        float delta, step;
+    } cases[] = {
+        {1.0f, 1.0f},
+        {0.0232f, 0.0232f},
+        {1.0f / 65536.0f, 1.0f / 65536.0f},
+        {32767.0f, 32767.0f},
+        {32768.0f, 32767.0f},
+        {6.1e7f, 32767.0f},
+        {std::numeric_limits<float>::infinity(), 32767.0f},
+        {1e-7f, 1.0f / 65536.0f},
+        {0.0f, 1.0f / 65536.0f},
+        {-3.0f, 1.0f / 65536.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f / 65536.0f},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TrackerResampleStep(c.delta), c.step) << c.delta;
+}
+
+// A voice far too fast for the resampler plays (as noise) instead of
+// hanging the audio thread, at the top speed too.
+TEST_F(Tracker, AVoiceTooFastForTheResamplerStillRenders) {
+    for (float speed : {1.0f, 16.0f}) {
+        TrackerModule m;
+        ASSERT_TRUE(m.Open("Gigahertz")) << speed;
+        ASSERT_TRUE(m.Start(true, 1.0f, 0)) << speed;
+        m.SpeedSet(speed);
+        Render(44100);  // past the blocks rendered ahead at the first speed
+        EXPECT_GT(m.PosGet(), 0.0) << speed;
     }
 }
 

@@ -39,6 +39,11 @@ void WarningCallback(png_structp, png_const_charp) {}
 
 // Everything that lives across the setjmp sits in this record, owned by the
 // caller, so a longjmp skips no destructor.
+constexpr png_byte kSkippedChunks[] = "bKGD" "\0" "cHRM" "\0" "eXIf" "\0" "gAMA" "\0" "hIST" "\0"
+                                      "iCCP" "\0" "iTXt" "\0" "oFFs" "\0" "pCAL" "\0" "pHYs" "\0"
+                                      "sBIT" "\0" "sCAL" "\0" "sPLT" "\0" "sRGB" "\0" "tEXt" "\0"
+                                      "tIME" "\0" "zTXt";
+
 struct Decode {
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -52,6 +57,11 @@ bool Run(Decode& d) {
     if (setjmp(png_jmpbuf(d.png))) return false;
     png_set_read_fn(d.png, &d.io, ReadCallback);
     png_set_user_limits(d.png, kMaxImageSide, kMaxImageSide);
+    // A page uses the palette and transparency only. libpng reads some
+    // ancillary chunks whole into memory before it finds the file shorter
+    // than their length says (a damaged sPLT asked for gigabytes), and
+    // decompresses others: they are all skipped unread.
+    png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, int(sizeof kSkippedChunks / 5));
     png_read_info(d.png, d.info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, colorType = 0, interlace = 0;

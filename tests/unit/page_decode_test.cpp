@@ -1,6 +1,9 @@
 // Page image decoding (every PNG kind, JPEG), transparency masks, and the
 // sequence and font resources read in place.
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string_view>
 
 #include "gfx/page_image.h"
 #include "gfx/page_resources.h"
@@ -158,6 +161,40 @@ TEST(PngDecode, DamagedDataFailsCleanly) {
     EXPECT_FALSE(PngDecode(locked, false, img));
     MemSource good(png);
     EXPECT_TRUE(PngDecode(good, false, img));
+}
+
+// Ancillary chunks a page does not use are skipped: well-formed ones change
+// nothing, and one whose length runs far past the file fails the load
+// without libpng reading it into memory first (a damaged sPLT did).
+TEST(PngDecode, AncillaryChunksAreSkippedUnread) {
+    const std::string png = bftest::RgbaPng(12, 6, [](uint32_t x, uint32_t y) { return x * 977 + y * 31337; });
+    // A chunk right after the signature and the 25-byte IHDR chunk.
+    auto withChunk = [&png](const char* type, const std::string& data, uint32_t length) {
+        std::string chunk;
+        for (int i = 3; i >= 0; --i) chunk += char(length >> (8 * i));
+        chunk += std::string(type, 4) + data;
+        const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), uInt(chunk.size() - 4)));
+        for (int i = 3; i >= 0; --i) chunk += char(crc >> (8 * i));
+        return png.substr(0, 33) + chunk + png.substr(33);
+    };
+    PageImage plain;
+    MemSource plainSrc(png);
+    ASSERT_TRUE(PngDecode(plainSrc, false, plain));
+    const std::string text("Comment\0made by hand", 20);
+    for (const char* type : {"tEXt", "gAMA", "sPLT", "zzZz"}) {
+        MemSource src(withChunk(type, text, uint32_t(text.size())));
+        PageImage img;
+        ASSERT_TRUE(PngDecode(src, false, img)) << type;
+        EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(img.Row(5)), 12 * 4),
+                  std::string_view(reinterpret_cast<const char*>(plain.Row(5)), 12 * 4))
+            << type;
+    }
+    for (const char* type : {"sPLT", "iCCP", "zTXt", "zzZz"}) {
+        MemSource src(withChunk(type, "", 0x73737373));
+        PageImage img;
+        EXPECT_FALSE(PngDecode(src, false, img)) << type;
+        EXPECT_FALSE(img.HasPixels()) << type;
+    }
 }
 
 TEST(JpegDecode, ColourLoadsGreyAndGarbageDoNot) {

@@ -1,6 +1,7 @@
 """Helpers for script tests inside the engine: running a test's unittest
 cases, and counting the passes of a restart test; both end with the one
-result line that the test runner looks for."""
+result line that the test runner looks for. Also drawing a few frames
+through the real frame cycle."""
 import sys
 
 
@@ -51,6 +52,26 @@ class RestartRun:
         print("%s passes: %d, resident growth since pass 5: %d KiB" % (self.name, self.count, growth))
         print("BFTEST RESULT: " + ("OK" if growth < limit_kib else "FAILED"))
         sys.stdout.flush()
+
+
+def run_frames(renders, backdrop=None):
+    """Runs one frame per render callable, then stops the cycle. With a
+    backdrop (a DDraw colour) each frame is first filled with it."""
+    import App
+    import DDraw
+    pending = list(renders)
+
+    def update(step):
+        if not pending:
+            App.CycleStop()
+
+    def render():
+        if pending:
+            if backdrop is not None:
+                DDraw.RectFill(0, 0, 800, 600, backdrop)
+            pending.pop(0)()
+
+    App.CycleRun(update, render)
 
 
 def resident_kib():

@@ -23,18 +23,7 @@ def shown(c):
 
 def run_frames(renders):
     """Runs one frame per render callable (after a grey fill), then stops."""
-    pending = list(renders)
-
-    def update(step):
-        if not pending:
-            App.CycleStop()
-
-    def render():
-        if pending:
-            DDraw.RectFill(0, 0, 800, 600, DDraw.RGB(0x40, 0x40, 0x40))
-            pending.pop(0)()
-
-    App.CycleRun(update, render)
+    bftest.run_frames(renders, DDraw.RGB(0x40, 0x40, 0x40))
 
 
 def halves(width, height, left, right):

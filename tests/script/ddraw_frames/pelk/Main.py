@@ -12,17 +12,7 @@ import bftest
 
 def run_frames(renders):
     """Runs one frame per render callable, then stops the cycle."""
-    pending = list(renders)
-
-    def update(step):
-        if not pending:
-            App.CycleStop()
-
-    def render():
-        if pending:
-            pending.pop(0)()
-
-    App.CycleRun(update, render)
+    bftest.run_frames(renders)
 
 
 def background():

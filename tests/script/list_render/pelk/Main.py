@@ -22,18 +22,7 @@ def colour(frame):
 
 def run_frames(renders):
     """Runs one frame per render callable (after a grey fill), then stops."""
-    pending = list(renders)
-
-    def update(step):
-        if not pending:
-            App.CycleStop()
-
-    def render():
-        if pending:
-            DDraw.RectFill(0, 0, 800, 600, DDraw.RGB(0x40, 0x40, 0x40))
-            pending.pop(0)()
-
-    App.CycleRun(update, render)
+    bftest.run_frames(renders, DDraw.RGB(0x40, 0x40, 0x40))
 
 
 class ListRenderPlain(unittest.TestCase):

@@ -17,6 +17,9 @@ public:
     // Size of the drawable in pixels (the window's client area).
     virtual void DrawableSize(int32_t* w, int32_t* h) = 0;
     virtual void Swap() = 0;
+    // False for a context whose drawable nobody can see (the offscreen
+    // context's hidden window): its frames need not reach the drawable.
+    virtual bool Shown() const = 0;
     virtual const char* Renderer() = 0;
     // Swaps wait for the display's refresh (adaptive where offered, else
     // plain vsync) or not at all. Offscreen contexts never wait.

@@ -20,7 +20,9 @@ layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 flat out vec4 vColor;
 flat out float vLayer;
-out vec2 vUv;
+// Every vertex has w = 1: plain linear interpolation gives the same values
+// as the perspective-correct kind without its division per pixel.
+noperspective out vec2 vUv;
 void main() {
     vColor = aColor;
     vLayer = aPos.z;
@@ -38,7 +40,7 @@ void main() {
 const char* kFragmentShader = R"(
 flat in vec4 vColor;
 flat in float vLayer;
-in vec2 vUv;
+noperspective in vec2 vUv;
 uniform sampler2DArray uTex;
 out vec4 oColor;
 vec4 Quantize(vec4 v) { return floor(v * 255.0 + 0.5) / 255.0; }
@@ -290,6 +292,14 @@ public:
                         reinterpret_cast<const void*>(uintptr_t(firstIndex) * 2));
     }
     void Present() override {
+        if (!ctx_->Shown()) {
+            // Nobody sees this drawable: the frame stays in the frame
+            // buffer object (where FrameRead finds it) and is only sent on
+            // its way, so the driver draws it while the next one is queued.
+            // Copying it out would cost a full-screen pass per frame.
+            f_.Flush();
+            return;
+        }
         int32_t w = 0, h = 0;
         ctx_->DrawableSize(&w, &h);
         if (w > 0 && h > 0) {
@@ -297,8 +307,11 @@ public:
             f_.Disable(GL_SCISSOR_TEST);
             f_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             f_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-            f_.ClearColor(0, 0, 0, 1);
-            f_.Clear(GL_COLOR_BUFFER_BIT);
+            // Black bars where the frame leaves part of the drawable free.
+            if (box.x != 0 || box.y != 0 || box.width != w || box.height != h) {
+                f_.ClearColor(0, 0, 0, 1);
+                f_.Clear(GL_COLOR_BUFFER_BIT);
+            }
             const bool exact = box.width == int32_t(kScreenW) && box.height == int32_t(kScreenH);
             // The frame is stored top row first: flip it on the way.
             f_.BlitFramebuffer(0, 0, kScreenW, kScreenH, box.x, h - box.y, box.x + box.width,

@@ -63,6 +63,7 @@ namespace gfx::gl {
     X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                          \
     X(PFNGLBINDSAMPLERPROC, BindSampler)                                \
     X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)                    \
+    X(PFNGLFLUSHPROC, Flush)                                            \
     X(PFNGLFINISHPROC, Finish)
 
 struct Functions {

@@ -43,6 +43,7 @@ public:
         *h = ih;
     }
     void Swap() override { SDL_GL_SwapWindow(window_); }
+    bool Shown() const override { return !ownsWindow_; }
     const char* Renderer() override {
         using GetString = const unsigned char* (*)(unsigned);
         auto fn = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));

@@ -2,11 +2,14 @@
 // through the display device agree within a small tolerance. Runs on any
 // OpenGL 3.3 context; without a display SDL's offscreen driver gives one
 // through Mesa's EGL (the test is skipped when no context can be made).
+#include <GL/glcorearb.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gfx/gfx_device.h"
 #include "gfx/gl/gl_backend.h"
@@ -119,6 +122,89 @@ TEST(GlBackend, AgreesWithSoftware) {
                         linear ? "bilinear" : "point", off, mean, worst);
         }
     }
+}
+
+// An offscreen context that claims to be shown, with a drawable size the
+// test sets: Present copies frames into the hidden window's 800 x 600
+// surface, where the test reads them.
+class ShownContext final : public platform::GlContext {
+public:
+    ShownContext(std::unique_ptr<platform::GlContext> c, const int32_t* size) : c_(std::move(c)), size_(size) {}
+    void* ProcAddress(const char* name) override { return c_->ProcAddress(name); }
+    void DrawableSize(int32_t* w, int32_t* h) override {
+        *w = size_[0];
+        *h = size_[1];
+    }
+    void Swap() override { c_->Swap(); }
+    bool Shown() const override { return true; }
+    const char* Renderer() override { return c_->Renderer(); }
+    void VsyncSet(bool on) override { c_->VsyncSet(on); }
+
+private:
+    std::unique_ptr<platform::GlContext> c_;
+    const int32_t* size_;
+};
+
+TEST(GlBackend, PresentPlacesTheFrameInTheDrawable) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the OpenGL comparison is not run under AddressSanitizer";
+#endif
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<platform::GlContext> offscreen = platform::GlContextCreateOffscreen();
+    if (!offscreen) GTEST_SKIP() << "no OpenGL 3.3 context here";
+    int32_t size[2] = {int32_t(kScreenW), int32_t(kScreenH)};
+    auto ctx = std::make_unique<ShownContext>(std::move(offscreen), size);
+    auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(ctx->ProcAddress("glBindFramebuffer"));
+    auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(ctx->ProcAddress("glReadPixels"));
+    ASSERT_TRUE(bindFramebuffer && readPixels);
+    std::unique_ptr<RenderBackend> backend = gl::GlBackendCreate(std::move(ctx));
+    if (!backend) GTEST_SKIP() << "no OpenGL 3.3 context here";
+    GfxDevice& d = Device();
+    ASSERT_TRUE(d.Create(std::move(backend), nullptr, DeviceConfig{}));
+    // Rows of the drawable's surface, bottom row first, after a frame of
+    // `color` with a 10-row band of `band` along its bottom edge.
+    auto present = [&](uint32_t color, uint32_t band) {
+        d.FrameBegin();
+        d.RectFill(0, 0, 800, 600, color, 0);
+        d.RectFill(0, 590, 800, 600, band, 0);
+        d.FrameEnd();
+        std::vector<uint32_t> px(size_t(kScreenW) * kScreenH);
+        bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        readPixels(0, 0, kScreenW, kScreenH, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
+        return px;
+    };
+    // Each case: the drawable's size and, for rows of the surface from the
+    // bottom, the colour expected up to (not including) that row.
+    struct Case {
+        int32_t w, h;
+        std::vector<std::pair<uint32_t, uint32_t>> rows;
+    };
+    const Case cases[] = {
+        // The frame fills the drawable exactly: the band at the bottom.
+        {800, 600, {{10, 0xFF00FF00u}, {600, 0xFF2040C0u}}},
+        // 50 black rows above and below the frame; the frame's bottom band
+        // sits on the lower bar, its top rows fall off the surface.
+        {800, 700, {{50, 0xFF000000u}, {60, 0xFF00FF00u}, {600, 0xFF2040C0u}}},
+        // Back to the exact size: nothing of the bars is left.
+        {800, 600, {{10, 0xFF00FF00u}, {600, 0xFF2040C0u}}},
+    };
+    for (const Case& c : cases) {
+        size[0] = c.w;
+        size[1] = c.h;
+        // A frame of another colour first, so that a bar not cleared shows.
+        present(0xFFFFFFFFu, 0xFFFFFFFFu);
+        const std::vector<uint32_t> px = present(0xFF2040C0u, 0xFF00FF00u);
+        uint32_t row = 0;
+        for (const auto& [end, want] : c.rows) {
+            for (; row < end; ++row) {
+                for (uint32_t x : {0u, 399u, 799u}) {
+                    ASSERT_EQ(px[size_t(row) * kScreenW + x] | 0xFF000000u, want)
+                        << "drawable " << c.w << " x " << c.h << ", row " << row << " from the bottom, x " << x;
+                }
+            }
+        }
+    }
+    d.Release();
 }
 
 }  // namespace

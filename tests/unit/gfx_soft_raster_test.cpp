@@ -72,6 +72,35 @@ TEST(SoftRaster, PixelCentresAndHalfOpenEdges) {
     EXPECT_EQ(covered, 8);
 }
 
+// Corners snap to the nearest 1/256 pixel, halves away from zero: an edge
+// half a step before a pixel centre snaps onto it, half a step after
+// snaps past it.
+TEST(SoftRaster, CornersSnapHalfStepsAwayFromZero) {
+    const float half = 1.0f / 512;
+    struct Case {
+        float left;
+        bool pixel100;  // pixel 100 covered
+    };
+    for (const Case& c : {Case{100 - half, true}, Case{100 + half, false}, Case{100 - 3 * half, true},
+                          Case{100 + 3 * half, false}, Case{100, true}}) {
+        for (bool vertical : {false, true}) {
+            Frame f;
+            RasterState s;
+            s.frame = f.px.data();
+            s.setup = 13;
+            Vertex v[4];
+            if (vertical) {
+                Corners(v, 50.5f, c.left, 60.5f, 120.5f, 0x00000001);
+            } else {
+                Corners(v, c.left, 50.5f, 120.5f, 60.5f, 0x00000001);
+            }
+            QuadDraw(s, v);
+            EXPECT_EQ(vertical ? f.at(55, 100) : f.at(100, 55), c.pixel100 ? 1u : 0u)
+                << "edge at 100 + " << (c.left - 100) * 512 << "/512, vertical " << vertical;
+        }
+    }
+}
+
 // Quads sharing edges (a rotated grid, like the tiles of one image) draw
 // every pixel exactly once: additive colour 1 never reaches 2.
 TEST(SoftRaster, SharedEdgesDrawnOnce) {

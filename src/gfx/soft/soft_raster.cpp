@@ -89,6 +89,14 @@ inline void Shade(uint32_t* d, uint32_t tex, uint32_t diff) {
     }
 }
 
+// n pixels set to v, four at a store.
+inline void Fill32(uint32_t* d, int32_t n, uint32_t v) {
+    const __m128i q = _mm_set1_epi32(int32_t(v));
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), q);
+    for (; i < n; ++i) d[i] = v;
+}
+
 // ---- Texture sampling in texel units ----
 
 inline int32_t Clamp255(int64_t i) { return int32_t(std::clamp<int64_t>(i, 0, 255)); }
@@ -184,7 +192,7 @@ void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
             // Every pixel gets the same value: shade one, copy it along.
             uint32_t v = 0;
             Shade<S>(&v, 0, diff);
-            std::fill(row + x0, row + x1, v);
+            Fill32(row + x0, x1 - x0, v);
         } else {
             for (int32_t x = x0; x < x1; ++x) Shade<S>(row + x, 0, diff);
         }
@@ -324,6 +332,14 @@ struct Polygon {
     double minx, miny, maxx, maxy;
 };
 
+// std::llround for |t| < 2^52, without the library call: the truncation
+// and the fraction left over are both exact.
+inline int64_t RoundHalfAway(double t) {
+    const int64_t i = int64_t(t);
+    const double f = t - double(i);
+    return i + (f >= 0.5) - (f <= -0.5);
+}
+
 bool Snap(const Vertex* const* v, int n, Polygon& p) {
     p.n = n;
     p.minx = p.miny = 1e300;
@@ -331,8 +347,8 @@ bool Snap(const Vertex* const* v, int n, Polygon& p) {
     for (int i = 0; i < n; ++i) {
         double x = v[i]->x, y = v[i]->y;
         if (!(std::fabs(x) < kMaxCoord && std::fabs(y) < kMaxCoord)) return false;
-        p.x[i] = std::llround(x * kSub);
-        p.y[i] = std::llround(y * kSub);
+        p.x[i] = RoundHalfAway(x * kSub);
+        p.y[i] = RoundHalfAway(y * kSub);
     }
     int64_t area = 0;
     for (int i = 0; i < n; ++i) {

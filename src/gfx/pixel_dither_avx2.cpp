@@ -101,6 +101,11 @@ struct Avx2Narrow {
 // per-pixel edge path; rows past the tile's last row read the last row and
 // write to a scratch row, so every band is whole. Transparent indexed
 // sources go through the general wavefront (Avx2Narrow above).
+//
+// The carries travel doubled: each lane keeps the bits a channel cuts away
+// with the lowest one cleared (2 x carry), so the two carries a pixel
+// receives are summed by one byte average, (2a + 2b + 1) >> 1 = a + b,
+// and a step needs no shift.
 template <int kLayout, int R>
 class NarrowBands {
 public:
@@ -110,7 +115,7 @@ public:
 
     explicit NarrowBands(const WaveJob& j)
         : j_(j),
-          half_(_mm_set1_epi32(int(j.half))),
+          twice_(_mm_set1_epi32(int(j.half << 1))),
           keep_(_mm_set1_epi32(int(j.keep))),
           mul1_(_mm_set1_epi32(int(j.mul1))),
           mul2_(_mm_set1_epi32(int(j.mul2))) {
@@ -126,12 +131,13 @@ public:
                 src_[k] = j_.src + row * size_t(j_.srcPitch);
                 dst_[k] = r0 + uint32_t(k) < j_.h ? j_.dst + row * size_t(j_.dstPitch) : scratch_;
             }
-            V carry[R];  // the carries each lane passed at the last step
+            V carry[R];  // the carries (doubled) each lane passed at the last step
             for (int32_t r = 0; r < R; ++r) carry[r] = _mm_setzero_si128();
             int32_t t = 0;
             for (; t < K - 1; t += 4) Block<true, false>(t, carry);
             if (r0 + K <= j_.h) {
-                for (; t + 4 <= w; t += 4) Block<false, true>(t, carry);
+                t = Middle(src_[0], j_.srcPitch, dst_[0], j_.dstPitch, j_.palette, t, w, twice_, keep_, mul1_, mul2_, carry,
+                           down_);
             } else {
                 for (; t + 4 <= w; t += 4) Block<false, false>(t, carry);
             }
@@ -188,7 +194,7 @@ private:
             if (c >= 0 && c < w) std::memcpy(dst_[k] + c * 2, &t[(high ? 4 : 0) + i], 2);
         }
     }
-    static void Transpose(V* v) {
+    [[gnu::always_inline]] static void Transpose(V* v) {
         const V t0 = _mm_unpacklo_epi32(v[0], v[1]), t1 = _mm_unpacklo_epi32(v[2], v[3]);
         const V t2 = _mm_unpackhi_epi32(v[0], v[1]), t3 = _mm_unpackhi_epi32(v[2], v[3]);
         v[0] = _mm_unpacklo_epi64(t0, t1);
@@ -219,10 +225,8 @@ private:
             for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry[r], carry[r - 1], 12);
 #pragma GCC unroll 16
             for (int32_t r = 0; r < R; ++r) {
-                // Both carries together stay below 255, so only the sum
-                // with the pixel needs the clamp.
-                const V s = _mm_adds_epu8(in[r][i], _mm_add_epi8(carry[r], up[r]));
-                carry[r] = _mm_and_si128(_mm_srli_epi16(s, 1), half_);
+                const V s = _mm_adds_epu8(in[r][i], _mm_avg_epu8(carry[r], up[r]));
+                carry[r] = _mm_and_si128(s, twice_);
                 const V words = _mm_maddubs_epi16(_mm_and_si128(s, keep_), mul1_);
                 out[r][i] = _mm_madd_epi16(words, mul2_);  // texels times 256
             }
@@ -244,8 +248,70 @@ private:
         }
     }
 
+    // The blocks from step t on where every row of a whole band lies inside
+    // the tile, up to the last block that ends by step `w`; returns the step
+    // after them. Everything it uses is a parameter or a local: the texel
+    // stores may alias any memory the compiler cannot see is private (the
+    // job, this object's members), which it would otherwise load again after
+    // every store.
+    [[gnu::noinline]] static int32_t Middle(const uint8_t* src, uint32_t srcPitch32, uint8_t* dst,
+                                            uint32_t dstPitch32, const uint32_t* palette, int32_t t, int32_t w,
+                                            const V twice, const V keep, const V mul1, const V mul2, V* carryIo,
+                                            V* down) {
+        WaveJob pal;  // what the pixel loads read from the job: the palette
+        pal.palette = palette;
+        // Row k of the band at step t starts at column t - k.
+        const ptrdiff_t srcStep = ptrdiff_t(srcPitch32) - ptrdiff_t(kBytes);
+        const ptrdiff_t dstStep = ptrdiff_t(dstPitch32) - 2;
+        V carry[R];
+#pragma GCC unroll 16
+        for (int32_t r = 0; r < R; ++r) carry[r] = carryIo[r];
+        for (; t + 4 <= w; t += 4) {
+            const uint8_t* s = src + ptrdiff_t(t) * ptrdiff_t(kBytes);
+            uint8_t* d = dst + ptrdiff_t(t) * 2;
+            V in[R][4];
+#pragma GCC unroll 16
+            for (int32_t r = 0; r < R; ++r) {
+#pragma GCC unroll 4
+                for (int32_t m = 0; m < 4; ++m) in[r][m] = Avx2Narrow::Row<kLayout>(s + (4 * r + m) * srcStep, pal);
+                Transpose(in[r]);
+            }
+            V lo[R], hi[R];  // texels of steps 0 and 2 (1 and 3) side by side in each lane
+#pragma GCC unroll 4
+            for (int32_t i = 0; i < 4; ++i) {
+                V up[R];
+                up[0] = _mm_alignr_epi8(carry[0], down[t + i], 12);
+#pragma GCC unroll 16
+                for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry[r], carry[r - 1], 12);
+#pragma GCC unroll 16
+                for (int32_t r = 0; r < R; ++r) {
+                    const V sum = _mm_adds_epu8(in[r][i], _mm_avg_epu8(carry[r], up[r]));
+                    carry[r] = _mm_and_si128(sum, twice);
+                    const V texels = _mm_madd_epi16(_mm_maddubs_epi16(_mm_and_si128(sum, keep), mul1), mul2);
+                    if (i == 0) lo[r] = _mm_srli_epi32(texels, 8);
+                    if (i == 1) hi[r] = _mm_srli_epi32(texels, 8);
+                    if (i == 2) lo[r] = _mm_or_si128(lo[r], _mm_slli_epi32(texels, 8));
+                    if (i == 3) hi[r] = _mm_or_si128(hi[r], _mm_slli_epi32(texels, 8));
+                }
+                down[t + i - (K - 1)] = carry[R - 1];  // callers start at t >= K - 1
+            }
+#pragma GCC unroll 16
+            for (int32_t r = 0; r < R; ++r) {
+                const V rows01 = _mm_unpacklo_epi16(lo[r], hi[r]), rows23 = _mm_unpackhi_epi16(lo[r], hi[r]);
+                const int32_t k = 4 * r;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k * dstStep), rows01);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(d + (k + 1) * dstStep), _mm_castsi128_ps(rows01));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + (k + 2) * dstStep), rows23);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(d + (k + 3) * dstStep), _mm_castsi128_ps(rows23));
+            }
+        }
+#pragma GCC unroll 16
+        for (int32_t r = 0; r < R; ++r) carryIo[r] = carry[r];
+        return t;
+    }
+
     const WaveJob& j_;
-    const V half_, keep_, mul1_, mul2_;
+    const V twice_, keep_, mul1_, mul2_;
     const uint8_t* src_[K];
     uint8_t* dst_[K];
     alignas(16) uint8_t scratch_[2 * (256 + K + 4)];

@@ -139,13 +139,12 @@ public:
             }
             V carry[R];  // the carries (doubled) each lane passed at the last step
             for (int32_t r = 0; r < R; ++r) carry[r] = _mm_setzero_si128();
-            if (r0 + K <= j_.h && w >= 2 * K && w % 4 == 0) {
+            if (r0 + K <= j_.h && w >= K && w % 4 == 0) {
                 // The usual case: the first and last steps, where rows
                 // reach outside the tile, run through staged copies.
                 Lead(carry);
-                const int32_t t0 = w - K;
-                Step<kLayout>(src_[0], j_.srcPitch, dst_[0], j_.dstPitch, j_.palette, K, t0, carry, down_);
-                Tail(t0, carry);
+                Step<kLayout>(src_[0], j_.srcPitch, dst_[0], j_.dstPitch, j_.palette, K, w, carry, down_);
+                Tail(carry);
                 continue;
             }
             int32_t t = 0;
@@ -270,20 +269,20 @@ private:
         for (int32_t k = 0; k < K; ++k) std::memcpy(dst_[k], leadOut_ + (k * n + K) * 2, K * 2);
     }
 
-    // Steps t0 = w - K to the band's end through staged copies: each row's
-    // last 2K pixels as lanes, then zero lanes past the tile's edge. Row k's
-    // texels before column t0 - k came from the steps before; they are
-    // staged in first so that each row's last 2K texels go back whole.
-    void Tail(int32_t t0, V* carry) {
-        constexpr int32_t n = 4 * K;
-        const int32_t base = t0 - K;  // tile column of staged column 0
+    // Steps w to the band's end through staged copies: each row's last K
+    // pixels as lanes, then K zero lanes. Row k's texels before column w - k
+    // came from the steps before; they are staged in first so that each
+    // row's last K texels go back whole.
+    void Tail(V* carry) {
+        constexpr int32_t n = 2 * K;
+        const int32_t base = int32_t(j_.w) - K;  // tile column of staged column 0
         for (int32_t k = 0; k < K; ++k) {
-            Stage(src_[k], base, 2 * K, tail_ + k * n);
+            Stage(src_[k], base, K, tail_ + k * n);
             std::memcpy(tailOut_ + k * n * 2, dst_[k] + base * 2, K * 2);
         }
-        Step<kWaveLanes>(reinterpret_cast<const uint8_t*>(tail_), n * 4, tailOut_, n * 2, nullptr, K, 3 * K, carry,
+        Step<kWaveLanes>(reinterpret_cast<const uint8_t*>(tail_), n * 4, tailOut_, n * 2, nullptr, K, 2 * K, carry,
                          down_ + base);
-        for (int32_t k = 0; k < K; ++k) std::memcpy(dst_[k] + base * 2, tailOut_ + k * n * 2, 2 * K * 2);
+        for (int32_t k = 0; k < K; ++k) std::memcpy(dst_[k] + base * 2, tailOut_ + k * n * 2, K * 2);
     }
 
     // Lanes of `count` pixels (a multiple of 4) of a source row from column c0.
@@ -373,12 +372,12 @@ private:
     alignas(16) uint8_t scratch_[2 * (256 + K + 4)];
     // Per column: the last row's carries (lane 3); K columns before the
     // tile's first take what the steps there leave (never read).
-    V downAll_[K + 256 + 3 * K];
+    V downAll_[K + 256 + 2 * K];
     V* const down_ = downAll_ + K;
     alignas(16) uint32_t lead_[K * 2 * K];  // staged rows of Lead, zero lanes first
     alignas(16) uint8_t leadOut_[K * 2 * K * 2];
-    alignas(16) uint32_t tail_[K * 4 * K];  // staged rows of Tail, zero lanes last
-    alignas(16) uint8_t tailOut_[K * 4 * K * 2];
+    alignas(16) uint32_t tail_[K * 2 * K];  // staged rows of Tail, zero lanes last
+    alignas(16) uint8_t tailOut_[K * 2 * K * 2];
 };
 
 template <int R>

@@ -139,6 +139,14 @@ public:
             }
             V carry[R];  // the carries (doubled) each lane passed at the last step
             for (int32_t r = 0; r < R; ++r) carry[r] = _mm_setzero_si128();
+            // The next band's rows start where no earlier read or write
+            // brought them into the cache: ask for their first lines now,
+            // while this band runs.
+            for (int32_t k = 0; k < K && r0 + K + uint32_t(k) < j_.h; ++k) {
+                const size_t row = r0 + K + uint32_t(k);
+                _mm_prefetch(reinterpret_cast<const char*>(j_.src + row * j_.srcPitch), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(j_.dst + row * j_.dstPitch), _MM_HINT_T0);
+            }
             if (r0 + K <= j_.h && w >= K && w % 4 == 0) {
                 // The usual case: the first and last steps, where rows
                 // reach outside the tile, run through staged copies.

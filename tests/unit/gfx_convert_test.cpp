@@ -277,7 +277,8 @@ TEST(PixelConvert, VectorKernelsMatchTheScalarDiffusion) {
     std::vector<uint32_t> palette(256), devicePalette(256);
     for (uint32_t& p : palette) p = rng();
     palette[3] = 0x80808080u;  // flat half steps diffuse the most
-    const uint32_t sizes[][2] = {{1, 1}, {256, 256}, {255, 17}, {3, 40}, {17, 16}, {33, 1}, {200, 33}, {16, 15}};
+    const uint32_t sizes[][2] = {{1, 1}, {256, 256}, {255, 17}, {3, 40}, {17, 16}, {33, 1},
+                                 {200, 33}, {16, 15}, {20, 9}, {12, 8}, {28, 24}};
     const DitherKernel before = DitherKernelSelected();
     int kernels = 0;
     for (DitherKernel k : {DitherKernel::kSse2, DitherKernel::kAvx2, DitherKernel::kAvx512}) {

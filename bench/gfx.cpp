@@ -132,6 +132,19 @@ void BM_UploadMemcpy(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.size()));
 }
+// The software renderer taking a converted tile from staging into a texture
+// (done once per changed tile, e.g. each frame a custom image is redrawn).
+void BM_SoftTextureUpdate(benchmark::State& state) {
+    std::unique_ptr<RenderBackend> b = SoftBackendCreate();
+    const PixelFormat f = PixelFormat(state.range(0));
+    const TextureId t = b->TextureCreate(f);
+    if (!t || !b->StagingCreate(f)) {
+        state.SkipWithError("no texture");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(b->TextureUpdate(t));
+}
+BENCHMARK(BM_SoftTextureUpdate)->Arg(int(PixelFormat::kA8R8G8B8))->Arg(int(PixelFormat::kA4R4G4B4));
 BENCHMARK(BM_UploadA8R8G8B8);
 BENCHMARK(BM_UploadA4R4G4B4Dithered)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_UploadMemcpy);

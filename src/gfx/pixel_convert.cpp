@@ -281,7 +281,11 @@ void UploadFlash(const PixelConverter& c, uint8_t* dst, uint32_t pitch, uint32_t
     }
 }
 
-uint32_t TexelToArgb(PixelFormat format, uint32_t t) {
+namespace {
+
+// One texel to 0xAARRGGBB; inlined where the format is a constant, so that
+// the bulk expansion below runs without a branch per texel.
+[[gnu::always_inline]] inline uint32_t Expand(PixelFormat format, uint32_t t) {
     switch (format) {
     case PixelFormat::kA8R8G8B8:
         return t;
@@ -307,6 +311,52 @@ uint32_t TexelToArgb(PixelFormat format, uint32_t t) {
     }
     default:
         return 0;
+    }
+}
+
+template <PixelFormat F, size_t kBytes>
+void ExpandRun(const uint8_t* texels, uint32_t* argb, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t t = 0;
+        std::memcpy(&t, texels + i * kBytes, kBytes);
+        argb[i] = Expand(F, t);
+    }
+}
+
+// 16-bit texels through two tables, one per byte: every bit of an expanded
+// colour is a copy of one texel bit or a constant, so the two bytes'
+// expansions combine by OR.
+void ExpandRun16(PixelFormat f, const uint8_t* texels, uint32_t* argb, size_t count) {
+    uint32_t low[256], high[256];
+    for (uint32_t b = 0; b < 256; ++b) {
+        low[b] = Expand(f, b);
+        high[b] = Expand(f, b << 8);
+    }
+    for (size_t i = 0; i < count; ++i) argb[i] = low[texels[2 * i]] | high[texels[2 * i + 1]];
+}
+
+}  // namespace
+
+uint32_t TexelToArgb(PixelFormat format, uint32_t t) { return Expand(format, t); }
+
+void TexelsToArgb(PixelFormat format, const uint8_t* texels, uint32_t* argb, size_t count) {
+    switch (format) {
+    case PixelFormat::kA8R8G8B8:
+        std::memcpy(argb, texels, count * 4);
+        return;
+    case PixelFormat::kX8R8G8B8:
+        return ExpandRun<PixelFormat::kX8R8G8B8, 4>(texels, argb, count);
+    case PixelFormat::kR8G8B8:
+        return ExpandRun<PixelFormat::kR8G8B8, 3>(texels, argb, count);
+    case PixelFormat::kA4R4G4B4:
+    case PixelFormat::kX4R4G4B4:
+    case PixelFormat::kA1R5G5B5:
+    case PixelFormat::kX1R5G5B5:
+    case PixelFormat::kR5G6B5:
+        return ExpandRun16(format, texels, argb, count);
+    default:
+        std::fill(argb, argb + count, 0u);
+        return;
     }
 }
 

@@ -2,6 +2,7 @@
 // error diffusion where the format has fewer bits than the source.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx/pixel_format.h"
@@ -59,5 +60,8 @@ void UploadFlash(const PixelConverter&, uint8_t*, uint32_t, uint32_t, uint32_t, 
 // Expands a texel of `format` (16 or 32 bits as stored) to 0xAARRGGBB;
 // formats without alpha come out opaque.
 uint32_t TexelToArgb(PixelFormat format, uint32_t texel);
+// The same for `count` texels stored packed at `texels` (BytesPerPixel
+// bytes each).
+void TexelsToArgb(PixelFormat format, const uint8_t* texels, uint32_t* argb, size_t count);
 
 }  // namespace gfx

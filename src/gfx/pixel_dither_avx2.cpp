@@ -87,6 +87,8 @@ struct Avx2Narrow {
             std::memcpy(&v, p, 12);  // the pixels' 12 bytes, nothing past them
             return _mm_or_si128(_mm_shuffle_epi8(v, _mm_setr_epi8(-128, 0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11)),
                                 _mm_set1_epi32(0xFF));
+        } else if constexpr (kLayout == kWaveLanes) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         } else {
             return Order<kLayout>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
         }
@@ -96,11 +98,18 @@ struct Avx2Narrow {
 // The wavefront over bands of K = 4 R rows, four rows per 128-bit vector,
 // written out for the common case: each block of four steps loads four
 // pixels of every row of the band, turns them into the four steps' vectors,
-// diffuses, and turns the texels back into rows. Blocks where some row of
-// the band starts before column 0 or ends past the last column take the
-// per-pixel edge path; rows past the tile's last row read the last row and
-// write to a scratch row, so every band is whole. Transparent indexed
-// sources go through the general wavefront (Avx2Narrow above).
+// diffuses, and turns the texels back into rows. In whole bands of tiles
+// whose width is a multiple of 4, the blocks where some row of the band
+// lies before column 0 or past the last column run on staged copies of the
+// band's first and last columns, padded with zero lanes; elsewhere they
+// take the per-pixel edge path, and rows past the tile's last row read the
+// last row and write to a scratch row, so every band is whole. Transparent
+// indexed sources go through the general wavefront (Avx2Narrow above).
+//
+// The carries travel doubled: each lane keeps the bits a channel cuts away
+// with the lowest one cleared (2 x carry), so the two carries a pixel
+// receives are summed by one byte average, (2a + 2b + 1) >> 1 = a + b,
+// and a step needs no shift.
 template <int kLayout, int R>
 class NarrowBands {
 public:
@@ -110,11 +119,13 @@ public:
 
     explicit NarrowBands(const WaveJob& j)
         : j_(j),
-          half_(_mm_set1_epi32(int(j.half))),
+          twice_(_mm_set1_epi32(int(j.half << 1))),
           keep_(_mm_set1_epi32(int(j.keep))),
           mul1_(_mm_set1_epi32(int(j.mul1))),
           mul2_(_mm_set1_epi32(int(j.mul2))) {
-        std::memset(down_, 0, sizeof(down_));
+        std::memset(downAll_, 0, sizeof(downAll_));
+        std::memset(lead_, 0, sizeof(lead_));
+        std::memset(tail_, 0, sizeof(tail_));
     }
 
     void Run() {
@@ -126,30 +137,41 @@ public:
                 src_[k] = j_.src + row * size_t(j_.srcPitch);
                 dst_[k] = r0 + uint32_t(k) < j_.h ? j_.dst + row * size_t(j_.dstPitch) : scratch_;
             }
-            V carry[R];  // the carries each lane passed at the last step
+            V carry[R];  // the carries (doubled) each lane passed at the last step
             for (int32_t r = 0; r < R; ++r) carry[r] = _mm_setzero_si128();
-            int32_t t = 0;
-            for (; t < K - 1; t += 4) Block<true, false>(t, carry);
-            if (r0 + K <= j_.h) {
-                for (; t + 4 <= w; t += 4) Block<false, true>(t, carry);
-            } else {
-                for (; t + 4 <= w; t += 4) Block<false, false>(t, carry);
+            // The next band's rows start where no earlier read or write
+            // brought them into the cache: ask for their first lines now,
+            // while this band runs.
+            for (int32_t k = 0; k < K && r0 + K + uint32_t(k) < j_.h; ++k) {
+                const size_t row = r0 + K + uint32_t(k);
+                _mm_prefetch(reinterpret_cast<const char*>(j_.src + row * j_.srcPitch), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(j_.dst + row * j_.dstPitch), _MM_HINT_T0);
             }
-            for (; t < steps; t += 4) Block<true, false>(t, carry);
+            if (r0 + K <= j_.h && w >= K && w % 4 == 0) {
+                // The usual case: the first and last steps, where rows
+                // reach outside the tile, run through staged copies.
+                Lead(carry);
+                Step<kLayout>(src_[0], j_.srcPitch, dst_[0], j_.dstPitch, j_.palette, K, w, carry, down_);
+                Tail(carry);
+                continue;
+            }
+            int32_t t = 0;
+            for (; t < K - 1; t += 4) Block<true>(t, carry);
+            if (r0 + K <= j_.h) {
+                t = Step<kLayout>(src_[0], j_.srcPitch, dst_[0], j_.dstPitch, j_.palette, t, w, carry, down_);
+            } else {
+                for (; t + 4 <= w; t += 4) Block<false>(t, carry);
+            }
+            for (; t < steps; t += 4) Block<true>(t, carry);
         }
     }
 
 private:
     // Four pixels of band row k from column c0; columns outside the row
     // give zero lanes, which pass no carries on.
-    template <bool kEdge, bool kWhole>
+    template <bool kEdge>
     [[gnu::always_inline]] inline V LoadRow(int32_t k, int32_t c0) const {
         const int32_t w = int32_t(j_.w);
-        if constexpr (kWhole) {
-            // Whole bands: rows lie a pitch apart, so the addresses need no
-            // table.
-            return Avx2Narrow::Row<kLayout>(src_[0] + k * ptrdiff_t(j_.srcPitch) + c0 * int32_t(kBytes), j_);
-        }
         if (!kEdge || (c0 >= 0 && c0 + 4 <= w)) return Avx2Narrow::Row<kLayout>(src_[k] + c0 * int32_t(kBytes), j_);
         if (c0 + 4 <= 0 || c0 >= w) return _mm_setzero_si128();
         if constexpr (kLayout == kWaveRgba || kLayout == kWaveCustImg) {
@@ -168,9 +190,9 @@ private:
     }
     // Four texels (the low or high half of `texels`) into band row k from
     // column c0, dropping those outside the row.
-    template <bool kEdge, bool kWhole>
+    template <bool kEdge>
     [[gnu::always_inline]] inline void StoreRow(int32_t k, int32_t c0, V texels, bool high) const {
-        uint8_t* p = kWhole ? dst_[0] + k * ptrdiff_t(j_.dstPitch) + c0 * 2 : dst_[k] + c0 * 2;
+        uint8_t* p = dst_[k] + c0 * 2;
         const int32_t w = int32_t(j_.w);
         if (!kEdge || (c0 >= 0 && c0 + 4 <= w)) {
             if (high) {
@@ -188,7 +210,7 @@ private:
             if (c >= 0 && c < w) std::memcpy(dst_[k] + c * 2, &t[(high ? 4 : 0) + i], 2);
         }
     }
-    static void Transpose(V* v) {
+    [[gnu::always_inline]] static void Transpose(V* v) {
         const V t0 = _mm_unpacklo_epi32(v[0], v[1]), t1 = _mm_unpacklo_epi32(v[2], v[3]);
         const V t2 = _mm_unpackhi_epi32(v[0], v[1]), t3 = _mm_unpackhi_epi32(v[2], v[3]);
         v[0] = _mm_unpacklo_epi64(t0, t1);
@@ -199,13 +221,13 @@ private:
 
     // Steps t .. t + 3: at step t + i, row k of the band is at column
     // t + i - k.
-    template <bool kEdge, bool kWhole>
+    template <bool kEdge>
     [[gnu::always_inline]] inline void Block(int32_t t, V* carry) {
         V in[R][4];
 #pragma GCC unroll 16
         for (int32_t r = 0; r < R; ++r) {
 #pragma GCC unroll 4
-            for (int32_t m = 0; m < 4; ++m) in[r][m] = LoadRow<kEdge, kWhole>(4 * r + m, t - (4 * r + m));
+            for (int32_t m = 0; m < 4; ++m) in[r][m] = LoadRow<kEdge>(4 * r + m, t - (4 * r + m));
             Transpose(in[r]);
         }
         V out[R][4];
@@ -219,10 +241,8 @@ private:
             for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry[r], carry[r - 1], 12);
 #pragma GCC unroll 16
             for (int32_t r = 0; r < R; ++r) {
-                // Both carries together stay below 255, so only the sum
-                // with the pixel needs the clamp.
-                const V s = _mm_adds_epu8(in[r][i], _mm_add_epi8(carry[r], up[r]));
-                carry[r] = _mm_and_si128(_mm_srli_epi16(s, 1), half_);
+                const V s = _mm_adds_epu8(in[r][i], _mm_avg_epu8(carry[r], up[r]));
+                carry[r] = _mm_and_si128(s, twice_);
                 const V words = _mm_maddubs_epi16(_mm_and_si128(s, keep_), mul1_);
                 out[r][i] = _mm_madd_epi16(words, mul2_);  // texels times 256
             }
@@ -237,19 +257,135 @@ private:
             const V p13 = _mm_or_si128(_mm_srli_epi32(out[r][1], 8), _mm_slli_epi32(out[r][3], 8));
             const V rows01 = _mm_unpacklo_epi16(p02, p13), rows23 = _mm_unpackhi_epi16(p02, p13);
             const int32_t k = 4 * r;
-            StoreRow<kEdge, kWhole>(k, t - k, rows01, false);
-            StoreRow<kEdge, kWhole>(k + 1, t - k - 1, rows01, true);
-            StoreRow<kEdge, kWhole>(k + 2, t - k - 2, rows23, false);
-            StoreRow<kEdge, kWhole>(k + 3, t - k - 3, rows23, true);
+            StoreRow<kEdge>(k, t - k, rows01, false);
+            StoreRow<kEdge>(k + 1, t - k - 1, rows01, true);
+            StoreRow<kEdge>(k + 2, t - k - 2, rows23, false);
+            StoreRow<kEdge>(k + 3, t - k - 3, rows23, true);
         }
     }
 
+    // The first K steps of a whole band through staged copies: each row's
+    // first K pixels as lanes after K zero lanes, so every block loads whole
+    // vectors; the texels come back as each row's first K (those the later
+    // steps have not reached yet are written again by them).
+    void Lead(V* carry) {
+        constexpr int32_t n = 2 * K;  // lanes and texels per staged row
+        for (int32_t k = 0; k < K; ++k) Stage(src_[k], 0, K, lead_ + k * n + K);
+        // Column c of the tile is staged column c + K.
+        Step<kWaveLanes>(reinterpret_cast<const uint8_t*>(lead_), n * 4, leadOut_, n * 2, nullptr, K, 2 * K, carry,
+                         down_ - K);
+        for (int32_t k = 0; k < K; ++k) std::memcpy(dst_[k], leadOut_ + (k * n + K) * 2, K * 2);
+    }
+
+    // Steps w to the band's end through staged copies: each row's last K
+    // pixels as lanes, then K zero lanes. Row k's texels before column w - k
+    // came from the steps before; they are staged in first so that each
+    // row's last K texels go back whole.
+    void Tail(V* carry) {
+        constexpr int32_t n = 2 * K;
+        const int32_t base = int32_t(j_.w) - K;  // tile column of staged column 0
+        for (int32_t k = 0; k < K; ++k) {
+            Stage(src_[k], base, K, tail_ + k * n);
+            std::memcpy(tailOut_ + k * n * 2, dst_[k] + base * 2, K * 2);
+        }
+        Step<kWaveLanes>(reinterpret_cast<const uint8_t*>(tail_), n * 4, tailOut_, n * 2, nullptr, K, 2 * K, carry,
+                         down_ + base);
+        for (int32_t k = 0; k < K; ++k) std::memcpy(dst_[k] + base * 2, tailOut_ + k * n * 2, K * 2);
+    }
+
+    // Lanes of `count` pixels (a multiple of 4) of a source row from column c0.
+    void Stage(const uint8_t* row, int32_t c0, int32_t count, uint32_t* lanes) const {
+        for (int32_t i = 0; i < count; i += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + i),
+                             Avx2Narrow::Row<kLayout>(row + (c0 + i) * int32_t(kBytes), j_));
+        }
+    }
+
+    // The blocks from step t on where every row of a whole band can be read
+    // and written whole (the tile's own rows, or staged copies), up to the
+    // last block that ends by step `w`; returns the step after them. `src`
+    // and `dst` are column 0 of the band's first row, `down` the column 0 of
+    // the carries the band above left. Everything the loop uses is a
+    // parameter or a local: the texel stores may alias any memory the
+    // compiler cannot see is private (the job, this object's members), which
+    // it would otherwise load again after every store.
+    template <int kSrc>
+    int32_t Step(const uint8_t* src, uint32_t srcPitch, uint8_t* dst, uint32_t dstPitch, const uint32_t* palette,
+                 int32_t t, int32_t w, V* carry, V* down) const {
+        return Blocks<kSrc>(src, srcPitch, dst, dstPitch, palette, t, w, twice_, keep_, mul1_, mul2_, carry, down);
+    }
+
+    template <int kSrc>
+    [[gnu::noinline]] static int32_t Blocks(const uint8_t* src, uint32_t srcPitch32, uint8_t* dst,
+                                            uint32_t dstPitch32, const uint32_t* palette, int32_t t, int32_t w,
+                                            const V twice, const V keep, const V mul1, const V mul2, V* carryIo,
+                                            V* down) {
+        constexpr int32_t kSrcBytes = int32_t(WaveBytes(kSrc));
+        WaveJob pal;  // what the pixel loads read from the job: the palette
+        pal.palette = palette;
+        // Row k of the band at step t starts at column t - k.
+        const ptrdiff_t srcStep = ptrdiff_t(srcPitch32) - kSrcBytes;
+        const ptrdiff_t dstStep = ptrdiff_t(dstPitch32) - 2;
+        V carry[R];
+#pragma GCC unroll 16
+        for (int32_t r = 0; r < R; ++r) carry[r] = carryIo[r];
+        for (; t + 4 <= w; t += 4) {
+            const uint8_t* s = src + ptrdiff_t(t) * kSrcBytes;
+            uint8_t* d = dst + ptrdiff_t(t) * 2;
+            V in[R][4];
+#pragma GCC unroll 16
+            for (int32_t r = 0; r < R; ++r) {
+#pragma GCC unroll 4
+                for (int32_t m = 0; m < 4; ++m) in[r][m] = Avx2Narrow::Row<kSrc>(s + (4 * r + m) * srcStep, pal);
+                Transpose(in[r]);
+            }
+            V lo[R], hi[R];  // texels of steps 0 and 2 (1 and 3) side by side in each lane
+#pragma GCC unroll 4
+            for (int32_t i = 0; i < 4; ++i) {
+                V up[R];
+                up[0] = _mm_alignr_epi8(carry[0], down[t + i], 12);
+#pragma GCC unroll 16
+                for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry[r], carry[r - 1], 12);
+#pragma GCC unroll 16
+                for (int32_t r = 0; r < R; ++r) {
+                    const V sum = _mm_adds_epu8(in[r][i], _mm_avg_epu8(carry[r], up[r]));
+                    carry[r] = _mm_and_si128(sum, twice);
+                    const V texels = _mm_madd_epi16(_mm_maddubs_epi16(_mm_and_si128(sum, keep), mul1), mul2);
+                    if (i == 0) lo[r] = _mm_srli_epi32(texels, 8);
+                    if (i == 1) hi[r] = _mm_srli_epi32(texels, 8);
+                    if (i == 2) lo[r] = _mm_or_si128(lo[r], _mm_slli_epi32(texels, 8));
+                    if (i == 3) hi[r] = _mm_or_si128(hi[r], _mm_slli_epi32(texels, 8));
+                }
+                down[t + i - (K - 1)] = carry[R - 1];
+            }
+#pragma GCC unroll 16
+            for (int32_t r = 0; r < R; ++r) {
+                const V rows01 = _mm_unpacklo_epi16(lo[r], hi[r]), rows23 = _mm_unpackhi_epi16(lo[r], hi[r]);
+                const int32_t k = 4 * r;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k * dstStep), rows01);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(d + (k + 1) * dstStep), _mm_castsi128_ps(rows01));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + (k + 2) * dstStep), rows23);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(d + (k + 3) * dstStep), _mm_castsi128_ps(rows23));
+            }
+        }
+#pragma GCC unroll 16
+        for (int32_t r = 0; r < R; ++r) carryIo[r] = carry[r];
+        return t;
+    }
+
     const WaveJob& j_;
-    const V half_, keep_, mul1_, mul2_;
+    const V twice_, keep_, mul1_, mul2_;
     const uint8_t* src_[K];
     uint8_t* dst_[K];
     alignas(16) uint8_t scratch_[2 * (256 + K + 4)];
-    V down_[256 + K + 4];  // per column: the last row's carries (lane 3)
+    // Per column: the last row's carries (lane 3); K columns before the
+    // tile's first take what the steps there leave (never read).
+    V downAll_[K + 256 + 2 * K];
+    V* const down_ = downAll_ + K;
+    alignas(16) uint32_t lead_[K * 2 * K];  // staged rows of Lead, zero lanes first
+    alignas(16) uint8_t leadOut_[K * 2 * K * 2];
+    alignas(16) uint32_t tail_[K * 2 * K];  // staged rows of Tail, zero lanes last
+    alignas(16) uint8_t tailOut_[K * 2 * K * 2];
 };
 
 template <int R>

@@ -28,7 +28,9 @@ struct WaveJob {
     uint32_t texel0;
 };
 
-enum WaveLayout { kWaveIndexed, kWaveRgba, kWaveRgb, kWaveCustImg };
+// kWaveLanes: pixels already converted to lanes in the kernel's channel
+// order (the AVX2 kernel stages a band's first and last columns that way).
+enum WaveLayout { kWaveIndexed, kWaveRgba, kWaveRgb, kWaveCustImg, kWaveLanes };
 
 namespace {
 

@@ -182,6 +182,31 @@ TEST(PixelConvert, TexelExpansion) {
     EXPECT_EQ(TexelToArgb(PixelFormat::kA8R8G8B8, 0x12345678), 0x12345678u);
 }
 
+// The bulk expansion the software renderer's texture updates use reads each
+// format's texel size and gives what the one-texel expansion gives: every
+// 16-bit texel, and the same bytes as 24- and 32-bit texels.
+TEST(PixelConvert, BulkTexelExpansionMatchesOneByOne) {
+    std::vector<uint8_t> texels(2 * 65536);
+    for (uint32_t i = 0; i < 65536; ++i) {
+        texels[2 * i] = uint8_t(i);
+        texels[2 * i + 1] = uint8_t(i >> 8);
+    }
+    for (PixelFormat f : {PixelFormat::kA8R8G8B8, PixelFormat::kX8R8G8B8, PixelFormat::kR8G8B8,
+                          PixelFormat::kA4R4G4B4, PixelFormat::kX4R4G4B4, PixelFormat::kA1R5G5B5,
+                          PixelFormat::kX1R5G5B5, PixelFormat::kR5G6B5}) {
+        const uint32_t bpp = BytesPerPixel(f);
+        const size_t n = texels.size() / bpp - 1;  // 32-bit reads of 24-bit texels stay inside
+        std::vector<uint32_t> got(n + 1, 0xDEADBEEFu);
+        TexelsToArgb(f, texels.data(), got.data(), n);
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t t = 0;
+            std::memcpy(&t, &texels[i * bpp], bpp);
+            ASSERT_EQ(got[i], TexelToArgb(f, t)) << FormatInfo(f)->name << " texel " << i;
+        }
+        EXPECT_EQ(got[n], 0xDEADBEEFu) << FormatInfo(f)->name << ": wrote past the end";
+    }
+}
+
 }  // namespace
 }  // namespace gfx
 
@@ -277,7 +302,8 @@ TEST(PixelConvert, VectorKernelsMatchTheScalarDiffusion) {
     std::vector<uint32_t> palette(256), devicePalette(256);
     for (uint32_t& p : palette) p = rng();
     palette[3] = 0x80808080u;  // flat half steps diffuse the most
-    const uint32_t sizes[][2] = {{1, 1}, {256, 256}, {255, 17}, {3, 40}, {17, 16}, {33, 1}, {200, 33}, {16, 15}};
+    const uint32_t sizes[][2] = {{1, 1}, {256, 256}, {255, 17}, {3, 40}, {17, 16}, {33, 1},
+                                 {200, 33}, {16, 15}, {20, 9}, {12, 8}, {28, 24}};
     const DitherKernel before = DitherKernelSelected();
     int kernels = 0;
     for (DitherKernel k : {DitherKernel::kSse2, DitherKernel::kAvx2, DitherKernel::kAvx512}) {

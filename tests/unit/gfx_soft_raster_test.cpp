@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/blend_setup.h"
@@ -69,6 +70,35 @@ TEST(SoftRaster, PixelCentresAndHalfOpenEdges) {
         }
     }
     EXPECT_EQ(covered, 8);
+}
+
+// Corners snap to the nearest 1/256 pixel, halves away from zero: an edge
+// half a step before a pixel centre snaps onto it, half a step after
+// snaps past it.
+TEST(SoftRaster, CornersSnapHalfStepsAwayFromZero) {
+    const float half = 1.0f / 512;
+    struct Case {
+        float left;
+        bool pixel100;  // pixel 100 covered
+    };
+    for (const Case& c : {Case{100 - half, true}, Case{100 + half, false}, Case{100 - 3 * half, true},
+                          Case{100 + 3 * half, false}, Case{100, true}}) {
+        for (bool vertical : {false, true}) {
+            Frame f;
+            RasterState s;
+            s.frame = f.px.data();
+            s.setup = 13;
+            Vertex v[4];
+            if (vertical) {
+                Corners(v, 50.5f, c.left, 60.5f, 120.5f, 0x00000001);
+            } else {
+                Corners(v, c.left, 50.5f, 120.5f, 60.5f, 0x00000001);
+            }
+            QuadDraw(s, v);
+            EXPECT_EQ(vertical ? f.at(55, 100) : f.at(100, 55), c.pixel100 ? 1u : 0u)
+                << "edge at 100 + " << (c.left - 100) * 512 << "/512, vertical " << vertical;
+        }
+    }
 }
 
 // Quads sharing edges (a rotated grid, like the tiles of one image) draw
@@ -262,6 +292,74 @@ TEST(SoftRaster, BlitShortcutStaysInsideTheTexture) {
     }
     BlitPathEnable(true);
     EXPECT_TRUE(a.px == b.px);
+}
+
+// Axis-aligned quads drawn as rectangles give the pixels of edge walking:
+// fractional and pixel-centre edges, both windings, mirrored and scaled
+// texels, quads reaching off the screen, past the texture's edges and
+// outside a scissor, for blended, copying, additive and flat setups on
+// every sampling path.
+TEST(SoftRaster, RectanglesMatchEdgeWalking) {
+    std::vector<uint32_t> tex(256 * 256);
+    const uint32_t alphas[3] = {0, 255, 128};
+    for (size_t i = 0; i < tex.size(); ++i) {
+        tex[i] = (uint32_t(i * 2654435761u) & 0xFFFFFF) | alphas[(i / (2 + i % 7)) % 3] << 24;
+    }
+    struct Case {
+        float l, t, r, b;     // corners
+        float u0, v0, u1, v1;  // texels at the corners, in texels
+        bool reversed;         // corners given the other way round
+    };
+    const Case cases[] = {
+        {10.25f, 20.75f, 42.25f, 52.75f, 0, 0, 32, 32, false},       // unscaled, fractional
+        {99.5f, 99.5f, 131.5f, 131.5f, 4, 8, 36, 40, false},          // edges on pixel centres
+        {200.0f, 40.0f, 232.0f, 72.0f, 0, 0, 32, 32, true},           // other winding
+        {300.3f, 10.6f, 364.9f, 33.1f, 40, 40, 72, 56, false},        // scaled
+        {410.5f, 5.5f, 442.5f, 37.5f, 32, 0, 0, 32, false},           // mirrored columns
+        {470.5f, 5.5f, 502.5f, 37.5f, 0, 32, 32, 0, true},            // mirrored rows
+        {-20.7f, -9.2f, 11.3f, 22.8f, 0, 0, 32, 32, false},           // off the top left
+        {785.1f, 590.4f, 817.1f, 622.4f, 10, 10, 42, 42, false},      // off the bottom right
+        {600.25f, 300.5f, 632.25f, 332.5f, 240, 240, 272, 272, false},  // past the texture
+        {680.5f, 200.5f, 712.5f, 232.5f, 225, 225, 257, 257, false},  // one texel past
+        // Just after a pixel centre: snapping takes that pixel in, and its
+        // texel lies before the texture's first.
+        {330.001f, 130.5f, 362.001f, 162.5f, 0, 0, 32, 32, false},
+        {370.5f, 130.001f, 402.5f, 162.001f, 0, 0, 32, 32, false},
+        {550.0f, 150.0f, 550.2f, 400.0f, 0, 0, 1, 250, false},        // thinner than a pixel
+        {50.5f, 400.5f, 750.5f, 402.5f, 0, 0, 256, 2, false},         // wide and low
+    };
+    for (int setup : {1, 5, 0, 10, 12, 13}) {
+        for (int linear = 0; linear < 2; ++linear) {
+            for (bool blit : {true, false}) {
+                for (bool clipped : {false, true}) {
+                    Frame a, b;
+                    for (bool rect : {true, false}) {
+                        RectPathEnable(rect);
+                        BlitPathEnable(blit);
+                        Frame& f = rect ? a : b;
+                        for (size_t i = 0; i < f.px.size(); ++i) f.px[i] = uint32_t(i * 40503u);
+                        RasterState s;
+                        s.frame = f.px.data();
+                        s.setup = setup;
+                        s.linear = linear;
+                        s.texture.texels = tex.data();
+                        if (clipped) s.scissor = {17, 23, 611, 321};
+                        for (const Case& c : cases) {
+                            Vertex v[4];
+                            Corners(v, c.l, c.t, c.r, c.b, 0xC0FF8040, c.u0 / 256, c.v0 / 256, c.u1 / 256,
+                                    c.v1 / 256);
+                            if (c.reversed) std::swap(v[1], v[3]);
+                            QuadDraw(s, v);
+                        }
+                    }
+                    RectPathEnable(true);
+                    BlitPathEnable(true);
+                    EXPECT_TRUE(a.px == b.px) << "setup " << setup << " linear " << linear << " blit "
+                                              << blit << " clipped " << clipped;
+                }
+            }
+        }
+    }
 }
 
 // Golden frames: a scene of unscaled, scaled and rotated textured quads over

@@ -82,12 +82,7 @@ public:
         SoftTexture* t = Get(id);
         if (!t || t->format != staging_.format || staging_.bytes.size() != t->stored.size()) return false;
         std::memcpy(t->stored.data(), staging_.bytes.data(), staging_.bytes.size());
-        const uint32_t bpp = BytesPerPixel(t->format);
-        for (size_t i = 0; i < t->argb.size(); ++i) {
-            uint32_t texel = 0;
-            std::memcpy(&texel, &t->stored[i * bpp], bpp);
-            t->argb[i] = TexelToArgb(t->format, texel);
-        }
+        TexelsToArgb(t->format, t->stored.data(), t->argb.data(), t->argb.size());
         return true;
     }
     bool VertexBufferCreate(uint32_t vertices) override {

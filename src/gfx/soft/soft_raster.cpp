@@ -89,6 +89,14 @@ inline void Shade(uint32_t* d, uint32_t tex, uint32_t diff) {
     }
 }
 
+// n pixels set to v, four at a store.
+inline void Fill32(uint32_t* d, int32_t n, uint32_t v) {
+    const __m128i q = _mm_set1_epi32(int32_t(v));
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), q);
+    for (; i < n; ++i) d[i] = v;
+}
+
 // ---- Texture sampling in texel units ----
 
 inline int32_t Clamp255(int64_t i) { return int32_t(std::clamp<int64_t>(i, 0, 255)); }
@@ -141,9 +149,16 @@ bool gBlitPath = true;
 
 enum class Path { kFlat, kPoint, kLinear, kBlit };
 
+// Shades n pixels one by one; kept out of line so that the row loops
+// below, which only need it for texels of mixed alpha, stay small.
+template <int S>
+[[gnu::noinline]] void ShadeEach(uint32_t* out, const uint32_t* src, int32_t n, uint32_t diff) {
+    for (int32_t i = 0; i < n; ++i) Shade<S>(out + i, src[i], diff);
+}
+
 // Shades n pixels from n texels laid out in a row.
 template <int S>
-void RowShade(uint32_t* out, const uint32_t* src, int32_t n, uint32_t diff) {
+inline void RowShade(uint32_t* out, const uint32_t* src, int32_t n, uint32_t diff) {
     int32_t i = 0;
     if constexpr (S == 1 || S == 5) {
         // Four texels at a time: with alpha blending (setup 1) groups that
@@ -157,14 +172,14 @@ void RowShade(uint32_t* out, const uint32_t* src, int32_t n, uint32_t diff) {
                 const __m128i a = _mm_srli_epi32(t, 24);
                 if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) continue;
                 if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) != 0xFFFF) {
-                    for (int k = 0; k < 4; ++k) Shade<S>(out + i + k, src[i + k], diff);
+                    ShadeEach<S>(out + i, src + i, 4, diff);
                     continue;
                 }
             }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), t);
         }
     }
-    for (; i < n; ++i) Shade<S>(out + i, src[i], diff);
+    if (i < n) ShadeEach<S>(out + i, src + i, n - i, diff);
 }
 
 // One row span [x0, x1) of setup S.
@@ -177,7 +192,7 @@ void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
             // Every pixel gets the same value: shade one, copy it along.
             uint32_t v = 0;
             Shade<S>(&v, 0, diff);
-            std::fill(row + x0, row + x1, v);
+            Fill32(row + x0, x1 - x0, v);
         } else {
             for (int32_t x = x0; x < x1; ++x) Shade<S>(row + x, 0, diff);
         }
@@ -231,22 +246,74 @@ void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
     }
 }
 
+// The same span [x0, x1) on the rows [y0, y1): an axis-aligned rectangle.
+// What depends only on the column is worked out once for all its rows.
+template <int S, Path P>
+void RectT(uint32_t* frame, int32_t y0, int32_t y1, int32_t x0, int32_t x1, const Planes& pl,
+           const uint32_t* tex, uint32_t diff) {
+    uint32_t* row = frame + size_t(y0) * kScreenW;
+    const int32_t n = x1 - x0;
+    if constexpr (P == Path::kBlit) {
+        // BlitExact keeps av + y exact enough that its floor is floor(av)
+        // + y: the texel row steps by one per pixel row.
+        const int64_t r0 = int64_t(std::floor(pl.av + double(y0)));
+        const int64_t c = int64_t(std::floor(pl.au)) + x0;
+        const bool inColumns = c >= 0 && c + n <= 256;
+        for (int32_t y = y0; y < y1; ++y, row += kScreenW) {
+            const int64_t r = r0 + (y - y0);
+            if (inColumns && r >= 0 && r <= 255) {
+                RowShade<S>(row + x0, tex + r * 256 + c, n, diff);
+            } else {
+                SpanT<S, P>(row, y, x0, x1, pl, tex, diff);  // clamps at the texture's edge
+            }
+        }
+    } else if (P == Path::kPoint && pl.bv == 0.0 && pl.cu == 0.0 && n <= int32_t(kScreenW)) {
+        // Axis-aligned: u does not change down a column (cu is zero), so
+        // the texel columns, found as SpanT finds them, serve every row.
+        int32_t cols[kScreenW];
+        uint32_t texels[kScreenW];
+        for (int32_t x = x0; x < x1; ++x) cols[x - x0] = FloorClamp255(pl.au + pl.bu * double(x) + pl.cu * double(y0));
+        for (int32_t y = y0; y < y1; ++y, row += kScreenW) {
+            const uint32_t* texRow = tex + FloorClamp255(pl.av + pl.bv * double(x0) + pl.cv * double(y)) * 256;
+            for (int32_t i = 0; i < n; ++i) texels[i] = texRow[cols[i]];
+            RowShade<S>(row + x0, texels, n, diff);
+        }
+    } else {
+        for (int32_t y = y0; y < y1; ++y, row += kScreenW) SpanT<S, P>(row, y, x0, x1, pl, tex, diff);
+    }
+}
+
 using SpanFn = void (*)(uint32_t*, int32_t, int32_t, int32_t, const Planes&, const uint32_t*,
                         uint32_t);
+using RectFn = void (*)(uint32_t*, int32_t, int32_t, int32_t, int32_t, const Planes&,
+                        const uint32_t*, uint32_t);
+
+// How one setup draws on one path: a row at a time, or a rectangle.
+struct Painter {
+    SpanFn span;
+    RectFn rect;
+};
+
+template <int S, Path P>
+constexpr Painter PainterOf() {
+    return {SpanT<S, P>, RectT<S, P>};
+}
 
 template <int S>
-constexpr std::array<SpanFn, 4> PathsOf() {
-    return {SpanT<S, Path::kFlat>, SpanT<S, Path::kPoint>, SpanT<S, Path::kLinear>, SpanT<S, Path::kBlit>};
+constexpr std::array<Painter, 4> PathsOf() {
+    return {PainterOf<S, Path::kFlat>(), PainterOf<S, Path::kPoint>(), PainterOf<S, Path::kLinear>(),
+            PainterOf<S, Path::kBlit>()};
 }
 
 template <int... S>
-constexpr std::array<std::array<SpanFn, 4>, sizeof...(S)> SpanTable(std::integer_sequence<int, S...>) {
+constexpr std::array<std::array<Painter, 4>, sizeof...(S)> PainterTable(std::integer_sequence<int, S...>) {
     return {PathsOf<S>()...};
 }
 
-constexpr auto kSpans = SpanTable(std::make_integer_sequence<int, kBlendSetupCount>());
+constexpr auto kPainters = PainterTable(std::make_integer_sequence<int, kBlendSetupCount>());
 
-SpanFn PickSpan(int setup, Path p) { return kSpans[setup][int(p)]; }
+const Painter& PickPainter(int setup, Path p) { return kPainters[setup][int(p)]; }
+bool gRectPath = true;
 
 // ---- Coverage ----
 
@@ -265,6 +332,14 @@ struct Polygon {
     double minx, miny, maxx, maxy;
 };
 
+// std::llround for |t| < 2^52, without the library call: the truncation
+// and the fraction left over are both exact.
+inline int64_t RoundHalfAway(double t) {
+    const int64_t i = int64_t(t);
+    const double f = t - double(i);
+    return i + (f >= 0.5) - (f <= -0.5);
+}
+
 bool Snap(const Vertex* const* v, int n, Polygon& p) {
     p.n = n;
     p.minx = p.miny = 1e300;
@@ -272,8 +347,8 @@ bool Snap(const Vertex* const* v, int n, Polygon& p) {
     for (int i = 0; i < n; ++i) {
         double x = v[i]->x, y = v[i]->y;
         if (!(std::fabs(x) < kMaxCoord && std::fabs(y) < kMaxCoord)) return false;
-        p.x[i] = std::llround(x * kSub);
-        p.y[i] = std::llround(y * kSub);
+        p.x[i] = RoundHalfAway(x * kSub);
+        p.y[i] = RoundHalfAway(y * kSub);
     }
     int64_t area = 0;
     for (int i = 0; i < n; ++i) {
@@ -297,7 +372,7 @@ bool Convex(const Polygon& p) {
     return true;
 }
 
-void Fill(const RasterState& s, const Polygon& p, const Planes& pl, SpanFn span,
+void Fill(const RasterState& s, const Polygon& p, const Planes& pl, const Painter& paint,
           const uint32_t* tex, uint32_t diff) {
     Edge e[4];
     int ne = 0;
@@ -320,6 +395,33 @@ void Fill(const RasterState& s, const Polygon& p, const Planes& pl, SpanFn span,
     const int32_t yEnd = int32_t(std::min<int64_t>(s.scissor.bottom, FloorDiv(maxY, kSub) + 1));
     const int32_t xLo = int32_t(std::max<int64_t>(s.scissor.left, -FloorDiv(-minX, kSub)));
     const int32_t xHi = int32_t(std::min<int64_t>(s.scissor.right, FloorDiv(maxX, kSub) + 1));
+    if (gRectPath && ne > 0 && std::all_of(e, e + ne, [](const Edge& g) { return g.dx == 0 || g.dy == 0; })) {
+        // Only vertical and horizontal edges: the vertical ones bound every
+        // row alike, and each horizontal one passes the rows on one side
+        // of it, so the rows drawn are one range with one span. A
+        // horizontal edge passes the row at Y when (Y - ay) * dx >= bias
+        // (as below, with bias 0 or 1): for dx > 0 when Y >= ay + bias,
+        // for dx < 0 when Y <= ay - bias.
+        int64_t lo = xLo, hi = xHi, top = yBegin, bottom = yEnd;
+        for (int k = 0; k < ne; ++k) {
+            const Edge& g = e[k];
+            if (g.dx == 0) {
+                if (g.dy < 0) {
+                    lo = std::max(lo, g.fixed);
+                } else {
+                    hi = std::min(hi, g.fixed);
+                }
+            } else if (g.dx > 0) {
+                top = std::max(top, -FloorDiv(-(g.ay + g.bias), kSub));
+            } else {
+                bottom = std::min(bottom, FloorDiv(g.ay - g.bias, kSub) + 1);
+            }
+        }
+        if (lo < hi && top < bottom) {
+            paint.rect(s.frame, int32_t(top), int32_t(bottom), int32_t(lo), int32_t(hi), pl, tex, diff);
+        }
+        return;
+    }
     for (int32_t py = yBegin; py < yEnd; ++py) {
         const int64_t Y = int64_t(py) * kSub;
         int64_t lo = xLo, hi = xHi;
@@ -342,7 +444,7 @@ void Fill(const RasterState& s, const Polygon& p, const Planes& pl, SpanFn span,
                 hi = std::min(hi, FloorDiv(c - g.bias, g.dy * kSub) + 1);
             }
         }
-        if (lo < hi) span(s.frame + size_t(py) * kScreenW, py, int32_t(lo), int32_t(hi), pl, tex, diff);
+        if (lo < hi) paint.span(s.frame + size_t(py) * kScreenW, py, int32_t(lo), int32_t(hi), pl, tex, diff);
     }
 }
 
@@ -400,7 +502,7 @@ void Draw(const RasterState& s, const Vertex* const* v, int n, const Vertex& fla
             path = gBlitPath && BlitExact(planes) ? Path::kBlit : Path::kPoint;
         }
     }
-    SpanFn fn = PickSpan(s.setup, path);
+    const Painter& fn = PickPainter(s.setup, path);
     const uint32_t diff = flat.color;
     if (Convex(p)) {
         Fill(s, p, planes, fn, tex, diff);
@@ -417,6 +519,7 @@ void Draw(const RasterState& s, const Vertex* const* v, int n, const Vertex& fla
 }  // namespace
 
 void BlitPathEnable(bool on) { gBlitPath = on; }
+void RectPathEnable(bool on) { gRectPath = on; }
 
 void QuadDraw(const RasterState& s, const Vertex v[4]) {
     const Vertex* pv[4] = {&v[0], &v[1], &v[2], &v[3]};

@@ -39,4 +39,9 @@ void TriangleDraw(const RasterState& s, const Vertex& a, const Vertex& b, const 
 // same pixels as the general one; tests turn it off to compare both.
 void BlitPathEnable(bool on);
 
+// Quads whose snapped edges are all vertical or horizontal are drawn as
+// rectangles (the span and the texel columns found once); the same pixels
+// as edge walking row by row, which tests compare it with.
+void RectPathEnable(bool on);
+
 }  // namespace gfx::soft

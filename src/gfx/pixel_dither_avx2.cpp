@@ -219,6 +219,24 @@ private:
         v[3] = _mm_unpackhi_epi64(t2, t3);
     }
 
+    // Step i of a block for every vector of the band: each pixel gets the
+    // carries from its left (its lane's last step) and from above (the lane
+    // below's last step; for lane 0 the band above's, in lane 3 of `down`),
+    // keeps the carries it passes on and places its texels (times 256).
+    [[gnu::always_inline]] static void StepCore(const V (*in)[4], int32_t i, const V down, const V twice,
+                                                const V keep, const V mul1, const V mul2, V* carry, V* texels) {
+        V up[R];
+        up[0] = _mm_alignr_epi8(carry[0], down, 12);
+#pragma GCC unroll 16
+        for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry[r], carry[r - 1], 12);
+#pragma GCC unroll 16
+        for (int32_t r = 0; r < R; ++r) {
+            const V sum = _mm_adds_epu8(in[r][i], _mm_avg_epu8(carry[r], up[r]));
+            carry[r] = _mm_and_si128(sum, twice);
+            texels[r] = _mm_madd_epi16(_mm_maddubs_epi16(_mm_and_si128(sum, keep), mul1), mul2);
+        }
+    }
+
     // Steps t .. t + 3: at step t + i, row k of the band is at column
     // t + i - k.
     template <bool kEdge>
@@ -234,18 +252,10 @@ private:
         const int32_t w = int32_t(j_.w);
 #pragma GCC unroll 4
         for (int32_t i = 0; i < 4; ++i) {
-            V up[R];
-            // The band above left its last row's carries in lane 3.
-            up[0] = _mm_alignr_epi8(carry[0], down_[t + i], 12);
+            V texels[R];
+            StepCore(in, i, down_[t + i], twice_, keep_, mul1_, mul2_, carry, texels);
 #pragma GCC unroll 16
-            for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry[r], carry[r - 1], 12);
-#pragma GCC unroll 16
-            for (int32_t r = 0; r < R; ++r) {
-                const V s = _mm_adds_epu8(in[r][i], _mm_avg_epu8(carry[r], up[r]));
-                carry[r] = _mm_and_si128(s, twice_);
-                const V words = _mm_maddubs_epi16(_mm_and_si128(s, keep_), mul1_);
-                out[r][i] = _mm_madd_epi16(words, mul2_);  // texels times 256
-            }
+            for (int32_t r = 0; r < R; ++r) out[r][i] = texels[r];
             const int32_t c = t + i - (K - 1);
             if (!kEdge || (c >= 0 && c < w)) down_[c] = carry[R - 1];
         }
@@ -342,19 +352,14 @@ private:
             V lo[R], hi[R];  // texels of steps 0 and 2 (1 and 3) side by side in each lane
 #pragma GCC unroll 4
             for (int32_t i = 0; i < 4; ++i) {
-                V up[R];
-                up[0] = _mm_alignr_epi8(carry[0], down[t + i], 12);
-#pragma GCC unroll 16
-                for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry[r], carry[r - 1], 12);
+                V texels[R];
+                StepCore(in, i, down[t + i], twice, keep, mul1, mul2, carry, texels);
 #pragma GCC unroll 16
                 for (int32_t r = 0; r < R; ++r) {
-                    const V sum = _mm_adds_epu8(in[r][i], _mm_avg_epu8(carry[r], up[r]));
-                    carry[r] = _mm_and_si128(sum, twice);
-                    const V texels = _mm_madd_epi16(_mm_maddubs_epi16(_mm_and_si128(sum, keep), mul1), mul2);
-                    if (i == 0) lo[r] = _mm_srli_epi32(texels, 8);
-                    if (i == 1) hi[r] = _mm_srli_epi32(texels, 8);
-                    if (i == 2) lo[r] = _mm_or_si128(lo[r], _mm_slli_epi32(texels, 8));
-                    if (i == 3) hi[r] = _mm_or_si128(hi[r], _mm_slli_epi32(texels, 8));
+                    if (i == 0) lo[r] = _mm_srli_epi32(texels[r], 8);
+                    if (i == 1) hi[r] = _mm_srli_epi32(texels[r], 8);
+                    if (i == 2) lo[r] = _mm_or_si128(lo[r], _mm_slli_epi32(texels[r], 8));
+                    if (i == 3) hi[r] = _mm_or_si128(hi[r], _mm_slli_epi32(texels[r], 8));
                 }
                 down[t + i - (K - 1)] = carry[R - 1];
             }

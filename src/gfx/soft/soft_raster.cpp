@@ -320,6 +320,15 @@ bool gRectPath = true;
 struct Edge {
     int64_t ax, ay, dx, dy, bias;  // inside: (Y-ay)*dx - (X-ax)*dy - bias >= 0
     int64_t fixed;                 // vertical edges: their column limit, the same on every row
+
+    // A vertical edge bounds the span [lo, hi) on one side, alike on every row.
+    void ClipVertical(int64_t& lo, int64_t& hi) const {
+        if (dy < 0) {
+            lo = std::max(lo, fixed);
+        } else {
+            hi = std::min(hi, fixed);
+        }
+    }
 };
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
@@ -406,11 +415,7 @@ void Fill(const RasterState& s, const Polygon& p, const Planes& pl, const Painte
         for (int k = 0; k < ne; ++k) {
             const Edge& g = e[k];
             if (g.dx == 0) {
-                if (g.dy < 0) {
-                    lo = std::max(lo, g.fixed);
-                } else {
-                    hi = std::min(hi, g.fixed);
-                }
+                g.ClipVertical(lo, hi);
             } else if (g.dx > 0) {
                 top = std::max(top, -FloorDiv(-(g.ay + g.bias), kSub));
             } else {
@@ -428,11 +433,7 @@ void Fill(const RasterState& s, const Polygon& p, const Planes& pl, const Painte
         for (int k = 0; k < ne && lo < hi; ++k) {
             const Edge& g = e[k];
             if (g.dx == 0) {
-                if (g.dy < 0) {
-                    lo = std::max(lo, g.fixed);
-                } else {
-                    hi = std::min(hi, g.fixed);
-                }
+                g.ClipVertical(lo, hi);
                 continue;
             }
             const int64_t c = (Y - g.ay) * g.dx + g.ax * g.dy;

@@ -37,13 +37,15 @@ void ReadCallback(png_structp png, png_bytep out, png_size_t length) {
 void ErrorCallback(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void WarningCallback(png_structp, png_const_charp) {}
 
-// Everything that lives across the setjmp sits in this record, owned by the
-// caller, so a longjmp skips no destructor.
+// The ancillary chunks libpng knows, which a page never uses (names of four
+// letters, each ended by a zero byte).
 constexpr png_byte kSkippedChunks[] = "bKGD" "\0" "cHRM" "\0" "eXIf" "\0" "gAMA" "\0" "hIST" "\0"
                                       "iCCP" "\0" "iTXt" "\0" "oFFs" "\0" "pCAL" "\0" "pHYs" "\0"
                                       "sBIT" "\0" "sCAL" "\0" "sPLT" "\0" "sRGB" "\0" "tEXt" "\0"
                                       "tIME" "\0" "zTXt";
 
+// Everything that lives across the setjmp sits in this record, owned by the
+// caller, so a longjmp skips no destructor.
 struct Decode {
     png_structp png = nullptr;
     png_infop info = nullptr;

@@ -32,12 +32,13 @@ bool Load(TrackerModule& m, const gl::CGLFileStorage2Entry& entry, bool it) {
     m.duh = nullptr;
     if (entry.size > 0x7FFFFFFF) return false;
     if (!TrackerDumbSafe(entry.data, entry.size, it)) return false;
-    static const bool guarded = TrackerResampleGuardActive();
-    if (!guarded) {
-        static bool said = false;
-        if (!said) std::fprintf(stderr, "brackenfold: tracker modules play without the resampler step guard\n");
-        said = true;
-    }
+    // Said once, at the first module loaded.
+    static const bool guarded = [] {
+        const bool on = TrackerResampleGuardActive();
+        if (!on) std::fprintf(stderr, "brackenfold: tracker modules play without the resampler step guard\n");
+        return on;
+    }();
+    (void)guarded;
     DUMBFILE* f = dumbfile_open_memory(reinterpret_cast<const char*>(entry.data), static_cast<long>(entry.size));
     if (!f) return false;
     // The quick readers skip DUMB's run through the whole song at load (it

@@ -18,6 +18,8 @@ struct BlendSetup {
 
 constexpr int kBlendSetupCount = 16;
 constexpr int kNoSetup = 16;
+// The setup of opaque fills: the diffuse colour replaces the pixel.
+constexpr int kOpaqueFillSetup = 12;
 
 // Short names for the table only.
 namespace setup_names {

@@ -125,7 +125,35 @@ void GfxDevice::RectFill(float l, float t, float r, float b, uint32_t color, uin
     const float in[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
     float out[4][2];
     for (int i = 0; i < 4; ++i) PointTransform(in[i][0], in[i][1], &out[i][0], &out[i][1]);
+    if (setup == kOpaqueFillSetup && CoversScreen(out)) {
+        // Every pixel takes the colour: whatever is still queued is hidden,
+        // and the batch starts with a clear, which the backend does far
+        // cheaper than shading a full-screen quad.
+        batch_.clear();
+        Quad q{};
+        q.setup = kClearQuad;
+        q.v[0].color = color;
+        q.minX = q.minY = -0.5f;
+        q.maxX = float(kScreenW) - 0.5f, q.maxY = float(kScreenH) - 0.5f;
+        batch_.push_back(q);
+        return;
+    }
     QuadFillQueue(out, color, setup);
+}
+
+bool GfxDevice::CoversScreen(const float q[4][2]) const {
+    const int32_t* c = clip_.back().r;
+    if (c[0] != 0 || c[1] != 0 || c[2] != int32_t(kScreenW) || c[3] != int32_t(kScreenH)) return false;
+    // An upright rectangle (corners top-left, top-right, bottom-right,
+    // bottom-left) reaching past every side of the screen; the corners are
+    // half a pixel before the logical points they were made from.
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(q[i][0]) || !std::isfinite(q[i][1])) return false;
+    }
+    const bool upright = q[0][1] == q[1][1] && q[2][1] == q[3][1] && q[0][0] == q[3][0] && q[1][0] == q[2][0];
+    const float l = std::min(q[0][0], q[1][0]) + 0.5f, r = std::max(q[0][0], q[1][0]) + 0.5f;
+    const float t = std::min(q[0][1], q[3][1]) + 0.5f, b = std::max(q[0][1], q[3][1]) + 0.5f;
+    return upright && l <= 0.0f && t <= 0.0f && r >= float(kScreenW) && b >= float(kScreenH);
 }
 
 int OutputModeSetup(uint32_t mode, uint32_t color, bool mod, bool add) {

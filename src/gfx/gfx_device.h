@@ -33,6 +33,11 @@ struct Matrix {
     bool identity = true;
 };
 
+// The setup value of a queued clear: the whole screen takes the colour of
+// its first vertex. Only ever the first quad of a batch (a clear hides
+// everything queued before it).
+constexpr uint8_t kClearQuad = 0xFF;
+
 struct Quad {
     TextureId texture;  // 0 for fills
     Vertex v[4];        // top-left, top-right, bottom-right, bottom-left
@@ -95,6 +100,9 @@ public:
     void ImageEmit(TileTable& table, float l, float t, float r, float b, int32_t sx, int32_t sy,
                    int setup, uint32_t color, UploadFn upload, const void* ctx);
     void QuadFillQueue(const float corners[4][2], uint32_t color, int setup);
+    // True when the quad (corners as queued) covers the whole screen and
+    // the clip rectangle is the screen.
+    bool CoversScreen(const float corners[4][2]) const;
     void BatchFlush();
     // Filled rectangle in a fill mode (0..3); nothing for undrawn modes.
     void RectFill(float l, float t, float r, float b, uint32_t color, uint32_t mode);

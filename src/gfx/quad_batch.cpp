@@ -79,6 +79,11 @@ void GfxDevice::BatchFlush() {
     if (reorder_) Reorder();
     const bool layered = backend_->Caps().layeredTextures;
     size_t next = 0;
+    if (batch_[0].setup == kClearQuad) {
+        // The reorder never moves a quad in front of the first one.
+        backend_->Clear(batch_[0].v[0].color);
+        next = 1;
+    }
     const size_t total = batch_.size();
     while (next < total) {
         const uint32_t chunk = uint32_t(std::min<size_t>(total - next, kBatchQuads - quadsInBuffer_));

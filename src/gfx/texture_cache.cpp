@@ -108,11 +108,20 @@ void GfxDevice::ImageEmit(TileTable& table, float l, float t, float r, float b, 
     const int64_t x0 = std::max<int64_t>(sx, 0), x1 = std::min<int64_t>(int64_t(sx) + w, table.width);
     const int64_t y0 = std::max<int64_t>(sy, 0), y1 = std::min<int64_t>(int64_t(sy) + h, table.height);
     if (x0 >= x1 || y0 >= y1) return;
+    const float offX = l - float(sx), offY = t - float(sy);
+    // A rectangle wholly outside what the clip rectangle shows draws
+    // nothing: it is given up before any tile is looked up, uploaded or
+    // queued (a world or a long list draws mostly such rectangles).
+    double vis[4];
+    if (!VisibleBox(vis)) return;
+    if (double(x1) + offX <= vis[0] || double(x0) + offX >= vis[2] || double(y1) + offY <= vis[1] ||
+        double(y0) + offY >= vis[3]) {
+        return;
+    }
     std::vector<int64_t>& xs = gridXs_;
     std::vector<int64_t>& ys = gridYs_;
     GridLines(x0, x1, xs);
     GridLines(y0, y1, ys);
-    const float offX = l - float(sx), offY = t - float(sy);
     const size_t cols = xs.size();
     // Two rows of transformed grid points: the top and the bottom of a row
     // of cells; the bottom row becomes the next top row.

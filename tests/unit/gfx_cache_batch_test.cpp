@@ -1,6 +1,7 @@
 // The texture cache and the quad batch of the display device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "gfx/gfx_device.h"
@@ -245,6 +246,175 @@ TEST_F(DeviceTest, ReorderKeepsThePicture) {
         EXPECT_TRUE(frames[0] == frames[1]) << "seed " << seed;
         EXPECT_LT(draws[1], draws[0] * 9 / 10) << "the reorder grouped textures";
     }
+}
+
+// Rectangles that the clip rectangle cannot show are given up before their
+// tiles are looked up: nothing queued, nothing uploaded.
+TEST_F(DeviceTest, RectanglesOutsideTheClipAreNeitherQueuedNorUploaded) {
+    Image img(32, 32);
+    const Matrix turn{0.0f, 1.0f, -1.0f, 0.0f, 400.0f, 300.0f, false};  // a quarter turn about the centre
+    struct Case {
+        const char* what;
+        float x, y;
+        bool clip, turned;
+        bool queued;
+    } cases[] = {
+        {"inside", 100, 100, false, false, true},
+        {"ends one pixel before the left edge", -33, 0, false, false, false},
+        {"ends on the left edge", -32, 0, false, false, true},
+        {"starts past the right edge", 802, 0, false, false, false},
+        {"last column", 799, 0, false, false, true},
+        {"above", 10, -40, false, false, false},
+        {"below", 10, 602, false, false, false},
+        {"outside a pushed clip", 300, 300, true, false, false},
+        {"inside a pushed clip", 150, 150, true, false, true},
+        {"turned onto the screen", 100, -100, false, true, true},
+        {"turned off the screen", 100, 500, false, true, false},
+    };
+    for (const Case& c : cases) {
+        log = {};
+        Device().FrameBegin();
+        if (c.clip) Device().ClipPush(100, 100, 200, 200);
+        if (c.turned) Device().TransApply(turn, true, false);
+        img.Draw(c.x, c.y);
+        EXPECT_EQ(Device().BatchSize(), c.queued ? 1u : 0u) << c.what;
+        EXPECT_EQ(log.textureUpdates, c.queued ? 1 : 0) << c.what;
+        Device().FrameEnd();
+        Device().ResourcesRelease();
+        Device().ResourcesCreate();
+    }
+}
+
+// Rectangles slid across each side of the clip rectangle in small steps,
+// turned and scaled: whenever a plain fill of the same corners changes a
+// pixel, the image was queued and changes the same pixels.
+TEST_F(DeviceTest, OnlyRectanglesThatCannotBeSeenAreGivenUp) {
+    Image img(24, 16);
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 0xFF;
+    int seen = 0, hidden = 0;
+    const struct {
+        float angle, scale;
+    } turns[] = {{0.0f, 1.0f}, {0.0f, 0.5f}, {0.0f, 2.0f}, {0.5f, 0.5f}, {0.5f, 2.0f}, {1.7f, 0.5f}, {1.7f, 2.0f}};
+    for (const auto& turn : turns) {
+        const float angle = turn.angle, scale = turn.scale;
+        {
+            for (bool clip : {false, true}) {
+                const int32_t cr[4] = {clip ? 130 : 0, clip ? 90 : 0, clip ? 530 : 800, clip ? 410 : 600};
+                const float a = scale * std::cos(angle), b = scale * std::sin(angle);
+                // The turned rectangle's extent around the page origin.
+                float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+                for (float px : {0.0f, 24.0f}) {
+                    for (float py : {0.0f, 16.0f}) {
+                        const float p[2] = {a * px - b * py, b * px + a * py};
+                        for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+                    }
+                }
+                for (int side = 0; side < 4; ++side) {
+                    for (float d = -3.0f; d <= 2.0f; d += 0.5f) {
+                        // Translation placing the rectangle's far extent d
+                        // past the side (left, top) or its near extent d
+                        // before it (right, bottom); the other axis centred.
+                        const int k = side % 2;
+                        float e[2] = {float(cr[0] + cr[2]) / 2, float(cr[1] + cr[3]) / 2};
+                        e[k] = side < 2 ? float(cr[k]) + d - hi[k] : float(cr[k + 2]) + d - lo[k];
+                        // Unturned and unscaled, the image itself moves (the
+                        // transform stays the identity).
+                        const bool plain = angle == 0.0f && scale == 1.0f;
+                        const Matrix m = plain ? Matrix{} : Matrix{a, b, -b, a, e[0], e[1], false};
+                        const float ox = plain ? e[0] : 0.0f, oy = plain ? e[1] : 0.0f;
+                        std::vector<uint32_t> frames[2];
+                        size_t queued = 0;
+                        for (int fill = 0; fill < 2; ++fill) {
+                            Device().FrameBegin();
+                            Device().RectFill(0, 0, 800, 600, 0xFF000000, 0);
+                            Device().ClipPush(cr[0], cr[1], cr[2], cr[3]);
+                            Device().TransApply(m, true, false);
+                            const size_t before = Device().BatchSize();
+                            if (fill) {
+                                Device().RectFill(ox, oy, ox + 24, oy + 16, 0xFFFFFFFF, 0);
+                            } else {
+                                img.Draw(ox, oy, 5);
+                                queued = Device().BatchSize() - before;
+                            }
+                            Device().FrameEnd();
+                            frames[fill] = Frame();
+                        }
+                        size_t filled = 0, drawn = 0;
+                        for (size_t i = 0; i < frames[1].size(); ++i) {
+                            filled += frames[1][i] != 0xFF000000u;
+                            drawn += frames[0][i] != 0xFF000000u;
+                        }
+                        if (filled) {
+                            ++seen;
+                            EXPECT_EQ(queued, 1u) << angle << " " << scale << " " << clip << " " << side << " " << d;
+                            EXPECT_EQ(drawn, filled) << angle << " " << scale << " " << clip << " " << side << " " << d;
+                        } else {
+                            hidden += queued == 0;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(seen, 50);
+    EXPECT_GT(hidden, 50);
+}
+
+// A fill that covers the whole screen with an opaque setup hides what is
+// queued before it and becomes a clear at the head of the batch; any other
+// fill stays a quad.
+TEST_F(DeviceTest, FullScreenOpaqueFillBecomesAClear) {
+    Image img(32, 32);
+    const Matrix shift{1, 0, 0, 1, 10.0f, 10.0f, false};
+    const Matrix tilt{0.9999f, 0.0141f, -0.0141f, 0.9999f, 0, 0, false};
+    struct Case {
+        const char* what;
+        float l, t, r, b;
+        uint32_t mode;
+        const Matrix* m;
+        bool narrowClip;
+        bool clears;
+    } cases[] = {
+        {"the screen", 0, 0, 800, 600, 0, nullptr, false, true},
+        {"reversed corners", 800, 600, 0, 0, 0, nullptr, false, true},
+        {"past every edge", -5, -5, 900, 700, 0, nullptr, false, true},
+        {"shifted onto the screen", -10, -10, 790, 590, 0, &shift, false, true},
+        {"one column short", 0, 0, 799, 600, 0, nullptr, false, false},
+        {"shifted off the corner", 0, 0, 800, 600, 0, &shift, false, false},
+        {"tilted", -50, -50, 850, 650, 0, &tilt, false, false},
+        {"blended", 0, 0, 800, 600, 3, nullptr, false, false},
+        {"inside a narrower clip", 0, 0, 800, 600, 0, nullptr, true, false},
+    };
+    for (const Case& c : cases) {
+        const uint32_t colour = 0x80336699;
+        Device().FrameBegin();
+        Device().RectFill(0, 0, 800, 600, 0xFFFFFFFF, 0);
+        img.Draw(0, 0);
+        if (c.narrowClip) Device().ClipPush(0, 0, 800, 599);
+        if (c.m) Device().TransApply(*c.m, true, false);
+        Device().RectFill(c.l, c.t, c.r, c.b, colour, c.mode);
+        const bool cleared = Device().BatchSize() == 1 && Device().Batch()[0].setup == kClearQuad;
+        EXPECT_EQ(cleared, c.clears) << c.what;
+        Device().TransIdentity();
+        if (c.narrowClip) Device().ClipPop();
+        img.Draw(100, 100);
+        Device().FrameEnd();
+        if (!c.clears) continue;
+        // Exactly the fill's colour everywhere but under the later image.
+        const std::vector<uint32_t> px = Frame();
+        EXPECT_EQ(px[10 * 800 + 10], 0xFF336699u) << c.what;
+        EXPECT_EQ(px[599 * 800 + 799], 0xFF336699u) << c.what;
+        EXPECT_NE(px[116 * 800 + 116], 0xFF336699u) << c.what;
+    }
+    // A clear after quads already handed to the backend in this frame still
+    // covers them.
+    Device().FrameBegin();
+    img.Draw(0, 0);
+    Device().ClipPush(0, 0, 800, 600);  // flushes the batch
+    EXPECT_EQ(Device().BatchSize(), 0u);
+    Device().RectFill(0, 0, 800, 600, 0xFF010203, 0);
+    Device().FrameEnd();
+    EXPECT_EQ(Frame()[16 * 800 + 16], 0xFF010203u);
 }
 
 TEST_F(DeviceTest, LostDeviceDrawsNothingThenUploadsAgain) {

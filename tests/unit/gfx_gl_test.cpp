@@ -51,6 +51,11 @@ std::vector<uint32_t> Render(std::unique_ptr<RenderBackend> backend, bool linear
     EXPECT_TRUE(d.Create(std::move(backend), nullptr, cfg));
     Sprite a(64, 48, 1), b(300, 40, 2);
     d.FrameBegin();
+    // Drawn and handed to the backend (the clip push flushes), then hidden
+    // by the full-screen fill, which clears.
+    d.ImageEmit(a.tiles, 5, 5, 69, 53, 0, 0, 1, 0xFFFFFFFF, UploadRgba, &a.src);
+    d.ClipPush(0, 0, 800, 600);
+    d.ClipPop();
     d.RectFill(0, 0, 800, 600, 0xFF305070, 0);
     for (int y = 0; y < 600; y += 40) d.RectFill(0, float(y), 800, float(y + 20), 0xFF806040, 0);
     for (int setup = 0; setup < kBlendSetupCount; ++setup) {

@@ -166,7 +166,8 @@ void WorldFrame(benchmark::State& state, bool gl) {
 void BM_WorldFrameSoft(benchmark::State& s) { WorldFrame(s, false); }
 void BM_WorldFrameGl(benchmark::State& s) { WorldFrame(s, true); }
 BENCHMARK(BM_WorldFrameSoft)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WorldFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU here is the whole process's: the driver's rasterizer threads count.
+BENCHMARK(BM_WorldFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The engine side alone: particles, sort and the drawing calls into a
 // device that does not exist (every layer is looked up and given up).

@@ -1,6 +1,7 @@
 // Page loading, preparation and frame queries.
 #include "gfx/page.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gfx/gfx_device.h"
@@ -25,9 +26,11 @@ void Page::Free() {
     upload = UploadSource{};
     seq = SeqResource();
     font = FontResource();
+    trims_.clear();
 }
 
 void Page::ImageReady() {
+    trims_.clear();
     if (img.kind == PixelKind::kIndexed) PaletteConvert(Device().Converter(), img.palette, 256, devicePalette);
     if (drawnThroughDevice) TileTableBuild(tiles, img.width, img.height);
     upload = UploadSource{};
@@ -57,6 +60,47 @@ void Page::Prepare() {
     if (!tiles.cells.empty()) TileTableDrop(tiles);
     if (img.kind == PixelKind::kIndexed) PaletteConvert(Device().Converter(), img.palette, 256, devicePalette);
     generationSeen = gen;
+}
+
+bool Page::FrameTrim(Frame* f) const {
+    if (img.kind != PixelKind::kRgba || !img.pixels) return true;
+    const int32_t w = f->Width(), h = f->Height();
+    if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return true;
+    const uint64_t key = uint64_t(f->srcX) | uint64_t(f->srcY) << 16 | uint64_t(w) << 32 | uint64_t(h) << 48;
+    auto it = trims_.find(key);
+    if (it == trims_.end()) {
+        // Offsets of the first and one past the last columns and rows with
+        // alpha inside the frame, widened by a texel; 0, 0, 0, 0 when none.
+        const uint32_t x0 = f->srcX, y0 = f->srcY;
+        const uint32_t x1 = std::min<uint32_t>(x0 + uint32_t(w), img.width);
+        const uint32_t y1 = std::min<uint32_t>(y0 + uint32_t(h), img.height);
+        uint32_t l = UINT32_MAX, t = UINT32_MAX, r = 0, b = 0;
+        for (uint32_t y = y0; y < y1; ++y) {
+            const uint8_t* row = img.Row(y);
+            for (uint32_t x = x0; x < x1; ++x) {
+                if (row[size_t(x) * 4 + 3] == 0) continue;
+                l = std::min(l, x), r = std::max(r, x + 1);
+                t = std::min(t, y), b = std::max(b, y + 1);
+            }
+        }
+        uint64_t box = 0;
+        if (l != UINT32_MAX) {
+            const uint64_t bl = l > x0 ? l - 1 - x0 : 0, bt = t > y0 ? t - 1 - y0 : 0;
+            const uint64_t br = std::min<uint64_t>(r + 1 - x0, uint64_t(w));
+            const uint64_t bb = std::min<uint64_t>(b + 1 - y0, uint64_t(h));
+            box = bl | bt << 16 | br << 32 | bb << 48;
+        }
+        it = trims_.emplace(key, box).first;
+    }
+    const uint64_t box = it->second;
+    if (box == 0) return false;
+    const int32_t bl = int32_t(box & 0xFFFF), bt = int32_t(box >> 16 & 0xFFFF);
+    const int32_t br = int32_t(box >> 32 & 0xFFFF), bb = int32_t(box >> 48);
+    const int32_t left = f->left, top = f->top;
+    f->left = int16_t(left + bl), f->right = int16_t(left + br);
+    f->top = int16_t(top + bt), f->bottom = int16_t(top + bb);
+    f->srcX = uint16_t(f->srcX + bl), f->srcY = uint16_t(f->srcY + bt);
+    return true;
 }
 
 UploadFn Page::Uploader() const {

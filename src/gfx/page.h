@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "gfx/page_image.h"
 #include "gfx/page_resources.h"
@@ -56,6 +57,18 @@ struct Page {
     void Prepare();
     // The converter that fits the pixel kind, with `upload` as its context.
     UploadFn Uploader() const;
+    // Shrinks `f` to the part of its source rectangle that holds texels
+    // with alpha, with one texel to spare on every side (filtering reads
+    // neighbours). Only for drawing that discards texels of alpha 0: what
+    // is cut off would never show. False when no texel of the frame has
+    // alpha (nothing of it can show). RGBA pages only; other kinds and
+    // frames leave `f` as it is.
+    bool FrameTrim(Frame* f) const;
+
+private:
+    // Trimmed source rectangles by frame source rectangle (RGBA pages),
+    // found on first use; the pixels never change after ImageReady.
+    mutable std::unordered_map<uint64_t, uint64_t> trims_;
 };
 
 struct PageLoadOptions {

@@ -23,6 +23,16 @@ void ImageRectDraw(Page& page, float l, float t, float r, float b, int32_t sx, i
 }
 
 void FrameDraw(Page& page, const Frame& f, float x, float y, uint32_t mode, uint32_t color) {
+    GfxDevice& dev = Device();
+    const int setup = dev.Exists() ? OutputModeSetup(mode, color, dev.CapModulate(), dev.CapAddOne()) : -1;
+    if (setup >= 0 && kBlendSetups[setup].alphaTest) {
+        // Texels of alpha 0 are discarded: a sprite's transparent margin
+        // need not be rasterized.
+        Frame t = f;
+        if (!page.FrameTrim(&t)) return;
+        ImageRectDraw(page, x + t.left, y + t.top, x + t.right, y + t.bottom, t.srcX, t.srcY, mode, color);
+        return;
+    }
     ImageRectDraw(page, x + f.left, y + f.top, x + f.right, y + f.bottom, f.srcX, f.srcY, mode, color);
 }
 

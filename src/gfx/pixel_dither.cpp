@@ -14,9 +14,9 @@ namespace gfx {
 // compiler targets x86; false when that file was built without it.
 bool DitherAvx512Built();
 void DitherWaveAvx512(const WaveJob& j, int layout);
-// pixel_dither_avx2.cpp: the same with AVX2.
+// pixel_dither_avx2.cpp: the same with AVX2; `wide`: 256-bit vectors.
 bool DitherAvx2Built();
-void DitherWaveAvx2(const WaveJob& j, int layout);
+void DitherWaveAvx2(const WaveJob& j, int layout, bool wide);
 
 namespace {
 
@@ -92,6 +92,18 @@ struct Sse2 {
     }
 };
 #endif
+
+// Whether the AVX2 kernel runs on 256-bit vectors: everywhere but on the
+// first Zen generation (and its refresh), which runs 256-bit work as two
+// 128-bit halves (pixel_dither_avx2.cpp).
+bool Avx2Wide() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = !__builtin_cpu_is("znver1");
+    return wide;
+#else
+    return true;
+#endif
+}
 
 DitherKernel BestKernel() {
     if (DitherKernelAvailable(DitherKernel::kAvx512)) return DitherKernel::kAvx512;
@@ -174,6 +186,8 @@ bool DitherKernelAvailable(DitherKernel k) {
         return false;
 #endif
     case DitherKernel::kAvx2:
+    case DitherKernel::kAvx2Narrow:
+    case DitherKernel::kAvx2Wide:
 #if defined(__x86_64__) || defined(__i386__)
         return DitherAvx2Built() && __builtin_cpu_supports("avx2");
 #else
@@ -202,10 +216,11 @@ bool KernelRun(DitherKernel k, const PixelConverter& c, DitherSource layout, uin
     static constexpr uint32_t kArgbPos[4] = {1, 2, 3, 0};
     static constexpr uint32_t kRgbaPos[4] = {0, 1, 2, 3};
     WaveJob j;
-    const bool wide = k == DitherKernel::kAvx2 || k == DitherKernel::kAvx512;
-    const uint32_t* pos = wide ? kArgbPos : kRgbaPos;
+    const bool avx2 = k == DitherKernel::kAvx2 || k == DitherKernel::kAvx2Narrow || k == DitherKernel::kAvx2Wide;
+    const bool madd = avx2 || k == DitherKernel::kAvx512;
+    const uint32_t* pos = madd ? kArgbPos : kRgbaPos;
     if (!MasksBuild(c, pos, j)) return false;
-    if (wide && !j.mul2) {
+    if (madd && !j.mul2) {
         // Texel layouts the multiply-adds cannot place go the SSE2 way.
         return DitherKernelAvailable(DitherKernel::kSse2) &&
                KernelRun(DitherKernel::kSse2, c, layout, dst, pitch, w, h, x, y, s);
@@ -233,8 +248,8 @@ bool KernelRun(DitherKernel k, const PixelConverter& c, DitherSource layout, uin
         DitherWaveAvx512(j, wl);
         return true;
     }
-    if (k == DitherKernel::kAvx2) {
-        DitherWaveAvx2(j, wl);
+    if (avx2) {
+        DitherWaveAvx2(j, wl, k == DitherKernel::kAvx2Wide || (k == DitherKernel::kAvx2 && Avx2Wide()));
         return true;
     }
 #if defined(__SSE2__)

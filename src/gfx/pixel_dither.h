@@ -18,7 +18,10 @@ namespace gfx {
 // channel-by-channel reference and always available; kSse2 exists where the
 // compiler targets SSE2; kAvx2 and kAvx512 where the compiler can build them
 // and the processor has AVX2, or AVX-512 (F and BW), checked at run time.
-enum class DitherKernel { kScalar, kSse2, kAvx2, kAvx512 };
+// kAvx2 runs on 256-bit vectors, or on 128-bit ones on processors that
+// split 256-bit work in two; kAvx2Narrow and kAvx2Wide are the AVX2 kernel
+// with one width on any processor with AVX2 (tests and benchmarks).
+enum class DitherKernel { kScalar, kSse2, kAvx2, kAvx512, kAvx2Narrow, kAvx2Wide };
 
 // Whether `k` can run on this build and processor.
 bool DitherKernelAvailable(DitherKernel k);

@@ -1,16 +1,19 @@
-// The wavefront diffusion on processors with AVX2: bands of eight rows, two
-// 128-bit vectors of four rows each. This file alone is built with AVX2 code
-// generation (CMakeLists.txt); it is only entered after the processor was
-// found to have AVX2. It includes nothing that could emit shared inline code
-// built for AVX2.
+// The wavefront diffusion on processors with AVX2: bands of rows in groups
+// of four, one group per 128-bit vector or two per 256-bit vector. This
+// file alone is built with AVX2 code generation (CMakeLists.txt); it is
+// only entered after the processor was found to have AVX2. It includes
+// nothing that could emit shared inline code built for AVX2.
 //
-// The vectors are 128 bits wide on purpose: on processors that run 256-bit
-// work as two 128-bit halves (the AMD EPYC this was measured on), eight rows
-// in one 256-bit vector were slower, because every step must move a carry
-// from the low half into the high half, and the general wavefront (one
-// 256-bit vector, a transpose through the halves) slower still. What AVX2
-// brings here is the three-operand forms, the byte multiply-adds and masked
-// loads at the row ends.
+// The width is the caller's choice (pixel_dither.cpp). Where 256-bit work
+// runs whole, bands of sixteen rows in two 256-bit vectors beat eight rows
+// in two 128-bit ones (0.83x the time per 256 x 256 tile on an AMD EPYC of
+// the third Zen generation): a step does half the instructions for as many
+// rows and pays one move across the halves. Processors that run 256-bit
+// work as two 128-bit halves (the first Zen generation) keep the 128-bit
+// bands: there 256-bit vectors save no work, the move across the halves is
+// several operations, and the 256-bit wavefronts measured on them were
+// slower. What AVX2 brings to both is the three-operand forms, the byte
+// multiply-adds and masked loads at the row ends.
 #include "gfx/pixel_dither_wave.h"
 
 #if defined(__AVX2__)
@@ -39,14 +42,17 @@ struct Avx2Narrow {
     static V RowPartial(const uint8_t*, int32_t, int32_t, int32_t) { return Zero(); }
     static void StoreTexelsPartial(uint8_t*, int32_t, int32_t, int32_t, V) {}
 
+    // The byte shuffle from source pixels to lanes.
     template <int kLayout>
-    static V Order(V v) {
+    static V OrderMask() {
         if constexpr (kLayout == kWaveRgba) {
-            return _mm_shuffle_epi8(v, _mm_setr_epi8(3, 0, 1, 2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14));
+            return _mm_setr_epi8(3, 0, 1, 2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14);
         } else {
-            return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13));
+            return _mm_setr_epi8(0, 3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13);
         }
     }
+    template <int kLayout>
+    static V Order(V v) { return _mm_shuffle_epi8(v, OrderMask<kLayout>()); }
     static V Zero() { return _mm_setzero_si128(); }
     static V Splat(uint32_t v) { return _mm_set1_epi32(int(v)); }
     static V Load(const uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -95,35 +101,121 @@ struct Avx2Narrow {
     }
 };
 
-// The wavefront over bands of K = 4 R rows, four rows per 128-bit vector,
-// written out for the common case: each block of four steps loads four
-// pixels of every row of the band, turns them into the four steps' vectors,
-// diffuses, and turns the texels back into rows. In whole bands of tiles
-// whose width is a multiple of 4, the blocks where some row of the band
-// lies before column 0 or past the last column run on staged copies of the
-// band's first and last columns, padded with zero lanes; elsewhere they
-// take the per-pixel edge path, and rows past the tile's last row read the
-// last row and write to a scratch row, so every band is whole. Transparent
-// indexed sources go through the general wavefront (Avx2Narrow above).
+// The vector operations of the bands below on both widths.
+inline __m128i AlignUp(__m128i a, __m128i below) { return _mm_alignr_epi8(a, below, 12); }
+inline __m256i AlignUp(__m256i a, __m256i below) { return _mm256_alignr_epi8(a, below, 12); }
+inline __m128i Avg(__m128i a, __m128i b) { return _mm_avg_epu8(a, b); }
+inline __m256i Avg(__m256i a, __m256i b) { return _mm256_avg_epu8(a, b); }
+inline __m128i AddSat(__m128i a, __m128i b) { return _mm_adds_epu8(a, b); }
+inline __m256i AddSat(__m256i a, __m256i b) { return _mm256_adds_epu8(a, b); }
+inline __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
+inline __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
+inline __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+inline __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+// Kept bits to texels times 256 (WaveJob::mul1, mul2).
+inline __m128i Place(__m128i kept, __m128i mul1, __m128i mul2) {
+    return _mm_madd_epi16(_mm_maddubs_epi16(kept, mul1), mul2);
+}
+inline __m256i Place(__m256i kept, __m256i mul1, __m256i mul2) {
+    return _mm256_madd_epi16(_mm256_maddubs_epi16(kept, mul1), mul2);
+}
+inline __m128i Srl8(__m128i a) { return _mm_srli_epi32(a, 8); }
+inline __m256i Srl8(__m256i a) { return _mm256_srli_epi32(a, 8); }
+inline __m128i Sll8(__m128i a) { return _mm_slli_epi32(a, 8); }
+inline __m256i Sll8(__m256i a) { return _mm256_slli_epi32(a, 8); }
+inline __m128i Lo16(__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); }
+inline __m256i Lo16(__m256i a, __m256i b) { return _mm256_unpacklo_epi16(a, b); }
+inline __m128i Hi16(__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); }
+inline __m256i Hi16(__m256i a, __m256i b) { return _mm256_unpackhi_epi16(a, b); }
+// Four vectors of four lanes (per 128-bit half) transposed.
+[[gnu::always_inline]] inline void Transpose(__m128i* v) { Avx2Narrow::Transpose(v); }
+[[gnu::always_inline]] inline void Transpose(__m256i* v) {
+    const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpacklo_epi32(v[2], v[3]);
+    const __m256i t2 = _mm256_unpackhi_epi32(v[0], v[1]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
+    v[0] = _mm256_unpacklo_epi64(t0, t1);
+    v[1] = _mm256_unpackhi_epi64(t0, t1);
+    v[2] = _mm256_unpacklo_epi64(t2, t3);
+    v[3] = _mm256_unpackhi_epi64(t2, t3);
+}
+
+// The widths of the bands: a vector holds one group of four rows per
+// 128-bit half.
+struct Xmm {
+    using V = __m128i;
+    static constexpr int32_t kHalves = 1;
+    static V Splat(uint32_t v) { return _mm_set1_epi32(int(v)); }
+    static V Zero() { return _mm_setzero_si128(); }
+    static V Join(__m128i lo, __m128i) { return lo; }
+    static __m128i Half(V v, int32_t) { return v; }
+    // What lane 0 of vector 0 takes its carries from (in lane 3): the
+    // band above's last row, `down`.
+    static V Below0(V, V down) { return down; }
+    // Four pixels of the row at p0 as lanes (and of the row at p1 in the
+    // high half, where there is one).
+    template <int kLayout>
+    [[gnu::always_inline]] static V Rows(const uint8_t* p0, const uint8_t*, const WaveJob& j) {
+        return Avx2Narrow::Row<kLayout>(p0, j);
+    }
+};
+
+// Two groups per vector, for processors that run 256-bit work whole: in
+// half h of vector r lies group r + h R. Each half's lane 0 then takes its
+// carries from the same half of vector r - 1, except in vector 0: its low
+// half continues the band above (the high half of `down`, the last
+// vector), its high half the low half of the last vector; one move across
+// the halves per step.
+struct Ymm {
+    using V = __m256i;
+    static constexpr int32_t kHalves = 2;
+    static V Splat(uint32_t v) { return _mm256_set1_epi32(int(v)); }
+    static V Zero() { return _mm256_setzero_si256(); }
+    static V Join(__m128i lo, __m128i hi) { return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1); }
+    static __m128i Half(V v, int32_t h) { return h ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v); }
+    static V Below0(V last, V down) { return _mm256_permute2x128_si256(last, down, 0x03); }
+    template <int kLayout>
+    [[gnu::always_inline]] static V Rows(const uint8_t* p0, const uint8_t* p1, const WaveJob& j) {
+        if constexpr (kLayout == kWaveRgba || kLayout == kWaveCustImg) {
+            // One byte shuffle for both rows.
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1));
+            return _mm256_shuffle_epi8(Join(a, b), _mm256_broadcastsi128_si256(Avx2Narrow::OrderMask<kLayout>()));
+        } else {
+            return Join(Avx2Narrow::Row<kLayout>(p0, j), Avx2Narrow::Row<kLayout>(p1, j));
+        }
+    }
+};
+
+// The wavefront over bands of K = 4 R H rows (R vectors, each with a group
+// of four rows in each of its H 128-bit halves), written out for the common
+// case: each block of four steps loads four pixels of every row of the
+// band, turns them into the four steps' vectors, diffuses, and turns the
+// texels back into rows. In whole bands of tiles whose width is a multiple of 4, the blocks where
+// some row of the band lies before column 0 or past the last column run on
+// staged copies of the band's first and last columns, padded with zero
+// lanes; elsewhere they take the per-pixel edge path, and rows past the
+// tile's last row read the last row and write to a scratch row, so every
+// band is whole. Transparent indexed sources go through the general
+// wavefront (Avx2Narrow above).
 //
 // The carries travel doubled: each lane keeps the bits a channel cuts away
 // with the lowest one cleared (2 x carry), so the two carries a pixel
 // receives are summed by one byte average, (2a + 2b + 1) >> 1 = a + b,
 // and a step needs no shift.
-template <int kLayout, int R>
-class NarrowBands {
+template <int kLayout, int R, class W>
+class Bands {
 public:
-    using V = __m128i;
-    static constexpr int32_t K = 4 * R;
+    using V = typename W::V;
+    static constexpr int32_t kHalves = W::kHalves;
+    static constexpr int32_t K = 4 * R * kHalves;
     static constexpr uint32_t kBytes = WaveBytes(kLayout);
 
-    explicit NarrowBands(const WaveJob& j)
+    explicit Bands(const WaveJob& j)
         : j_(j),
-          twice_(_mm_set1_epi32(int(j.half << 1))),
-          keep_(_mm_set1_epi32(int(j.keep))),
-          mul1_(_mm_set1_epi32(int(j.mul1))),
-          mul2_(_mm_set1_epi32(int(j.mul2))) {
-        std::memset(downAll_, 0, sizeof(downAll_));
+          twice_(W::Splat(j.half << 1)),
+          keep_(W::Splat(j.keep)),
+          mul1_(W::Splat(j.mul1)),
+          mul2_(W::Splat(j.mul2)) {
+        std::memset(static_cast<void*>(downAll_), 0, sizeof(downAll_));
         std::memset(lead_, 0, sizeof(lead_));
         std::memset(tail_, 0, sizeof(tail_));
     }
@@ -138,7 +230,7 @@ public:
                 dst_[k] = r0 + uint32_t(k) < j_.h ? j_.dst + row * size_t(j_.dstPitch) : scratch_;
             }
             V carry[R];  // the carries (doubled) each lane passed at the last step
-            for (int32_t r = 0; r < R; ++r) carry[r] = _mm_setzero_si128();
+            for (int32_t r = 0; r < R; ++r) carry[r] = W::Zero();
             // The next band's rows start where no earlier read or write
             // brought them into the cache: ask for their first lines now,
             // while this band runs.
@@ -167,17 +259,20 @@ public:
     }
 
 private:
+    // Band row of lane 0 of half h of vector r.
+    static constexpr int32_t RowOf(int32_t r, int32_t h) { return 4 * (r + h * R); }
+
     // Four pixels of band row k from column c0; columns outside the row
     // give zero lanes, which pass no carries on.
     template <bool kEdge>
-    [[gnu::always_inline]] inline V LoadRow(int32_t k, int32_t c0) const {
+    [[gnu::always_inline]] inline __m128i LoadRow(int32_t k, int32_t c0) const {
         const int32_t w = int32_t(j_.w);
         if (!kEdge || (c0 >= 0 && c0 + 4 <= w)) return Avx2Narrow::Row<kLayout>(src_[k] + c0 * int32_t(kBytes), j_);
         if (c0 + 4 <= 0 || c0 >= w) return _mm_setzero_si128();
         if constexpr (kLayout == kWaveRgba || kLayout == kWaveCustImg) {
-            const V lane = _mm_setr_epi32(0, 1, 2, 3);
-            const V m = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(-c0), lane),
-                                         _mm_cmpgt_epi32(_mm_set1_epi32(w - c0), lane));
+            const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+            const __m128i m = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(-c0), lane),
+                                               _mm_cmpgt_epi32(_mm_set1_epi32(w - c0), lane));
             const int* p = reinterpret_cast<const int*>(reinterpret_cast<uintptr_t>(src_[k]) + intptr_t(c0) * 4);
             return Avx2Narrow::Order<kLayout>(_mm_maskload_epi32(p, m));
         }
@@ -191,7 +286,7 @@ private:
     // Four texels (the low or high half of `texels`) into band row k from
     // column c0, dropping those outside the row.
     template <bool kEdge>
-    [[gnu::always_inline]] inline void StoreRow(int32_t k, int32_t c0, V texels, bool high) const {
+    [[gnu::always_inline]] inline void StoreRow(int32_t k, int32_t c0, __m128i texels, bool high) const {
         uint8_t* p = dst_[k] + c0 * 2;
         const int32_t w = int32_t(j_.w);
         if (!kEdge || (c0 >= 0 && c0 + 4 <= w)) {
@@ -210,30 +305,22 @@ private:
             if (c >= 0 && c < w) std::memcpy(dst_[k] + c * 2, &t[(high ? 4 : 0) + i], 2);
         }
     }
-    [[gnu::always_inline]] static void Transpose(V* v) {
-        const V t0 = _mm_unpacklo_epi32(v[0], v[1]), t1 = _mm_unpacklo_epi32(v[2], v[3]);
-        const V t2 = _mm_unpackhi_epi32(v[0], v[1]), t3 = _mm_unpackhi_epi32(v[2], v[3]);
-        v[0] = _mm_unpacklo_epi64(t0, t1);
-        v[1] = _mm_unpackhi_epi64(t0, t1);
-        v[2] = _mm_unpacklo_epi64(t2, t3);
-        v[3] = _mm_unpackhi_epi64(t2, t3);
-    }
 
     // Step i of a block for every vector of the band: each pixel gets the
     // carries from its left (its lane's last step) and from above (the lane
-    // below's last step; for lane 0 the band above's, in lane 3 of `down`),
-    // keeps the carries it passes on and places its texels (times 256).
+    // below's last step; see W::Below0 for vector 0), keeps the carries it
+    // passes on and places its texels (times 256).
     [[gnu::always_inline]] static void StepCore(const V (*in)[4], int32_t i, const V down, const V twice,
                                                 const V keep, const V mul1, const V mul2, V* carry, V* texels) {
         V up[R];
-        up[0] = _mm_alignr_epi8(carry[0], down, 12);
+        up[0] = AlignUp(carry[0], W::Below0(carry[R - 1], down));
 #pragma GCC unroll 16
-        for (int32_t r = 1; r < R; ++r) up[r] = _mm_alignr_epi8(carry[r], carry[r - 1], 12);
+        for (int32_t r = 1; r < R; ++r) up[r] = AlignUp(carry[r], carry[r - 1]);
 #pragma GCC unroll 16
         for (int32_t r = 0; r < R; ++r) {
-            const V sum = _mm_adds_epu8(in[r][i], _mm_avg_epu8(carry[r], up[r]));
-            carry[r] = _mm_and_si128(sum, twice);
-            texels[r] = _mm_madd_epi16(_mm_maddubs_epi16(_mm_and_si128(sum, keep), mul1), mul2);
+            const V sum = AddSat(in[r][i], Avg(carry[r], up[r]));
+            carry[r] = And(sum, twice);
+            texels[r] = Place(And(sum, keep), mul1, mul2);
         }
     }
 
@@ -245,7 +332,10 @@ private:
 #pragma GCC unroll 16
         for (int32_t r = 0; r < R; ++r) {
 #pragma GCC unroll 4
-            for (int32_t m = 0; m < 4; ++m) in[r][m] = LoadRow<kEdge>(4 * r + m, t - (4 * r + m));
+            for (int32_t m = 0; m < 4; ++m) {
+                const int32_t k0 = RowOf(r, 0) + m, k1 = RowOf(r, kHalves - 1) + m;
+                in[r][m] = W::Join(LoadRow<kEdge>(k0, t - k0), kHalves > 1 ? LoadRow<kEdge>(k1, t - k1) : __m128i());
+            }
             Transpose(in[r]);
         }
         V out[R][4];
@@ -263,14 +353,18 @@ private:
         for (int32_t r = 0; r < R; ++r) {
             // Texels of steps 0 and 2 (1 and 3) side by side in each lane,
             // then interleaved into rows.
-            const V p02 = _mm_or_si128(_mm_srli_epi32(out[r][0], 8), _mm_slli_epi32(out[r][2], 8));
-            const V p13 = _mm_or_si128(_mm_srli_epi32(out[r][1], 8), _mm_slli_epi32(out[r][3], 8));
-            const V rows01 = _mm_unpacklo_epi16(p02, p13), rows23 = _mm_unpackhi_epi16(p02, p13);
-            const int32_t k = 4 * r;
-            StoreRow<kEdge>(k, t - k, rows01, false);
-            StoreRow<kEdge>(k + 1, t - k - 1, rows01, true);
-            StoreRow<kEdge>(k + 2, t - k - 2, rows23, false);
-            StoreRow<kEdge>(k + 3, t - k - 3, rows23, true);
+            const V p02 = Or(Srl8(out[r][0]), Sll8(out[r][2]));
+            const V p13 = Or(Srl8(out[r][1]), Sll8(out[r][3]));
+            const V rows01 = Lo16(p02, p13), rows23 = Hi16(p02, p13);
+#pragma GCC unroll 2
+            for (int32_t h = 0; h < kHalves; ++h) {
+                const int32_t k = RowOf(r, h);
+                const __m128i a = W::Half(rows01, h), b = W::Half(rows23, h);
+                StoreRow<kEdge>(k, t - k, a, false);
+                StoreRow<kEdge>(k + 1, t - k - 1, a, true);
+                StoreRow<kEdge>(k + 2, t - k - 2, b, false);
+                StoreRow<kEdge>(k + 3, t - k - 3, b, true);
+            }
         }
     }
 
@@ -346,7 +440,10 @@ private:
 #pragma GCC unroll 16
             for (int32_t r = 0; r < R; ++r) {
 #pragma GCC unroll 4
-                for (int32_t m = 0; m < 4; ++m) in[r][m] = Avx2Narrow::Row<kSrc>(s + (4 * r + m) * srcStep, pal);
+                for (int32_t m = 0; m < 4; ++m) {
+                    in[r][m] = W::template Rows<kSrc>(s + (RowOf(r, 0) + m) * srcStep,
+                                                      s + (RowOf(r, kHalves - 1) + m) * srcStep, pal);
+                }
                 Transpose(in[r]);
             }
             V lo[R], hi[R];  // texels of steps 0 and 2 (1 and 3) side by side in each lane
@@ -356,21 +453,25 @@ private:
                 StepCore(in, i, down[t + i], twice, keep, mul1, mul2, carry, texels);
 #pragma GCC unroll 16
                 for (int32_t r = 0; r < R; ++r) {
-                    if (i == 0) lo[r] = _mm_srli_epi32(texels[r], 8);
-                    if (i == 1) hi[r] = _mm_srli_epi32(texels[r], 8);
-                    if (i == 2) lo[r] = _mm_or_si128(lo[r], _mm_slli_epi32(texels[r], 8));
-                    if (i == 3) hi[r] = _mm_or_si128(hi[r], _mm_slli_epi32(texels[r], 8));
+                    if (i == 0) lo[r] = Srl8(texels[r]);
+                    if (i == 1) hi[r] = Srl8(texels[r]);
+                    if (i == 2) lo[r] = Or(lo[r], Sll8(texels[r]));
+                    if (i == 3) hi[r] = Or(hi[r], Sll8(texels[r]));
                 }
                 down[t + i - (K - 1)] = carry[R - 1];
             }
 #pragma GCC unroll 16
             for (int32_t r = 0; r < R; ++r) {
-                const V rows01 = _mm_unpacklo_epi16(lo[r], hi[r]), rows23 = _mm_unpackhi_epi16(lo[r], hi[r]);
-                const int32_t k = 4 * r;
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k * dstStep), rows01);
-                _mm_storeh_pi(reinterpret_cast<__m64*>(d + (k + 1) * dstStep), _mm_castsi128_ps(rows01));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + (k + 2) * dstStep), rows23);
-                _mm_storeh_pi(reinterpret_cast<__m64*>(d + (k + 3) * dstStep), _mm_castsi128_ps(rows23));
+                const V rows01 = Lo16(lo[r], hi[r]), rows23 = Hi16(lo[r], hi[r]);
+#pragma GCC unroll 2
+                for (int32_t h = 0; h < kHalves; ++h) {
+                    const int32_t k = RowOf(r, h);
+                    const __m128i a = W::Half(rows01, h), b = W::Half(rows23, h);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k * dstStep), a);
+                    _mm_storeh_pi(reinterpret_cast<__m64*>(d + (k + 1) * dstStep), _mm_castsi128_ps(a));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + (k + 2) * dstStep), b);
+                    _mm_storeh_pi(reinterpret_cast<__m64*>(d + (k + 3) * dstStep), _mm_castsi128_ps(b));
+                }
             }
         }
 #pragma GCC unroll 16
@@ -383,8 +484,9 @@ private:
     const uint8_t* src_[K];
     uint8_t* dst_[K];
     alignas(16) uint8_t scratch_[2 * (256 + K + 4)];
-    // Per column: the last row's carries (lane 3); K columns before the
-    // tile's first take what the steps there leave (never read).
+    // Per column: the last vector's carries (the band's last row in lane 3
+    // of its last half); K columns before the tile's first take what the
+    // steps there leave (never read).
     V downAll_[K + 256 + 2 * K];
     V* const down_ = downAll_ + K;
     alignas(16) uint32_t lead_[K * 2 * K];  // staged rows of Lead, zero lanes first
@@ -393,24 +495,24 @@ private:
     alignas(16) uint8_t tailOut_[K * 2 * K * 2];
 };
 
-template <int R>
-void NarrowRun(const WaveJob& j, int layout) {
+template <int R, class W>
+void BandsRun(const WaveJob& j, int layout) {
     switch (layout) {
     case kWaveIndexed:
         if (j.skipZero) {
             WaveRun<Avx2Narrow, 1>(j, layout);
         } else {
-            NarrowBands<kWaveIndexed, R>(j).Run();
+            Bands<kWaveIndexed, R, W>(j).Run();
         }
         break;
     case kWaveRgba:
-        NarrowBands<kWaveRgba, R>(j).Run();
+        Bands<kWaveRgba, R, W>(j).Run();
         break;
     case kWaveRgb:
-        NarrowBands<kWaveRgb, R>(j).Run();
+        Bands<kWaveRgb, R, W>(j).Run();
         break;
     default:
-        NarrowBands<kWaveCustImg, R>(j).Run();
+        Bands<kWaveCustImg, R, W>(j).Run();
         break;
     }
 }
@@ -418,12 +520,18 @@ void NarrowRun(const WaveJob& j, int layout) {
 }  // namespace
 
 bool DitherAvx2Built() { return true; }
-void DitherWaveAvx2(const WaveJob& j, int layout) { NarrowRun<2>(j, layout); }
+void DitherWaveAvx2(const WaveJob& j, int layout, bool wide) {
+    if (wide) {
+        BandsRun<2, Ymm>(j, layout);
+    } else {
+        BandsRun<2, Xmm>(j, layout);
+    }
+}
 
 #else
 
 bool DitherAvx2Built() { return false; }
-void DitherWaveAvx2(const WaveJob&, int) {}
+void DitherWaveAvx2(const WaveJob&, int, bool) {}
 
 #endif
 

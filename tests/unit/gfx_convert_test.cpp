@@ -285,7 +285,8 @@ namespace gfx {
 namespace {
 
 // The vector kernels against the channel-by-channel diffusion: random
-// pixels, sizes that leave partial row groups and vectors, origins inside a
+// pixels, sizes that leave partial row groups and vectors or make whole
+// bands of 8 and 16 rows just wider than a band is tall, origins inside a
 // larger image, padded destination rows (whose padding must stay as it
 // was), every layout (indexed with and without transparent index 0) and
 // every 16-bit format.
@@ -303,10 +304,11 @@ TEST(PixelConvert, VectorKernelsMatchTheScalarDiffusion) {
     for (uint32_t& p : palette) p = rng();
     palette[3] = 0x80808080u;  // flat half steps diffuse the most
     const uint32_t sizes[][2] = {{1, 1}, {256, 256}, {255, 17}, {3, 40}, {17, 16}, {33, 1},
-                                 {200, 33}, {16, 15}, {20, 9}, {12, 8}, {28, 24}};
+                                 {200, 33}, {16, 15}, {20, 9}, {12, 8}, {28, 24}, {16, 32}, {20, 48}};
     const DitherKernel before = DitherKernelSelected();
     int kernels = 0;
-    for (DitherKernel k : {DitherKernel::kSse2, DitherKernel::kAvx2, DitherKernel::kAvx512}) {
+    for (DitherKernel k : {DitherKernel::kSse2, DitherKernel::kAvx2, DitherKernel::kAvx2Narrow,
+                           DitherKernel::kAvx2Wide, DitherKernel::kAvx512}) {
         if (!DitherKernelAvailable(k)) continue;
         ++kernels;
         for (PixelFormat f : {PixelFormat::kA4R4G4B4, PixelFormat::kX4R4G4B4, PixelFormat::kA1R5G5B5,

@@ -124,13 +124,30 @@ void BM_UploadA4R4G4B4Dithered(benchmark::State& s) {
     Upload(s, PixelFormat::kA4R4G4B4);
     DitherKernelSelect(before);
 }
+// The yardstick of the uploads: a plain copy of a tile's bytes between two
+// page-aligned buffers. Two vectors of this size come from the system with
+// the same small offset into their pages; on some processors the library's
+// string-copy path then runs about fifteen times slower (the destination
+// trails the source by a few bytes modulo 4096), which would make any upload
+// look fast beside it.
 void BM_UploadMemcpy(benchmark::State& state) {
-    std::vector<uint8_t> a(256 * 256 * 4, 1), b(256 * 256 * 4);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
+    constexpr size_t kBytes = 256 * 256 * 4;
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, Free> a(static_cast<uint8_t*>(std::aligned_alloc(4096, kBytes)));
+    std::unique_ptr<uint8_t, Free> b(static_cast<uint8_t*>(std::aligned_alloc(4096, kBytes)));
+    if (!a || !b) {
+        state.SkipWithError("no memory");
+        return;
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.size()));
+    std::memset(a.get(), 1, kBytes);
+    std::memset(b.get(), 0, kBytes);
+    for (auto _ : state) {
+        std::memcpy(b.get(), a.get(), kBytes);
+        benchmark::DoNotOptimize(b.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
 // The software renderer taking a converted tile from staging into a texture
 // (done once per changed tile, e.g. each frame a custom image is redrawn).

@@ -111,11 +111,12 @@ for k in "${variants[@]}"; do
 done
 # The sorted world frame (bench_world_render: ListRenderSort + ListRender of
 # a 64 x 64 world with 2 000 objects and 500 particles), engine only, in
-# milliseconds per whole frame (wall and main-thread CPU); WORLD=0 skips it.
+# milliseconds per whole frame (wall and CPU; with GL the CPU of every
+# thread, the driver's rasterizer threads included); WORLD=0 skips it.
 if [ "${WORLD:-1}" != 0 ] && [ -x "$build/bench/bench_world_render" ]; then
     printf '\n%-17s %10s %10s\n' "world frame" "wall ms" "cpu ms"
     SDL_VIDEODRIVER=offscreen "$build/bench/bench_world_render" --benchmark_filter='WorldFrame' \
         --benchmark_min_time=2 2>/dev/null |
-        awk '/^BM_WorldFrame/ {sub(/^BM_WorldFrame/, "", $1); sub(/\/real_time/, "", $1);
+        awk '/^BM_WorldFrame/ {sub(/^BM_WorldFrame/, "", $1); sub(/\/process_time/, "", $1); sub(/\/real_time/, "", $1);
              printf "%-17s %10s %10s\n", "world_" tolower($1), $2, $4}'
 fi

@@ -10,30 +10,40 @@
 
 namespace gfx {
 
-void ImageRectDraw(Page& page, float l, float t, float r, float b, int32_t sx, int32_t sy, uint32_t mode,
-                   uint32_t color) {
+namespace {
+
+// The setup a drawing mode takes on this device; -1 when it is not drawn
+// (or there is no device).
+int ModeSetup(uint32_t mode, uint32_t color) {
     GfxDevice& dev = Device();
-    if (!dev.Exists()) return;
-    const int setup = OutputModeSetup(mode, color, dev.CapModulate(), dev.CapAddOne());
+    return dev.Exists() ? OutputModeSetup(mode, color, dev.CapModulate(), dev.CapAddOne()) : -1;
+}
+
+// ImageRectDraw once the setup is known.
+void SetupRectDraw(Page& page, float l, float t, float r, float b, int32_t sx, int32_t sy, int setup,
+                   uint32_t mode, uint32_t color) {
     if (setup < 0) return;
     page.Prepare();
+    GfxDevice& dev = Device();
     if (dev.ResourcesLost() || !page.img.HasPixels() || page.tiles.cells.empty()) return;
     dev.ImageEmit(page.tiles, l, t, r, b, sx, sy, setup, OutputModeColor(mode, color), page.Uploader(),
                   &page.upload);
 }
 
+}  // namespace
+
+void ImageRectDraw(Page& page, float l, float t, float r, float b, int32_t sx, int32_t sy, uint32_t mode,
+                   uint32_t color) {
+    SetupRectDraw(page, l, t, r, b, sx, sy, ModeSetup(mode, color), mode, color);
+}
+
 void FrameDraw(Page& page, const Frame& f, float x, float y, uint32_t mode, uint32_t color) {
-    GfxDevice& dev = Device();
-    const int setup = dev.Exists() ? OutputModeSetup(mode, color, dev.CapModulate(), dev.CapAddOne()) : -1;
-    if (setup >= 0 && kBlendSetups[setup].alphaTest) {
-        // Texels of alpha 0 are discarded: a sprite's transparent margin
-        // need not be rasterized.
-        Frame t = f;
-        if (!page.FrameTrim(&t)) return;
-        ImageRectDraw(page, x + t.left, y + t.top, x + t.right, y + t.bottom, t.srcX, t.srcY, mode, color);
-        return;
-    }
-    ImageRectDraw(page, x + f.left, y + f.top, x + f.right, y + f.bottom, f.srcX, f.srcY, mode, color);
+    const int setup = ModeSetup(mode, color);
+    Frame d = f;
+    // Texels of alpha 0 are discarded in setups with the alpha test: a
+    // sprite's transparent margin need not be rasterized.
+    if (setup >= 0 && kBlendSetups[setup].alphaTest && !page.FrameTrim(&d)) return;
+    SetupRectDraw(page, x + d.left, y + d.top, x + d.right, y + d.bottom, d.srcX, d.srcY, setup, mode, color);
 }
 
 bool AnimListDraw(Page& page, const int32_t* anim, size_t n, float x, float y, uint32_t mode, uint32_t color,

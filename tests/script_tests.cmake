@@ -77,7 +77,10 @@ foreach(dir ${BF_SCRIPT_TEST_DIRS})
   endif()
   set(args)
   if(EXISTS ${dir}/args.txt)
+    # @BF_TEST_DIR@ in args.txt stands for the test's data folder.
     file(STRINGS ${dir}/args.txt args)
+    set(BF_TEST_DIR ${out})
+    string(CONFIGURE "${args}" args @ONLY)
   endif()
   add_test(NAME script.${name}.setup
     COMMAND ${CMAKE_COMMAND} -DDIR=${out} -P ${BF_SCRIPT_COMMON}/clean_home.cmake)

@@ -14,6 +14,8 @@
 #include "gfx/page.h"
 #include "platform/joystick_device.h"
 #include "platform/keyboard_layout.h"
+#include "platform/paths.h"
+#include "platform/shared_library.h"
 #include "platform/video.h"
 #include "storage/storage_set.h"
 
@@ -117,19 +119,68 @@ void CfgValuesInto(const cfgdlg::CfgValues& v, Settings* s) {
     s->joystickId = v.joystickId;
 }
 
-bool ConfigDialogAvailable(std::string* why) {
-    const cfgdlg::CfgView* view = cfgdlg::CfgViewGet();
-    if (!view) {
-        *why = "this engine was built without it";
-        return false;
+namespace {
+
+// The loaded plug-in, never closed.
+platform::SharedLibrary* g_dialogPlugin = nullptr;
+
+const cfgdlg::CfgView* DialogPluginLoad(std::string* why) {
+    // Tried once per process. A loaded plug-in stays for the whole process
+    // (the caller keeps its view): a toolkit does not survive unloading.
+    static std::string failure;
+    if (!failure.empty()) {
+        *why = failure;
+        return nullptr;
     }
+    // Beside the executable (a build tree, a bundle), else where an
+    // installed engine keeps it (bin/../lib/brackenfold/).
+    const std::string& exeDir = Host().exeDir;
+    const std::string places[] = {exeDir + cfgdlg::kCfgViewPlugin,
+                                  exeDir + "../lib/brackenfold/" + cfgdlg::kCfgViewPlugin};
+    auto* lib = new platform::SharedLibrary;
+    for (const std::string& path : places) {
+        if (!platform::FileCheck(path)) continue;
+        std::string err;
+        if (!lib->Open(path, &err)) {
+            failure = "its plug-in cannot be loaded (is GTK 3 installed?): " + err;
+            break;
+        }
+        auto entry = reinterpret_cast<cfgdlg::CfgViewEntry>(lib->Symbol(cfgdlg::kCfgViewEntry));
+        const cfgdlg::CfgView* view = entry ? entry(cfgdlg::kCfgViewVersion) : nullptr;
+        if (!view) {
+            failure = "its plug-in " + path + " belongs to another engine version";
+            break;
+        }
+        g_dialogPlugin = lib;
+        return view;
+    }
+    delete lib;
+    if (failure.empty()) failure = std::string("its plug-in ") + cfgdlg::kCfgViewPlugin + " is not installed";
+    *why = failure;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ConfigDialogAvailable(std::string* why, bool* missing) {
+    const cfgdlg::CfgView* view = cfgdlg::CfgViewGet();
+    if (!view) view = DialogPluginLoad(why);
+    if (missing) *missing = view == nullptr;
+    if (!view) return false;
+    cfgdlg::CfgViewSet(view);
     return view->open(why);
+}
+
+void ConfigDialogUnavailableSay(const std::string& why, bool missing) {
+    std::fprintf(stderr, "brackenfold: the configuration dialog %s: %s\n",
+                 missing ? "is not available" : "needs a display", why.c_str());
 }
 
 void ConfigDialogRun() {
     std::string why;
-    if (!ConfigDialogAvailable(&why)) {
-        std::fprintf(stderr, "brackenfold: the configuration dialog needs a display: %s\n", why.c_str());
+    bool missing = false;
+    if (!ConfigDialogAvailable(&why, &missing)) {
+        ConfigDialogUnavailableSay(why, missing);
         return;
     }
     AppHost& h = Host();

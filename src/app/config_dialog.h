@@ -18,9 +18,14 @@ constexpr const char* kAboutHeadingKey = "CfgAboutHeading";
 constexpr const char* kAboutCreditKey = "CfgAboutCredit";
 constexpr const char* kAboutFooterKey = "CfgAboutFooter";
 
-// True when a dialog view is built in and a display can be reached;
-// otherwise the reason goes to `why`.
-bool ConfigDialogAvailable(std::string* why);
+// True when a dialog view is at hand (set directly, or loaded from the
+// plug-in brackenfold-dialog-gtk.so beside the executable or in
+// ../lib/brackenfold/) and a display can be reached; otherwise the reason
+// goes to `why`, and `missing` (when given) tells whether the view itself is
+// missing (no plug-in, or GTK cannot be loaded) rather than the display.
+bool ConfigDialogAvailable(std::string* why, bool* missing = nullptr);
+// Says on stderr why the dialog cannot be shown.
+void ConfigDialogUnavailableSay(const std::string& why, bool missing);
 
 // Shows the dialog over the open storages and, after OK, writes the edited
 // values into the host's settings (the caller saves them). Without a

@@ -31,6 +31,9 @@ const ModuleGetter kModuleOrder[kModuleCount] = {
     script::CustImgModule,  script::SoundModModule, script::FuzzyBaseModule,
 };
 
+// The game folder given on the command line, ending in '/', or empty.
+std::string g_gameFolder;
+
 std::string WithSlash(std::string s) {
     if (s.empty() || s.back() != '/') s += '/';
     return s;
@@ -65,7 +68,20 @@ void ComputePaths() {
     std::string file = slash == std::string::npos ? exe : exe.substr(slash + 1);
     size_t dot = file.rfind('.');
     h.exeName = (dot == std::string::npos || dot == 0) ? file : file.substr(0, dot);
-    h.dataDir = WithSlash(platform::EnvOr("BRACKENFOLD_DATA", h.exeDir));
+    h.dataDir = DataDirFind(g_gameFolder, platform::EnvOr("BRACKENFOLD_DATA", ""), h.exeDir);
+    platform::GameDataDirSet(h.dataDir);
+}
+
+std::string DataDirFind(const std::string& gameFolder, const std::string& envData, const std::string& exeDir) {
+    if (!gameFolder.empty()) return WithSlash(gameFolder);
+    if (!envData.empty()) return WithSlash(envData);
+    // An installed engine (bin/brackenfold) keeps its game in
+    // ../share/brackenfold/; storages beside the executable come first.
+    if (!GameFolderCheck(exeDir)) {
+        const std::string shared = exeDir + "../share/brackenfold/";
+        if (GameFolderCheck(shared)) return shared;
+    }
+    return exeDir;
 }
 
 bool HostInit(const std::vector<std::string>& argv, int iconId) {
@@ -132,14 +148,20 @@ void HostShutdown() {
 int EngineMain(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     if (argc > 1 && UsageWanted(argv[1])) return kExitOk;
-    const bool dialog = DialogFlagWanted(argc > 1 ? argv[1] : nullptr);
+    // `brackenfold mygame/`: the folder holds the game's storages; the game
+    // sees the arguments after it, as if the engine had been started there.
+    g_gameFolder = GameFolderArgGet(argc > 1 ? argv[1] : nullptr);
+    if (!g_gameFolder.empty()) args.erase(args.begin() + 1);
+    const bool dialog = DialogFlagWanted(args.size() > 1 ? args[1].c_str() : nullptr);
     AppHost& h = Host();
     ComputePaths();
     // A process started only for the dialog cannot do anything without a
-    // display: it says so and leaves the settings as they are.
+    // display or without the dialog's plug-in: it says so and leaves the
+    // settings as they are.
     std::string why;
-    if (dialog && !ConfigDialogAvailable(&why)) {
-        std::fprintf(stderr, "brackenfold: the configuration dialog needs a display: %s\n", why.c_str());
+    bool missing = false;
+    if (dialog && !ConfigDialogAvailable(&why, &missing)) {
+        ConfigDialogUnavailableSay(why, missing);
         return 1;
     }
     // Before any backend starts, so SDL leaves the signals to the engine.

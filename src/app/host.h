@@ -18,9 +18,16 @@ bool RunMain(int* status);
 // Releases everything HostInit and the script made; safe after a failed init.
 void HostShutdown();
 
-// Folder and name of the executable, and the storage folder
-// (BRACKENFOLD_DATA, default the executable's folder).
+// Folder and name of the executable, and the storage folder (see
+// DataDirFind).
 void ComputePaths();
+
+// The storage folder: the game folder named on the command line, else
+// BRACKENFOLD_DATA, else the executable's folder when it holds a game, else
+// the installed game in <exeDir>/../share/brackenfold/ when there is one,
+// else the executable's folder. Every argument and the result end in '/'
+// (empty arguments count as not given).
+std::string DataDirFind(const std::string& gameFolder, const std::string& envData, const std::string& exeDir);
 
 // Exit statuses of the process.
 enum ExitStatus : int {

@@ -1,14 +1,26 @@
 // The one place a configuration dialog view plugs in. The engine library
-// holds the rules and never links a toolkit; the executable links the GTK
-// view (src/platform/gtk/), which registers itself here when the program
-// starts. Without a registered view the dialog reports that it is missing.
+// holds the rules and never links a toolkit; the GTK view (src/platform/gtk/)
+// is a plug-in, brackenfold-dialog-gtk.so, loaded with dlopen when the dialog
+// is wanted. Its entry point `BrackenfoldDialogViewGet(kCfgViewVersion)`
+// returns the view, or null when it was built for another engine. A view
+// may also be set directly (tests). Without a view the dialog reports that
+// it is missing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "config_dialog/cfg_model.h"
 
 namespace cfgdlg {
+
+// Raised whenever CfgView, CfgModel or TestHooks change shape, so an old
+// plug-in is refused instead of called with the wrong layout.
+constexpr uint32_t kCfgViewVersion = 1;
+// The plug-in's file name and its entry point.
+constexpr const char* kCfgViewPlugin = "brackenfold-dialog-gtk.so";
+constexpr const char* kCfgViewEntry = "BrackenfoldDialogViewGet";
+using CfgViewEntry = const struct CfgView* (*)(uint32_t version);
 
 struct CfgView {
     // Connects to the desktop; false (and the reason in `why`) when no

@@ -59,7 +59,12 @@ bool SwfPage::Create(const std::string& exeDir, const std::string& name, uint32_
     Device().GenerationLower();
     std::string path;
     bool found = false;
-    for (const std::string& candidate : {exeDir.empty() ? std::string() : exeDir + name + ".swf", name + ".swf"}) {
+    // Beside the executable, beside the game's storages (a game run as a
+    // folder or installed apart from the engine), in the current folder.
+    const std::string& dataDir = platform::GameDataDirGet();
+    for (const std::string& candidate :
+         {exeDir.empty() ? std::string() : exeDir + name + ".swf",
+          dataDir.empty() || dataDir == exeDir ? std::string() : dataDir + name + ".swf", name + ".swf"}) {
         if (candidate.empty()) continue;
         if (c->MovieLoad(candidate, why)) {
             found = true;

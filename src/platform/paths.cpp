@@ -10,6 +10,8 @@
 namespace platform {
 
 namespace {
+std::string g_gameDataDir;
+
 std::string HomeDir() {
     const char* h = std::getenv("HOME");
     if (h && *h) return h;
@@ -45,6 +47,28 @@ bool MakeDir(const std::string& path) {
     if (::mkdir(path.c_str(), 0755) == 0) return true;
     struct stat st;
     return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void GameDataDirSet(const std::string& dir) { g_gameDataDir = dir; }
+const std::string& GameDataDirGet() { return g_gameDataDir; }
+
+bool FolderCheck(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileCheck(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string PathAbsoluteGet(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf)) return path;
+    std::string out = buf;
+    if (out.back() != '/') out += '/';
+    return out + path;
 }
 
 }  // namespace platform

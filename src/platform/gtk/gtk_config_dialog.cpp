@@ -5,8 +5,10 @@
 // there. Key events reach the key controls as X keycodes and become the
 // engine's virtual-key codes through the game window's key table.
 //
-// This file is linked into the executable only, and registers the view
-// with the engine while the program starts.
+// This file is built into the plug-in brackenfold-dialog-gtk.so, which the
+// engine loads only when the dialog is wanted (see cfg_view.h); the game
+// itself never loads GTK. The plug-in exports one entry point; the model's
+// functions and the key table come from the executable that loads it.
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -431,9 +433,11 @@ bool Run(CfgModel& model, const cfgdlg::TestHooks& hooks) {
 
 const cfgdlg::CfgView kGtkView = {Open, Run};
 
-// The executable links this file directly, so the registration runs at start.
-[[maybe_unused]] const bool kRegistered = (cfgdlg::CfgViewSet(&kGtkView), true);
-
 }  // namespace
 
 }  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) const cfgdlg::CfgView* BrackenfoldDialogViewGet(
+    uint32_t version) {
+    return version == cfgdlg::kCfgViewVersion ? &platform::kGtkView : nullptr;
+}

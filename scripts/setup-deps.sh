@@ -9,7 +9,11 @@ packages=(
   libogg-dev libvorbis-dev libdumb1-dev libsqlite3-dev sqlite3 zlib1g-dev libcairo2-dev
   libfreetype-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
+  dpkg-dev file patchelf debootstrap
 )
+# dpkg-dev and file: the Debian package's dependencies (cpack runs
+# dpkg-shlibdeps); patchelf: brackenfold-bundle; debootstrap: the test that
+# runs a bundle and the package on a clean Debian root.
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
+#include "platform/paths.h"
 #include "script/import_hook.h"
 
 namespace script {
@@ -17,6 +19,34 @@ bool CheckStatus(const PyStatus& st) {
         return false;
     }
     return true;
+}
+
+bool PathAppend(PyWideStringList* list, const std::string& path) {
+    wchar_t* wide = Py_DecodeLocale(path.c_str(), nullptr);
+    if (!wide) return false;
+    const bool ok = CheckStatus(PyWideStringList_Append(list, wide));
+    PyMem_RawFree(wide);
+    return ok;
+}
+
+// A bundled game (see tools/bundle) carries the interpreter's standard
+// library beside the executable: lib/python3.X.zip with the compiled pure
+// modules and lib/python3.X/lib-dynload/ with the extension modules. Then
+// the interpreter's home is the executable's folder and those two are its
+// only module paths, whatever is installed on the machine.
+bool BundledStdlibUse(PyConfig* config) {
+    const std::string exe = platform::ExecutablePath();
+    const size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return true;
+    const std::string dir = exe.substr(0, slash + 1);
+    const std::string version = std::to_string(PY_MAJOR_VERSION) + "." + std::to_string(PY_MINOR_VERSION);
+    const std::string zip = dir + "lib/python" + std::to_string(PY_MAJOR_VERSION) +
+                            std::to_string(PY_MINOR_VERSION) + ".zip";
+    if (!platform::FileCheck(zip)) return true;
+    if (!CheckStatus(PyConfig_SetBytesString(config, &config->home, dir.c_str()))) return false;
+    config->module_search_paths_set = 1;
+    return PathAppend(&config->module_search_paths, zip) &&
+           PathAppend(&config->module_search_paths, dir + "lib/python" + version + "/lib-dynload");
 }
 }  // namespace
 
@@ -36,7 +66,8 @@ bool InterpreterStart(const std::vector<std::string>& argv) {
 
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    bool ok = CheckStatus(PyConfig_SetBytesArgv(&config, static_cast<Py_ssize_t>(args.size()),
+    bool ok = BundledStdlibUse(&config);
+    if (ok) ok = CheckStatus(PyConfig_SetBytesArgv(&config, static_cast<Py_ssize_t>(args.size()),
                                                 args.data()));
     if (ok) ok = CheckStatus(Py_InitializeFromConfig(&config));
     PyConfig_Clear(&config);

@@ -32,7 +32,8 @@ class Bundled(unittest.TestCase):
         import sqlite3
         here = App.AppPathGet()
         self.assertEqual(sys.prefix.rstrip("/"), here.rstrip("/"))
-        for mod in (os, json, _json, sqlite3):
+        import random
+        for mod in (random, json, _json, sqlite3):
             self.assertTrue(mod.__file__.startswith(here), (mod.__name__, mod.__file__))
         self.assertIn("python311.zip", json.__file__)
         self.assertEqual(json.loads('{"a": [1, 2]}'), {"a": [1, 2]})

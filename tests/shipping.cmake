@@ -44,6 +44,5 @@ if(NOT BRACKENFOLD_SANITIZE)
   set_tests_properties(shipping.clean_root PROPERTIES
     SKIP_RETURN_CODE 77
     LABELS cleanroot
-    RUN_SERIAL TRUE
     TIMEOUT 1500)
 endif()

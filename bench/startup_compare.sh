@@ -57,15 +57,17 @@ printf 'key\tEng\nStrMainWndTitle\tStart-up\n' >"$work/min/strings.txt"
 python3 "$here/../tools/bundle/bundle.py" --engine "$build/brackenfold" --out "$work/dist" --name Min \
   --version 1 --no-tar "$work/min" >"$work/bundle.log" 2>&1 || { cat "$work/bundle.log"; exit 1; }
 
-# One run: prints "seconds kib" (GNU time's wall clock and peak RSS); a run
+# One run: prints "seconds kib cpu" (GNU time's wall clock, peak RSS, and
+# user + system CPU seconds, steadier than the wall clock on a shared
+# machine); a run
 # that fails says so on stderr and prints nothing.
 measure() {
-  if ! /usr/bin/time -o "$work/time" -f '%e %M' "$@" >"$work/out" 2>&1; then
+  if ! /usr/bin/time -o "$work/time" -f '%e %M %U %S' "$@" >"$work/out" 2>&1; then
     echo "startup_compare: $* failed:" >&2
     tail -3 "$work/out" >&2
     return
   fi
-  tail -1 "$work/time"
+  tail -1 "$work/time" | awk '{printf "%s %s %.3f\n", $1, $2, $3 + $4}'
 }
 engine_env=(env HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
             BRACKENFOLD_VIDEO=sdl SDL_VIDEODRIVER=offscreen BRACKENFOLD_RENDER=soft BRACKENFOLD_AUDIO=null
@@ -81,30 +83,33 @@ run_variant() {
   esac
 }
 
-declare -A times mems
+declare -A times mems cpus
 for ((r = 0; r < rounds; r++)); do
   for v in "${variants[@]}"; do
     res=$(run_variant "$v")
     [ -n "$res" ] || continue
-    times[$v]+="${res% *} "
-    mems[$v]+="${res#* } "
+    read -r t m c <<<"$res"
+    times[$v]+="$t "
+    mems[$v]+="$m "
+    cpus[$v]+="$c "
   done
 done
 
 median() { printf '%s\n' "$@" | grep -E '^[0-9.]+$' | sort -g | awk '{a[NR]=$1} END {if (NR) print (NR % 2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 love_t=$(median ${times[love]:-})
 love_m=$(median ${mems[love]:-})
-printf '%-12s %10s %8s %12s %8s\n' variant "time (s)" "× LÖVE" "peak (MiB)" "× LÖVE"
+printf '%-12s %10s %8s %12s %8s %9s\n' variant "time (s)" "× LÖVE" "peak (MiB)" "× LÖVE" "cpu (s)"
 for v in "${variants[@]}"; do
   t=$(median ${times[$v]:-})
   m=$(median ${mems[$v]:-})
   if [ -z "$t" ]; then
-    printf '%-12s %10s %8s %12s %8s\n' "$v" - - - -
+    printf '%-12s %10s %8s %12s %8s %9s\n' "$v" - - - - -
     continue
   fi
   rt=-; rm_=-
   [ -n "$love_t" ] && rt=$(awk -v a="$t" -v b="$love_t" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')
   [ -n "$love_m" ] && rm_=$(awk -v a="$m" -v b="$love_m" 'BEGIN {printf "%.2f", a / b}')
-  printf '%-12s %10.3f %8s %12.1f %8s\n' "$v" "$t" "$rt" "$(awk -v m="$m" 'BEGIN {print m / 1024}')" "$rm_"
+  printf '%-12s %10.3f %8s %12.1f %8s %9.3f\n' "$v" "$t" "$rt" "$(awk -v m="$m" 'BEGIN {print m / 1024}')" "$rm_" \
+    "$(median ${cpus[$v]:-})"
 done
 echo "(medians of $rounds runs; engine: offscreen SDL video, software renderer, null audio)"

@@ -43,7 +43,8 @@ void ComputeCommonDir(AppHost& h) {
     std::string base = platform::DataHome();
     h.commonDir.clear();
     if (base.empty()) return;
-    platform::MakeDir(base);
+    // A fresh account may not have ~/.local/share yet.
+    platform::MakeDirPath(base);
     std::string dir = base + "/Wendmark";
     platform::MakeDir(dir);
     dir += "/Brackenfold";

@@ -49,6 +49,13 @@ bool MakeDir(const std::string& path) {
     return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MakeDirPath(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        MakeDir(path.substr(0, slash));
+    }
+    return MakeDir(path);
+}
+
 void GameDataDirSet(const std::string& dir) { g_gameDataDir = dir; }
 const std::string& GameDataDirGet() { return g_gameDataDir; }
 

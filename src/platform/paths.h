@@ -17,6 +17,8 @@ std::string SystemConfigDir();
 std::string LoginName();
 // Creates one folder; an existing folder counts as success.
 bool MakeDir(const std::string& path);
+// Creates a folder and every missing folder above it (as `mkdir -p`).
+bool MakeDirPath(const std::string& path);
 // True when `path` names a folder (or a link to one).
 bool FolderCheck(const std::string& path);
 // True when `path` names a regular file (or a link to one).

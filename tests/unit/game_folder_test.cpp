@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/host.h"
+#include "platform/paths.h"
 #include "test_files.h"
 
 namespace {
@@ -61,6 +62,22 @@ TEST(GameFolder, StorageFolderOrder) {
         {"", "", none, none},                        // nothing anywhere: the executable's folder
     };
     for (const Case& c : cases) EXPECT_EQ(app::DataDirFind(c.folder, c.env, c.exeDir), c.want) << c.exeDir;
+}
+
+}  // namespace
+
+namespace {
+
+// A fresh account may lack ~/.local/share: the shared data folder is made
+// with every folder above it.
+TEST(GameFolder, SharedDataFolderIsMadeWithItsParents) {
+    bftest::TempDir d;
+    const std::string deep = d.File("home/.local/share");
+    EXPECT_TRUE(platform::MakeDirPath(deep));
+    EXPECT_TRUE(std::filesystem::is_directory(deep));
+    EXPECT_TRUE(platform::MakeDirPath(deep + "/"));  // existing, trailing slash
+    bftest::WriteFile(d.File("file"), "x");
+    EXPECT_FALSE(platform::MakeDirPath(d.File("file/below")));
 }
 
 }  // namespace

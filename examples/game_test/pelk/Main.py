@@ -16,9 +16,10 @@ import Shooter
 App.GfxInit(0)
 
 try:
-    import BfTest
+    import BfTest                       # registered only with BRACKENFOLD_TEST=1
+    TESTING = True
 except ImportError:
-    BfTest = None
+    TESTING = False
 
 
 def Run(game, frames, script=None):
@@ -59,7 +60,7 @@ class ShooterTest(unittest.TestCase):
         self.assertEqual(BfTest.FramePixel(40, 560), 0x78C878)
 
 
-if BfTest is None:
+if not TESTING:
     game = Shooter.Game()
     App.CycleRun(game.Update, game.Render, game.Key)
 else:

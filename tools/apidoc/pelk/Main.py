@@ -65,6 +65,40 @@ def callable_entry(out, prefix, lines, name):
         entry(out, prefix + name + "(...)", lines)
 
 
+def class_members(cls):
+    """A type's methods and attributes, each a sorted list of (name, value)."""
+    methods, attributes = [], []
+    for attr, value in sorted(vars(cls).items()):
+        if attr.startswith("__"):
+            continue
+        if isinstance(value, (METHOD_DESCRIPTOR, CLASS_METHOD, BUILTIN_FUNCTION, staticmethod)):
+            methods.append((attr, value))
+        elif isinstance(value, (GETSET, MEMBER, property)):
+            attributes.append((attr, value))
+        elif isinstance(value, CONSTANT_TYPES):
+            attributes.append((attr, value))
+        else:
+            methods.append((attr, value))
+    return methods, attributes
+
+
+def module_kinds(module):
+    """A module's functions, types and constants, each a sorted list of
+    (name, value)."""
+    functions, types, constants = [], [], []
+    for attr in sorted(vars(module)):
+        if attr.startswith("__"):
+            continue
+        value = getattr(module, attr)
+        if isinstance(value, type):
+            types.append((attr, value))
+        elif callable(value):
+            functions.append((attr, value))
+        else:
+            constants.append((attr, value))
+    return functions, types, constants
+
+
 def type_section(out, module, name, cls):
     qual = module + "." + name
     lines = check_plain(qual, cls, "type")
@@ -79,18 +113,7 @@ def type_section(out, module, name, cls):
         lines = lines[1:]
     out.extend(lines)
     out.append("")
-    methods, attributes = [], []
-    for attr, value in sorted(vars(cls).items()):
-        if attr.startswith("__"):
-            continue
-        if isinstance(value, (METHOD_DESCRIPTOR, CLASS_METHOD, BUILTIN_FUNCTION, staticmethod)):
-            methods.append((attr, value))
-        elif isinstance(value, (GETSET, MEMBER, property)):
-            attributes.append((attr, value))
-        elif isinstance(value, CONSTANT_TYPES):
-            attributes.append((attr, value))
-        else:
-            methods.append((attr, value))
+    methods, attributes = class_members(cls)
     for attr, value in methods:
         fn = value.__func__ if isinstance(value, staticmethod) else value
         lines = check_callable(qual + "." + attr, attr, fn)
@@ -109,17 +132,7 @@ def type_section(out, module, name, cls):
 
 def module_section(out, name):
     module = __import__(name)
-    functions, types, constants = [], [], []
-    for attr in sorted(vars(module)):
-        if attr.startswith("__"):
-            continue
-        value = getattr(module, attr)
-        if isinstance(value, type):
-            types.append((attr, value))
-        elif callable(value):
-            functions.append((attr, value))
-        else:
-            constants.append((attr, value))
+    functions, types, constants = module_kinds(module)
     out.append("## " + name)
     out.append("")
     mod_doc = doc_lines(module)
@@ -164,6 +177,40 @@ def reference():
     return "\n".join(out).rstrip() + "\n"
 
 
+def stubs():
+    """BF_STUBS_OUT=DIR writes DIR/<Module>.pyi for every module;
+    BF_STUBS_CHECK=DIR compares them with the files there. True when the
+    committed stubs are stale."""
+    import Stubs
+    # The test module BfTest (registered with BRACKENFOLD_TEST=1) gets a
+    # stub too, for the games' tests; it is not part of the reference.
+    texts = {name: Stubs.module_stub(name, __import__(name), module_kinds(__import__(name)),
+                                     doc_lines, class_members) for name in MODULES + ["BfTest"]}
+    out_dir = os.environ.get("BF_STUBS_OUT")
+    if out_dir:
+        os.makedirs(out_dir, exist_ok=True)
+        for name, text in texts.items():
+            with open(os.path.join(out_dir, name + ".pyi"), "w", encoding="utf-8") as f:
+                f.write(text)
+        print("Type stubs written to " + out_dir)
+    check_dir = os.environ.get("BF_STUBS_CHECK")
+    stale = []
+    if check_dir:
+        for name, text in texts.items():
+            path = os.path.join(check_dir, name + ".pyi")
+            try:
+                with open(path, encoding="utf-8") as f:
+                    committed = f.read()
+            except OSError:
+                committed = None
+            if committed != text:
+                stale.append(path)
+        for path in stale:
+            print("API REFERENCE: " + path + " is stale; regenerate it with "
+                  "`cmake --build build --target api_docs` and commit it")
+    return bool(stale)
+
+
 def main():
     text = reference()
     failed = bool(problems)
@@ -174,6 +221,7 @@ def main():
         with open(out_path, "w", encoding="utf-8") as f:
             f.write(text)
         print("API reference written to " + out_path)
+    failed = stubs() or failed
     check_path = os.environ.get("BF_API_CHECK")
     if check_path:
         try:

@@ -191,7 +191,7 @@ class SwfPageType:
         """Releases the movie and the page's textures; later calls do nothing."""
     def Play(self, bLooped: int = ..., ulFrom: int = ...) -> None:
         """Plays from frame ulFrom; bLooped wraps within the frame range."""
-    def Render(self, fX: float, fY: float, ulOMode: int = ..., ulColor: int = ...) -> None:
-        """Draws the page with its top-left corner at (fX, fY) pixels and its own size."""
+    def Render(self, fX: float, fY: float, mode: Any = ..., colour: Any = ...) -> None:
+        """Draws the page with its top-left corner at (fX, fY) pixels and its own size, in output mode mode with the ARGB colour colour (see the output modes above)."""
     def Stop(self) -> None:
         """Stops playback; Cycle no longer changes the frame."""

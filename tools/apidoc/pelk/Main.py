@@ -82,6 +82,30 @@ def class_members(cls):
     return methods, attributes
 
 
+def fresh_instance(cls):
+    """An instance made without arguments, for the defaults of its
+    attributes; None when the type needs arguments."""
+    try:
+        return cls()
+    except Exception:
+        return None
+
+
+def attribute_default(instance, attr):
+    """The attribute's value on a fresh instance, as shown in the reference;
+    None when there is no instance or the value is not a plain one."""
+    if instance is None:
+        return None
+    try:
+        value = getattr(instance, attr)
+    except Exception:
+        return None
+    plain = (int, float, str, bool, type(None))
+    if isinstance(value, plain) or (isinstance(value, tuple) and all(isinstance(v, plain) for v in value)):
+        return repr(value)
+    return None
+
+
 def module_kinds(module):
     """A module's functions, types and constants, each a sorted list of
     (name, value)."""
@@ -114,6 +138,7 @@ def type_section(out, module, name, cls):
     out.extend(lines)
     out.append("")
     methods, attributes = class_members(cls)
+    instance = fresh_instance(cls)
     for attr, value in methods:
         fn = value.__func__ if isinstance(value, staticmethod) else value
         lines = check_callable(qual + "." + attr, attr, fn)
@@ -126,7 +151,11 @@ def type_section(out, module, name, cls):
                 out.append("- `" + attr + "` = `" + repr(value) + "`")
                 continue
             lines = check_plain(qual + "." + attr, value, "attribute")
-            out.append("- `" + attr + "`: " + " ".join(lines))
+            shown = " ".join(lines)
+            default = attribute_default(instance, attr)
+            if default is not None:
+                shown += " Default: `" + default + "`."
+            out.append("- `" + attr + "`: " + shown)
         out.append("")
 
 

@@ -13,7 +13,7 @@ import SQLite
 App.GfxInit(0)
 font = DDraw.PageNew("Font")
 App.HScoreEnsure(1, 5, "Nobody")            # one row (a game mode) of five places
-runs = App.RCfgIntGet("ExampleRuns", 0) + 1   # a value kept between runs
+runs = (App.RCfgIntGet("ExampleRuns") or 0) + 1   # a value kept between runs (None at first)
 App.RCfgIntSet("ExampleRuns", runs)
 
 db = SQLite.DBType(os.path.join(App.AppPathGetCommon(), "example-scores.db"))

@@ -3,14 +3,14 @@
 # regenerate with `cmake --build build --target api_docs`, do not edit.
 from typing import Any
 
-def AudioOutputName(*args: Any, **kwargs: Any) -> Any:
-    ...
+def AudioOutputName() -> str:
+    """The sound output: sdl, null, capture or off."""
 
-def AudioRender(*args: Any, **kwargs: Any) -> Any:
-    ...
+def AudioRender(frames: Any) -> bytes:
+    """With BRACKENFOLD_AUDIO=capture: mixes the next frames (44100 a second) and returns them as interleaved signed 16-bit little-endian stereo samples."""
 
-def AudioStreamsPlaying(*args: Any, **kwargs: Any) -> Any:
-    ...
+def AudioStreamsPlaying() -> int:
+    """The streams on the playing list."""
 
 def CellLockGet(world: Any, x: Any, y: Any) -> int:
     """The cell's lock time."""
@@ -21,98 +21,98 @@ def CellObjs(world: Any, x: Any, y: Any) -> list[Any]:
 def CellTempGet(world: Any, x: Any, y: Any) -> int:
     """The cell's temperature time."""
 
-def ClockAdvance(*args: Any, **kwargs: Any) -> Any:
-    ...
+def ClockAdvance(ms: Any) -> None:
+    """Takes the frame clock over and moves it on by ms milliseconds."""
 
-def ClockAutoStep(*args: Any, **kwargs: Any) -> Any:
-    ...
+def ClockAutoStep(ms: Any) -> None:
+    """Takes the frame clock over and adds ms milliseconds on every loop pass."""
 
-def ClockGet(*args: Any, **kwargs: Any) -> Any:
-    ...
+def ClockGet() -> int:
+    """The frame clock in milliseconds."""
 
-def ClockSet(*args: Any, **kwargs: Any) -> Any:
-    ...
+def ClockSet(ms: Any) -> None:
+    """Takes the frame clock over and sets it to ms milliseconds; from then on it moves only when told."""
 
-def Close(*args: Any, **kwargs: Any) -> Any:
-    ...
+def Close() -> None:
+    """Queues a close request, as the window's close button does."""
 
-def Defer(*args: Any, **kwargs: Any) -> Any:
-    ...
+def Defer(flag: Any) -> None:
+    """While on, queued messages are held until the engine next waits for one."""
 
-def DesktopSet(*args: Any, **kwargs: Any) -> Any:
-    ...
+def DesktopSet(w: Any, h: Any, bits: Any, readable: Any = ...) -> None:
+    """The desktop the next window sees: w x h pixels of bits colour depth; readable False makes it unreadable."""
 
-def Focus(*args: Any, **kwargs: Any) -> Any:
-    ...
+def Focus(flag: Any) -> None:
+    """The user activates (True) or deactivates (False) the window."""
 
-def FramePixel(*args: Any, **kwargs: Any) -> Any:
-    ...
+def FramePixel(x: Any, y: Any) -> int:
+    """The colour 0xRRGGBB of frame pixel (x, y) of the last drawn frame."""
 
-def FrameSave(*args: Any, **kwargs: Any) -> Any:
-    ...
+def FrameSave(path: Any) -> None:
+    """Writes the last drawn frame to path as a PNG file."""
 
-def FramesRun(*args: Any, **kwargs: Any) -> Any:
-    ...
+def FramesRun() -> int:
+    """The frames the process has run so far."""
 
-def GfxDeviceLose(*args: Any, **kwargs: Any) -> Any:
-    ...
+def GfxDeviceLose(n: Any) -> None:
+    """The display device reports itself lost for the next n frame starts, then recovers."""
 
-def GfxDeviceState(*args: Any, **kwargs: Any) -> Any:
-    ...
+def GfxDeviceState() -> tuple[Any, ...]:
+    """The renderer's name, the resources lost, the texture format, the slot count and the slot limit."""
 
-def JoyAttach(*args: Any, **kwargs: Any) -> Any:
-    ...
+def JoyAttach(lo: Any, hi: Any) -> None:
+    """Attaches a virtual joystick whose axes run lo..hi, opened as at start-up."""
 
-def JoyDetach(*args: Any, **kwargs: Any) -> Any:
-    ...
+def JoyDetach() -> None:
+    """Detaches the virtual joystick."""
 
-def JoyFailQueries(*args: Any, **kwargs: Any) -> Any:
-    ...
+def JoyFailQueries(flag: Any) -> None:
+    """While on, queries of the virtual joystick fail."""
 
-def JoySet(*args: Any, **kwargs: Any) -> Any:
-    ...
+def JoySet(x: Any, y: Any, buttons: Any = ...) -> None:
+    """The virtual joystick's axes (lo..hi) and buttons (a bit a button)."""
 
-def KeyDown(*args: Any, **kwargs: Any) -> Any:
-    ...
+def KeyDown(vkey: Any, repeat: Any = ..., sys: Any = ...) -> None:
+    """Queues a key-down message for virtual-key code vkey (repeat: an auto-repeat; sys: a system key)."""
 
-def KeyUp(*args: Any, **kwargs: Any) -> Any:
-    ...
+def KeyUp(vkey: Any, sys: Any = ...) -> None:
+    """Queues a key-up message for virtual-key code vkey."""
 
-def Minimize(*args: Any, **kwargs: Any) -> Any:
-    ...
+def Minimize() -> None:
+    """The user minimizes the window."""
 
-def MouseButton(*args: Any, **kwargs: Any) -> Any:
-    ...
+def MouseButton(button: Any, down: Any) -> None:
+    """Queues a button message (0 left, 1 right, 2 middle; down True when pressed) at the pointer."""
 
-def MouseMove(*args: Any, **kwargs: Any) -> Any:
-    ...
+def MouseMove(x: Any, y: Any) -> None:
+    """Moves the pointer to (x, y) frame pixels and queues a move message."""
 
-def MousePresentSet(*args: Any, **kwargs: Any) -> Any:
-    ...
+def MousePresentSet(flag: Any) -> None:
+    """Whether the system reports a mouse."""
 
-def Move(*args: Any, **kwargs: Any) -> Any:
-    ...
+def Move(x: Any, y: Any) -> None:
+    """The user moves the window to (x, y) desktop pixels."""
 
 def ObjSpringGet(obj: Any) -> tuple[Any, ...]:
     """The spring offset, its velocity and whether it runs."""
 
-def Pending(*args: Any, **kwargs: Any) -> Any:
-    ...
+def Pending() -> int:
+    """The messages queued and not yet taken."""
 
-def PointerSet(*args: Any, **kwargs: Any) -> Any:
-    ...
+def PointerSet(x: Any, y: Any) -> None:
+    """Puts the pointer at (x, y) frame pixels without a move message."""
 
-def Restore(*args: Any, **kwargs: Any) -> Any:
-    ...
+def Restore() -> None:
+    """The user restores the minimized window."""
 
-def VideoName(*args: Any, **kwargs: Any) -> Any:
-    ...
+def VideoName() -> str:
+    """The video backend's name (headless or sdl)."""
 
-def Waits(*args: Any, **kwargs: Any) -> Any:
-    ...
+def Waits() -> int:
+    """How often the engine waited for a message so far."""
 
-def WindowInfo(*args: Any, **kwargs: Any) -> Any:
-    ...
+def WindowInfo() -> dict[str, Any] | None:
+    """The window's title, place, size and state, or None without a window."""
 
 def WorldClockSet(ms: Any) -> None:
     """The engine time the game framework reads (None: the engine clock again)."""

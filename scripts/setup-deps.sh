@@ -8,12 +8,13 @@ packages=(
   python3.11 libpython3.11-dev libsdl2-dev libpng-dev libjpeg62-turbo-dev
   libogg-dev libvorbis-dev libdumb1-dev libsqlite3-dev sqlite3 zlib1g-dev libcairo2-dev
   libfreetype-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
+  fonts-dejavu-core xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 mypy
   dpkg-dev file patchelf debootstrap
 )
 # dpkg-dev and file: the Debian package's dependencies (cpack runs
 # dpkg-shlibdeps); patchelf: brackenfold-bundle; debootstrap: the test that
-# runs a bundle and the package on a clean Debian root.
+# runs a bundle and the package on a clean Debian root; mypy: the type check
+# of the game, the examples and the test helpers against the stubs.
 
 missing=()
 for p in "${packages[@]}"; do

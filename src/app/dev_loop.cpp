@@ -14,6 +14,7 @@
 #include "gfx/display_host.h"
 #include "gfx/error_panel.h"
 #include "input/vkeys.h"
+#include "platform/clock.h"
 #include "platform/folder_watch.h"
 #include "platform/video.h"
 #include "script/error_report.h"
@@ -34,6 +35,7 @@ struct DevState {
     bool reloadPending = false;
     bool developing = false;
     std::string dismissed;      // the error text the player hid
+    int swallowedKey = -1;      // the key that hid it, until released
     bool showingFailure = false;
     std::set<std::string> unwatchable;  // said once; not tried again every frame
 };
@@ -59,15 +61,38 @@ void WatchFolders(DevState& s) {
     }
 }
 
-// Frames without a script: the error panel over a black frame.
+// How long the failure screen waits between two frames when nothing
+// happens, and how often it looks at the window meanwhile.
+constexpr int kFailureFrameEveryMs = 1000;
+constexpr int kFailureLookEveryMs = 50;
+
+// Frames without a script: the error panel over a black frame. Nothing on
+// it moves, so between frames it sleeps until a file in the watched
+// folders changes, a window message comes or a second passes: the engine
+// waiting for a fix takes next to no CPU.
 class ErrorScreenHandlers : public CycleHandlers {
 public:
     void Key(uint8_t, bool) override {}
     void MouseButton(int32_t, int32_t, int, bool) override {}
     void MouseMove(int32_t, int32_t) override {}
     void JoyKey(int, bool) override {}
-    void Update(int32_t) override {}
+    void Update(int32_t) override {
+        if (frames_++ < 2) return;  // the panel is on screen first
+        platform::FolderWatch* watch = State().watch.get();
+        platform::WindowMessage msg;
+        for (int waited = 0; waited < kFailureFrameEveryMs; waited += kFailureLookEveryMs) {
+            if (PeekMessage(&msg) || EndRequested()) return;
+            if (watch) {
+                if (watch->Wait(kFailureLookEveryMs)) return;
+            } else {
+                platform::SleepMs(kFailureLookEveryMs);
+            }
+        }
+    }
     void Render() override {}
+
+private:
+    int frames_ = 0;
 };
 
 }  // namespace
@@ -86,6 +111,7 @@ void DevPassPrepare() {
     s.reloadPending = false;
     s.dismissed.clear();
     s.unwatchable.clear();
+    s.swallowedKey = -1;
 }
 
 void DevPassBegin() {
@@ -112,8 +138,10 @@ bool DevPoll() {
     // BRACKENFOLD_FRAME_MS, so a reload comes after the same frames each run.
     const uint32_t now = platform::Video().TimeMs();
     std::string what;
-    if (s.watch->Poll(&what)) {
-        if (!s.changed) s.firstChange = what;
+    bool saved = false;
+    if (s.watch->Poll(&what, &saved)) {
+        // The message names the file saved, not an editor's temporary one.
+        if (!s.changed || saved) s.firstChange = what;
         s.changed = true;
         s.lastChangeMs = now;
         return false;
@@ -138,18 +166,37 @@ void DevFrameOverlay() {
     gfx::ErrorPanelDraw(title, text);
 }
 
-void DevKeyDown(uint8_t vkey, bool repeat) {
-    if (repeat) return;
+bool DevKeyDown(uint8_t vkey, bool repeat) {
+    DevState& s = State();
     if (vkey == input::VK_F12) {
+        if (repeat) return false;
         const std::string& common = Host().commonDir;
         const std::string folder = (common.empty() ? std::string("./") : common) + "Screenshots/";
         if (!gfx::ScreenshotRequest(folder)) {
             std::fprintf(stderr, "brackenfold: no frame to save: the display is not open\n");
         }
+        // The panel stays, so the saved frame shows the error too.
+        return false;
     }
-    DevState& s = State();
-    if (s.developing && !s.showingFailure) s.dismissed = script::LastErrorText();
+    if (!s.developing || s.showingFailure) return false;
+    const std::string& text = script::LastErrorText();
+    if (text.empty() || text == s.dismissed) return false;
+    // The key hides the panel and goes no further: Escape or Enter meant for
+    // the panel must not quit the game or start a level. Its release and
+    // repeats are held back too.
+    s.dismissed = text;
+    s.swallowedKey = vkey;
+    return true;
 }
+
+bool DevKeyUp(uint8_t vkey) {
+    DevState& s = State();
+    if (s.swallowedKey < 0 || vkey != s.swallowedKey) return false;
+    s.swallowedKey = -1;
+    return true;
+}
+
+bool DevKeyHeldBack(uint8_t vkey) { return State().swallowedKey == vkey; }
 
 void DevShowMainFailure() {
     DevState& s = State();

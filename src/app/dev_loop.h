@@ -33,9 +33,15 @@ bool DevReloadPending();
 // frame while developing and an error is shown.
 void DevFrameOverlay();
 
-// A key went down: F12 saves a screenshot; while developing, a key hides
-// the error panel. The key reaches the game either way.
-void DevKeyDown(uint8_t vkey, bool repeat);
+// A key went down: F12 saves a screenshot (with the error panel, if one is
+// shown) and reaches the game. While developing, another key hides the
+// error panel shown: true then, and the key is not given to the game.
+bool DevKeyDown(uint8_t vkey, bool repeat);
+// A key went up: true when it is the key that hid the panel (its release
+// is not given to the game either).
+bool DevKeyUp(uint8_t vkey);
+// True while the key that hid the panel is held (its repeats stay back).
+bool DevKeyHeldBack(uint8_t vkey);
 
 // Main failed while developing: keeps (or opens) the window showing the
 // error until a saved file asks for a reload or the window is closed.

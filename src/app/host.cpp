@@ -54,8 +54,18 @@ void ComputeCommonDir(AppHost& h) {
 
 bool OpenStorages() {
     std::string why;
-    if (gl::TheStorageSet().Open(Host().dataDir, "strings.bin", "Eng", &why)) return true;
+    gl::StorageSet& set = gl::TheStorageSet();
+    if (set.Open(Host().dataDir, "strings.bin", "Eng", &why)) return true;
     std::fprintf(stderr, "brackenfold: cannot start the game: %s\n", why.c_str());
+    // A game run from folders writes its texts as strings.txt, which the
+    // folder turns into strings.bin: name the file that was meant.
+    if (why.rfind("string table", 0) == 0 && set.Slot(gl::StorageSet::kCount - 1).fromFolder) {
+        std::fprintf(stderr,
+                     "brackenfold: a game folder keeps its texts in \"strings.txt\" (for example %spelk/strings.txt): "
+                     "a first line \"key<TAB>Eng\", then a key and its text a line, such as "
+                     "\"StrMainWndTitle<TAB>My Game\"\n",
+                     set.Folder().c_str());
+    }
     return false;
 }
 
@@ -117,10 +127,13 @@ bool RunMain(int* status) {
     *status = kExitOk;
     PyObject* mainMod = PyImport_AddModule("__main__");  // borrowed
     PyObject* globals = mainMod ? PyModule_GetDict(mainMod) : nullptr;
-    PyObject* r = globals ? PyRun_String("import Main", Py_file_input, globals, globals) : nullptr;
+    // Imported from C through the import hook, so a traceback of Main
+    // starts at Main's own lines (no "<string>" frame of an import line).
+    PyObject* r = globals ? PyImport_ImportModule("Main") : nullptr;
     if (r) {
+        const int bound = PyDict_SetItemString(globals, "Main", r);
         Py_DECREF(r);
-        return true;
+        if (bound == 0) return true;
     }
     const bool exitAsked = script::ExitRequestPending();
     // Ctrl+C ends the game, whatever restart the script asked for before.

@@ -139,18 +139,18 @@ const PyMethodDef kAppSettingsMethods[] = {
      "CfgFullColorGet() -> int\n"
      "The colour depth of the settings in bits (16 or 32)."},
     {"RCfgStrSet", RCfgStrSet, METH_VARARGS,
-     "RCfgStrSet(name, text, currentUser=True) -> bool\n"
+     "RCfgStrSet(name, text, currentUser=True)\n"
      "Stores text under the settings value name (the user's store, or the system-wide "
-     "one with currentUser False); False when it cannot be written."},
+     "one with currentUser False); a user's store that cannot be written is said on stderr."},
     {"RCfgStrGet", RCfgStrGet, METH_VARARGS,
-     "RCfgStrGet(name, default=None, currentUser=True) -> str\n"
+     "RCfgStrGet(name, default=None, currentUser=True) -> str or None\n"
      "The text stored under the settings value name, or default when there is none."},
     {"RCfgIntSet", RCfgIntSet, METH_VARARGS,
-     "RCfgIntSet(name, value, currentUser=True) -> bool\n"
-     "Stores a signed 32-bit number under the settings value name; False when it "
-     "cannot be written."},
+     "RCfgIntSet(name, value, currentUser=True)\n"
+     "Stores a signed 32-bit number under the settings value name; a user's store that "
+     "cannot be written is said on stderr."},
     {"RCfgIntGet", RCfgIntGet, METH_VARARGS,
-     "RCfgIntGet(name, default=None, currentUser=True) -> int\n"
+     "RCfgIntGet(name, default=None, currentUser=True) -> int or None\n"
      "The number stored under the settings value name, or default when there is none."},
     {nullptr, nullptr, 0, nullptr},
 };

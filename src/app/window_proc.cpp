@@ -63,12 +63,14 @@ void Close(const WindowContext& ctx) {
 }
 
 void KeyDown(const WindowContext& ctx, const WindowMessage& m) {
+    if (m.wasDown && DevKeyHeldBack(m.vkey)) return;
+    if (DevKeyDown(m.vkey, m.wasDown)) return;  // it hid the error panel
     if (!m.wasDown) input::KeyBitSet(ctx.host->keyBits, m.vkey);
-    DevKeyDown(m.vkey, m.wasDown);
     if (ctx.handlers) ctx.handlers->Key(m.vkey, true);
 }
 
 void KeyUp(const WindowContext& ctx, const WindowMessage& m) {
+    if (DevKeyUp(m.vkey)) return;
     if (ctx.handlers) ctx.handlers->Key(m.vkey, false);
     input::KeyBitClear(ctx.host->keyBits, m.vkey);
 }

@@ -380,7 +380,8 @@ PyMethodDef kListMethods[] = {
     {"ListPhisTime", FastFunc(ListPhisTime), kFast,
      "ListPhisTime(distance) -> float\nThe time the fastest object needs for distance; 10000.0 when none moves."},
     {"ListFlushKilled", FastFunc(ListFlushKilled), kFast,
-     "ListFlushKilled(notify=1) -> bool\nRemoves killed objects (calling OEvOnKill when notify); True if any."},
+     "ListFlushKilled(notify=1) -> bool\nRemoves killed objects (calling OEvOnKill when notify); True if any. "
+     "notify is optional here (default 1); on a WorldListType it is required."},
     {"IsEmptyCheck", IsEmptyCheck, METH_NOARGS, "IsEmptyCheck() -> bool\nTrue when the list has no object."},
     {"IsContainCheck", IsContainCheck, METH_NOARGS, "IsContainCheck() -> bool\nTrue when the list has an object."},
     {"ListLenCalc", CountCalc, METH_NOARGS, "ListLenCalc() -> int\nThe number of objects."},

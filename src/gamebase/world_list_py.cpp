@@ -239,7 +239,17 @@ PyType_Slot kWorldSlots[] = {
                     "ulCMaskNotEmpty, ulCMaskNotEmpty2, ulCMaskRoundCap, ulCMaskShadowObj, ulCMaskPartCollide, "
                     "ulCMaskReciveShadow, ulPartsListMax, fPartsAirMult, fPartsResp)\n"
                     "A tile world: a grid of cells (fShX x fShY pixels each) and the world objects standing "
-                    "in them.")},
+                    "in them. ulSizeX, ulSizeY: the grid in cells; fShX, fShY: a cell's size in pixels; "
+                    "fShZX, fShZY: the screen offset in pixels of one unit of an object's height fShZ; "
+                    "ulFallSlideLockTime: milliseconds a cell stays locked after an object left it; "
+                    "ulCMaskNotEmpty: objects whose ulCMask meets it fill a cell for falling and sliding "
+                    "(ulCMaskNotEmpty2 for objects marked with StateFallSlide2MaskSet); ulCMaskRoundCap: "
+                    "round objects others roll off (WEvOnSlide); ulCMaskShadowObj: shadow objects, never "
+                    "announced, never locking cells; ulCMaskPartCollide: objects particles with bCollide "
+                    "bounce off; ulCMaskReciveShadow: objects that get the DInds shadow of the object above; "
+                    "ulPartsListMax: particles at most (the oldest unpinned one is reused); fPartsAirMult: how "
+                    "strongly a gliding object pushes its cell's particles (times its speed); fPartsResp: the "
+                    "share of its speed a particle keeps when it bounces.")},
     {0, nullptr},
 };
 

@@ -323,7 +323,8 @@ const PyMethodDef kWorldListMethods[] = {
      "FlushAll()\nRemoves every object (no kill handlers run), the rotation callback and the grid: the world "
      "is 0 by 0 until it is constructed again."},
     {"ListFlushKilled", FastFunc(ListFlushKilled), kFast,
-     "ListFlushKilled(notify) -> bool\nRemoves the killed objects, calling WEvOnKill when notify; True if any."},
+     "ListFlushKilled(notify) -> bool\nRemoves the killed objects, calling WEvOnKill when notify; True if any. "
+     "notify is required here (on an ObjListType it is optional, default 1)."},
     {"ListFlagSet", FastFunc(ListFlagSet), kFast, "ListFlagSet(value=1)\nSets or clears every object's script flag."},
     {"IsEmptyCheck", IsEmptyCheck, kNo, "IsEmptyCheck() -> bool\nTrue when the world has no object."},
     {"IsContainCheck", IsContainCheck, kNo, "IsContainCheck() -> bool\nTrue when the world has an object."},

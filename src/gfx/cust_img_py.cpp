@@ -168,9 +168,9 @@ PyType_Slot kImg32Slots[] = {
     {Py_tp_methods, kImg32Methods},
     {Py_tp_members, kImg32Members},
     {Py_tp_doc, const_cast<char*>(
-        "CustImgType()\n"
-        "A 32-bit image with alpha that scripts fill and compose from pages, then draw "
-        "like a page rectangle.")},
+        "CustImgType(width, height)\n"
+        "A 32-bit image with alpha of width x height pixels that scripts fill and compose from pages, then "
+        "draw like a page rectangle.")},
     {0, nullptr},
 };
 PyType_Spec kImg32Spec = {"DDraw.CustImgType", sizeof(Img32Object), 0, Py_TPFLAGS_DEFAULT, kImg32Slots};

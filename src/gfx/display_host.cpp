@@ -47,6 +47,10 @@ struct HostState {
     std::unique_ptr<FrameCapture> capture;
     std::unique_ptr<platform::FramePresenter> presenter;
     std::string screenshotFolder;  // non-empty: save the next frame there
+    // Frames of the devices released before this one in the process:
+    // captures go on numbering after them, so a reload or a new window
+    // never overwrites an earlier pass's pictures.
+    uint64_t framesBefore = 0;
 };
 
 HostState& State() {
@@ -170,7 +174,7 @@ bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDe
     const bool ok = d.Create(std::move(backend), &s.window, dc);
     FrameCapture* cap = s.capture.get();
     d.FrameHookSet([cap, &d, &s](RenderBackend& b) {
-        cap->OnFrame(b, d.FrameCount());
+        cap->OnFrame(b, s.framesBefore + d.FrameCount());
         if (!s.screenshotFolder.empty()) ScreenshotWrite(s, b);
     });
     return ok;
@@ -180,7 +184,8 @@ void GfxDeviceRelease() {
     using namespace gfx;
     HostState& s = State();
     GfxDevice& d = Device();
-    if (s.capture && d.Backend()) s.capture->OnRelease(*d.Backend(), d.FrameCount());
+    if (s.capture && d.Backend() && d.FrameCount()) s.capture->OnRelease(*d.Backend(), s.framesBefore + d.FrameCount());
+    s.framesBefore += d.FrameCount();
     d.FrameHookSet(nullptr);
     s.screenshotFolder.clear();
     ErrorPanelRelease();

@@ -68,10 +68,15 @@ PyObject* GfxDeviceState(PyObject*, PyObject*) {
 }  // namespace
 
 const PyMethodDef kTestGfxMethods[] = {
-    {"FramePixel", FramePixel, METH_VARARGS, nullptr},
-    {"FrameSave", FrameSave, METH_VARARGS, nullptr},
-    {"GfxDeviceLose", GfxDeviceLose, METH_VARARGS, nullptr},
-    {"GfxDeviceState", GfxDeviceState, METH_NOARGS, nullptr},
+    {"FramePixel", FramePixel, METH_VARARGS,
+     "FramePixel(x, y) -> int\nThe colour 0xRRGGBB of frame pixel (x, y) of the last drawn frame."},
+    {"FrameSave", FrameSave, METH_VARARGS,
+     "FrameSave(path)\nWrites the last drawn frame to path as a PNG file."},
+    {"GfxDeviceLose", GfxDeviceLose, METH_VARARGS,
+     "GfxDeviceLose(n)\nThe display device reports itself lost for the next n frame starts, then recovers."},
+    {"GfxDeviceState", GfxDeviceState, METH_NOARGS,
+     "GfxDeviceState() -> tuple\nThe renderer's name, the resources lost, the texture format, the slot count "
+     "and the slot limit."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -107,8 +107,9 @@ PyMethodDef kSwfPageMethods[] = {
     {"Cycle", FastFunc(Cycle), METH_FASTCALL,
      "Cycle(ulTime)\nAdvances playback by ulTime milliseconds at the page's speed (frames per millisecond)."},
     {"Render", FastFunc(Render), METH_FASTCALL,
-     "Render(fX, fY, ulOMode=OModeCopy, ulColor=0xFFFFFFFF)\n"
-     "Draws the page with its top-left corner at (fX, fY) pixels and its own size."},
+     "Render(fX, fY, mode=OModeCopy, colour=0xFFFFFFFF)\n"
+     "Draws the page with its top-left corner at (fX, fY) pixels and its own size, in output mode mode "
+     "with the ARGB colour colour (see the output modes above)."},
     {"Play", Play, METH_VARARGS,
      "Play(bLooped=1, ulFrom=0)\nPlays from frame ulFrom; bLooped wraps within the frame range."},
     {"Stop", Stop, METH_NOARGS, "Stop()\nStops playback; Cycle no longer changes the frame."},

@@ -153,9 +153,10 @@ const PyMethodDef kAppCtrlMethods[] = {
      "The virtual-key code that types the first character of text on the current "
      "keyboard layout, 255 when none does."},
     {"CtrlVKeyToChar", FastFunc(CtrlVKeyToChar), METH_FASTCALL,
-     "CtrlVKeyToChar(vkey) -> str or None\n"
-     "The character the key types with the current shift state, or None when it types "
-     "none or several."},
+     "CtrlVKeyToChar(vkey) -> int or None\n"
+     "The character code (Latin-1, an int: chr() makes it a str) the key with virtual-key code "
+     "vkey types with the current shift state, e.g. 65 (App.VK_A) gives 97 ('a'); None when it "
+     "types none or several."},
     {"CtrlVKeyNameGet", FastFunc(CtrlVKeyNameGet), METH_FASTCALL,
      "CtrlVKeyNameGet(vkey) -> str\n"
      "The keyboard layout's name of the key ('Left', 'Enter'), or the empty string."},

@@ -1,5 +1,6 @@
 #include "platform/folder_watch.h"
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -50,9 +51,10 @@ bool FolderWatch::Add(const std::string& dir) {
 
 bool FolderWatch::Watching(const std::string& dir) const { return roots_.count(dir) != 0; }
 
-bool FolderWatch::Poll(std::string* what) {
+bool FolderWatch::Poll(std::string* what, bool* saved) {
     if (fd_ < 0) return false;
     bool changed = false;
+    std::string first, last;
     alignas(inotify_event) char buf[8192];
     for (;;) {
         ssize_t n = ::read(fd_, buf, sizeof buf);
@@ -72,11 +74,30 @@ bool FolderWatch::Poll(std::string* what) {
             const std::string path = name.empty() ? dir->second : dir->second + "/" + name;
             // A folder made (or moved in) later is watched from now on.
             if ((ev->mask & IN_ISDIR) && (ev->mask & (IN_CREATE | IN_MOVED_TO))) AddOne(path);
-            if (!changed && what) *what = path;
+            if (!changed) first = path;
+            // Editors save through a temporary file renamed over the real
+            // one: the file written last that is still there is the one saved.
+            if (!(ev->mask & IN_ISDIR) && (ev->mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE))) last = path;
             changed = true;
         }
     }
+    if (!last.empty()) {
+        std::error_code ec;
+        if (!fs::is_regular_file(last, ec)) last.clear();
+    }
+    if (changed && what) *what = last.empty() ? first : last;
+    if (saved) *saved = !last.empty();
     return changed;
+}
+
+bool FolderWatch::Wait(int timeoutMs) {
+    if (fd_ < 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    return r > 0;
 }
 
 }  // namespace platform

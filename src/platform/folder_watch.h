@@ -26,8 +26,13 @@ public:
     bool Watching(const std::string& dir) const;
     // Reads what happened since the last call without waiting: true when a
     // file was written and closed, created, deleted or renamed in a watched
-    // tree. `what` gets the path of the first such change.
-    bool Poll(std::string* what = nullptr);
+    // tree. `what` gets the path of the file saved last that is still there
+    // (an editor's temporary file renamed over the real one gives the real
+    // one), else of the first change; `saved` says which of the two it is.
+    bool Poll(std::string* what = nullptr, bool* saved = nullptr);
+    // Sleeps until something happens in a watched tree or `timeoutMs`
+    // passes (-1: no limit); true when there is something to Poll.
+    bool Wait(int timeoutMs);
 
 private:
     bool AddOne(const std::string& dir);

@@ -231,7 +231,7 @@ const PyMethodDef kAppUtilMethods[] = {
      "TypeSome(obj, type) -> bool\n"
      "True when obj's type is exactly type (a subclass does not count)."},
     {"Quest", Quest, METH_VARARGS,
-     "Quest(condition, a, b)\n"
+     "Quest(condition, a, b) -> object\n"
      "Returns a when condition is true, else b."},
     {"AttrGet", AttrGet, METH_VARARGS,
      "AttrGet(obj, path, default=...) -> object\n"

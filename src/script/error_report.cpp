@@ -1,5 +1,6 @@
 #include "script/error_report.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "script/interpreter.h"
@@ -15,7 +16,13 @@ struct ReportState {
     std::string lastPrinted;  // the traceback printed last
     uint64_t repeats = 0;     // prints of lastPrinted left out
     uint64_t serial = 0;
+    // When the current run of repeats began, or its last count line was
+    // printed: a long run says so once a second.
+    std::chrono::steady_clock::time_point countSince;
 };
+
+// How often an error that keeps repeating reports its count.
+constexpr std::chrono::seconds kRepeatCountEvery{1};
 
 ReportState& State() {
     static ReportState s;
@@ -60,14 +67,24 @@ void WriteStderr(const std::string& text) {
     std::fflush(stderr);
 }
 
+// An error that repeats (the same traceback every frame) is printed once;
+// the repeats are counted, and the count is printed once a second while
+// they go on and when another error or the end of the pass comes, in
+// every mode, so a log stays readable.
 void Print(ReportState& s, const std::string& text) {
-    if (s.developing && text == s.lastPrinted) {
+    const auto now = std::chrono::steady_clock::now();
+    if (text == s.lastPrinted) {
         ++s.repeats;
+        if (now - s.countSince >= kRepeatCountEvery) {
+            ErrorRepeatsFlush();
+            s.countSince = now;
+        }
         return;
     }
     ErrorRepeatsFlush();
     WriteStderr(text);
     s.lastPrinted = text;
+    s.countSince = now;
 }
 
 }  // namespace

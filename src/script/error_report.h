@@ -14,7 +14,8 @@
 
 namespace script {
 
-// Developing: collapse repeats and keep the last error. Set at the start of
+// Developing: keep the last error for the panel (repeats are collapsed in
+// every mode). Set at the start of
 // every pass; resets the kept error and the repeat count.
 void ErrorReportDeveloping(bool on);
 

@@ -9,6 +9,7 @@
 #include "script/call_guard.h"
 #include "script/compile.h"
 #include "script/error_report.h"
+#include "script/interpreter.h"
 #include "script/py.h"
 #include "storage/storage_set.h"
 
@@ -45,8 +46,10 @@ PyObject* CallOriginal(PyObject* args, PyObject* kwargs) {
 }
 
 // Raised as ModuleNotFoundError (an ImportError) with its `name` set, so
-// standard-library code probing for an optional module keeps working.
-PyObject* NotFound(const char* name) {
+// standard-library code probing for an optional module keeps working. With
+// `where`, a note says which entries were looked for in which storages (a
+// game's own module that is missing is usually a misnamed file).
+PyObject* NotFound(const char* name, bool where = false) {
     PyObject* msg = PyUnicode_FromFormat("CustomImport: module \"%s\" not found", name);
     PyObject* nameObj = PyUnicode_FromString(name);
     if (msg && nameObj) {
@@ -54,6 +57,18 @@ PyObject* NotFound(const char* name) {
     }
     Py_XDECREF(msg);
     Py_XDECREF(nameObj);
+    if (where) {
+        std::string note = "looked for the entries ";
+        for (const char* pattern : {"%s.pyo", "%s.pyc", "Lib\\%s.pyo", "Lib\\%s.pyc", "%s.py", "Lib\\%s.py"}) {
+            char buf[1024];
+            std::snprintf(buf, sizeof buf, pattern, name);
+            note += std::string(note.back() == ' ' ? "" : ", ") + "\"" + buf + "\"";
+        }
+        note += " in " + gl::TheStorageSet().Describe();
+        note += StrictImport() ? " (BRACKENFOLD_STRICT_IMPORT=1: not in the standard library)"
+                               : ", then in the interpreter's standard library";
+        ErrorNoteAdd(note);
+    }
     return nullptr;
 }
 
@@ -168,7 +183,7 @@ PyObject* CustomImport(PyObject*, PyObject* args, PyObject* kwargs) {
     PyObject* mod = ImportFromStorages(name);
     if (mod || PyErr_Occurred()) return mod;
 
-    if (StrictImport()) return NotFound(name);
+    if (StrictImport()) return NotFound(name, true);
     PyObject* r = CallOriginal(args, kwargs);
     if (!r && PyErr_ExceptionMatches(PyExc_ModuleNotFoundError)) {
         // Keep the engine's message when the standard library lacks it too;
@@ -184,7 +199,7 @@ PyObject* CustomImport(PyObject*, PyObject* args, PyObject* kwargs) {
             Py_XDECREF(type);
             Py_XDECREF(value);
             Py_XDECREF(tb);
-            return NotFound(name);
+            return NotFound(name, true);
         }
         PyErr_Restore(type, value, tb);
     }
@@ -218,6 +233,9 @@ void RemoveImportHook() {
 }
 
 void ImportSiteThroughHook() {
+    // With strict imports the standard library is out of reach, "site"
+    // included: there is nothing to import and nothing to report.
+    if (StrictImport()) return;
     PyObject* site = PyImport_ImportModule("site");
     if (!site) {
         PyErr_Print();

@@ -69,6 +69,9 @@ bool InterpreterStart(const std::vector<std::string>& argv) {
     bool ok = BundledStdlibUse(&config);
     if (ok) ok = CheckStatus(PyConfig_SetBytesArgv(&config, static_cast<Py_ssize_t>(args.size()),
                                                 args.data()));
+    // Games print text of any language: the standard streams are UTF-8
+    // whatever the locale (the engine never sets one, so it is "C").
+    if (ok) ok = CheckStatus(PyConfig_SetString(&config, &config.stdio_encoding, L"utf-8"));
     if (ok) ok = CheckStatus(Py_InitializeFromConfig(&config));
     PyConfig_Clear(&config);
     if (!ok) return false;

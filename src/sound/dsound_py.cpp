@@ -6,8 +6,10 @@
 
 #include "app/app_host.h"
 #include "script/engine_modules.h"
+#include "script/interpreter.h"
 #include "script/text.h"
 #include "sound/dsound.h"
+#include "storage/storage_set.h"
 
 namespace script {
 
@@ -41,6 +43,20 @@ PyObject* RaiseWithName(const char* format, const std::string& name) {
 }
 
 bool VolTypeValid(int type) { return static_cast<unsigned>(type) < 2; }
+
+// The message stays the described one; a note says why: the entry names
+// tried and where, or that the entry is not a sound the engine decodes.
+PyObject* RaiseMakeFailed(const char* format, const std::string& name) {
+    RaiseWithName(format, name);
+    gl::CGLFileStorage2Entry entry;
+    if (!snd::SoundEntryFind(name, entry)) {
+        ErrorNoteAdd("no entry \"" + name + "\" or \"" + name + ".ogg\" (localized names first) in " +
+                     gl::TheStorageSet().Describe());
+    } else {
+        ErrorNoteAdd("the entry \"" + name + "\" was found but is not an Ogg Vorbis sound the engine can decode");
+    }
+    return nullptr;
+}
 
 // ---- BuffType
 
@@ -202,7 +218,10 @@ PyObject* BuffMake(PyObject*, PyObject* args) {
     // a playable buffer.
     if (voices < 1 || voices > static_cast<long>(snd::kMaxVoices) || !VolTypeValid(static_cast<int>(volType)) ||
         volType != static_cast<int>(volType)) {
-        return RaiseWithName("can't init buff \"%s\"", name);
+        RaiseWithName("can't init buff \"%s\"", name);
+        ErrorNoteAdd("voices must be 1 to " + std::to_string(snd::kMaxVoices) +
+                     " and volType DSound.VolTypeSnd (0) or DSound.VolTypeMus (1)");
+        return nullptr;
     }
     PyObject* self = gBuffType->tp_alloc(gBuffType, 0);
     if (!self) return nullptr;
@@ -210,7 +229,7 @@ PyObject* BuffMake(PyObject*, PyObject* args) {
     o->buff = new snd::SoundBuff();
     if (!o->buff->Make(name, static_cast<uint32_t>(voices), static_cast<int>(volType))) {
         Py_DECREF(self);
-        return RaiseWithName("can't init buff \"%s\"", name);
+        return RaiseMakeFailed("can't init buff \"%s\"", name);
     }
     return self;
 }
@@ -228,7 +247,7 @@ PyObject* StreamMake(PyObject*, PyObject* args) {
     o->stream = new snd::SoundStream();
     if (!o->stream->Make(name, static_cast<int>(volType))) {
         Py_DECREF(self);
-        return RaiseWithName("can't init stream \"%s\"", name);
+        return RaiseMakeFailed("can't init stream \"%s\"", name);
     }
     return self;
 }

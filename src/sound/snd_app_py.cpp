@@ -20,9 +20,9 @@ PyObject* SndFInit(PyObject*, PyObject*) {
 
 const PyMethodDef kAppSoundMethods[] = {
     {"SndInit", SndInit, METH_NOARGS,
-     "SndInit()\n"
+     "SndInit() -> bool\n"
      "Opens the sound device (16-bit stereo at 44100 Hz) with the effects and music "
-     "levels of the settings."},
+     "levels of the settings; always True (without a device the sound goes to the null output)."},
     {"SndFInit", SndFInit, METH_NOARGS,
      "SndFInit()\n"
      "Closes the sound device; the engine also closes it at the end of every run."},

@@ -41,9 +41,13 @@ PyObject* AudioOutputName(PyObject*, PyObject*) { return PyUnicode_FromString(sn
 }  // namespace
 
 const PyMethodDef kTestSoundMethods[] = {
-    {"AudioRender", AudioRender, METH_VARARGS, nullptr},
-    {"AudioStreamsPlaying", AudioStreamsPlaying, METH_NOARGS, nullptr},
-    {"AudioOutputName", AudioOutputName, METH_NOARGS, nullptr},
+    {"AudioRender", AudioRender, METH_VARARGS,
+     "AudioRender(frames) -> bytes\nWith BRACKENFOLD_AUDIO=capture: mixes the next frames (44100 a second) "
+     "and returns them as interleaved signed 16-bit little-endian stereo samples."},
+    {"AudioStreamsPlaying", AudioStreamsPlaying, METH_NOARGS,
+     "AudioStreamsPlaying() -> int\nThe streams on the playing list."},
+    {"AudioOutputName", AudioOutputName, METH_NOARGS,
+     "AudioOutputName() -> str\nThe sound output: sdl, null, capture or off."},
     {nullptr, nullptr, 0, nullptr},
 };
 

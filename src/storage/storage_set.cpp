@@ -18,6 +18,7 @@ StorageSet::StorageSet()
 bool StorageSet::Open(const std::string& folder, const char* stringsName, const char* language,
                       std::string* why) {
     StorageFoldersClear();
+    folder_ = folder;
     for (StorageSlot& s : slots_) {
         std::string path = folder + s.fileName;
         std::string folderErr;
@@ -45,6 +46,17 @@ bool StorageSet::Open(const std::string& folder, const char* stringsName, const 
         return false;
     }
     return true;
+}
+
+std::string StorageSet::Describe() const {
+    std::string out;
+    for (const StorageSlot& s : slots_) {
+        if (!s.map.IsOpen()) continue;
+        const std::string path = folder_ + s.fileName;
+        if (!out.empty()) out += ", ";
+        out += s.fromFolder ? FolderForStorage(path) + "/" : path;
+    }
+    return out.empty() ? std::string("(no storage open)") : out;
 }
 
 void StorageSet::Close() {

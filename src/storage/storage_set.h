@@ -44,10 +44,16 @@ public:
     bool EntryOpen(CGLFileStorage2Entry& entry, const char* name, bool localized) const;
     // True while any of the three storages comes from a folder.
     bool AnyFromFolder() const;
+    // The folder the storages were opened from (ending in '/').
+    const std::string& Folder() const { return folder_; }
+    // Where entries are looked for, for messages: each open storage as
+    // "DIR/pelk.stg" or "DIR/pelk/" (a folder), in search order.
+    std::string Describe() const;
 
 private:
     std::array<StorageSlot, kCount> slots_;
     StringTable strings_;
+    std::string folder_;
 };
 
 // "Gfx\Title.png" with "Eng" gives "Title.Eng.png": the folder part is

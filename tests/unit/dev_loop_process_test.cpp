@@ -4,12 +4,16 @@
 // tracebacks collapsed, the error panel) and the screenshot key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "gfx/page_image.h"
 #include "page_fixtures.h"
@@ -139,9 +143,20 @@ TEST(DevLoop, TracebacksShowSourceLinesAndNotes) {
     }
 }
 
-// An update that raises in every frame: printed every time from a packed
-// storage, once with a repeat count from a folder.
-TEST(DevLoop, RepeatedTracebacksCollapseInFolderMode) {
+// The repeat counts printed in `out` ("the error above repeated N more
+// times"), added up.
+uint64_t RepeatsCounted(const std::string& out) {
+    const std::string key = "the error above repeated ";
+    uint64_t total = 0;
+    for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+        total += std::strtoull(out.c_str() + at + key.size(), nullptr, 10);
+    }
+    return total;
+}
+
+// An update that raises in every frame: printed once, then counted, from a
+// folder and from a packed storage alike (a shipped game's log stays short).
+TEST(DevLoop, RepeatedTracebacksCollapse) {
     const std::string main =
         "import App\n"
         "App.GfxInit(0)\n"
@@ -155,8 +170,8 @@ TEST(DevLoop, RepeatedTracebacksCollapseInFolderMode) {
         int status = -1;
         std::string out = RunGame(d.Path(), "BRACKENFOLD_FRAMES=20 BRACKENFOLD_RELOAD=0", &status);
         EXPECT_EQ(status, 0) << out;
-        EXPECT_EQ(Count(out, "RuntimeError: every frame"), folder ? 1u : 20u) << out;
-        EXPECT_EQ(Count(out, "the error above repeated 19 more times"), folder ? 1u : 0u) << out;
+        EXPECT_EQ(Count(out, "RuntimeError: every frame"), 1u) << folder << out;
+        EXPECT_EQ(RepeatsCounted(out), 19u) << folder << out;
     }
 }
 
@@ -317,3 +332,242 @@ TEST(DevLoop, DemoFromFolderDrawsTheSameFrames) {
 }
 
 }  // namespace
+
+// Messages that say what the developer needs: where a missing module was
+// looked for, which text file a game folder lacks, tracebacks that start
+// in Main, no word about `site` under strict imports, the sound entry
+// names tried, UTF-8 output, the --help text. The described first lines
+// stay as they are.
+TEST(DevLoop, MessagesSayWhatWasMeant) {
+    struct Case {
+        const char* what;
+        bool folder;
+        const char* main;  // null: no Main.py at all
+        const char* env;
+        const char* args;
+        int status;
+        std::vector<const char*> expect;
+        std::vector<const char*> absent;
+    } cases[] = {
+        {"missing Main", true, nullptr, "BRACKENFOLD_RELOAD=0", "", 1,
+         {"CustomImport: module \"Main\" not found",
+          "looked for the entries \"Main.pyo\", \"Main.pyc\", \"Lib\\Main.pyo\", \"Lib\\Main.pyc\", \"Main.py\", "
+          "\"Lib\\Main.py\" in ", "/pelk/, then in the interpreter's standard library"},
+         {}},
+        {"missing module, strict", false, "import NoSuchModule\n", "BRACKENFOLD_STRICT_IMPORT=1", "", 1,
+         {"CustomImport: module \"NoSuchModule\" not found", "pelk.stg (BRACKENFOLD_STRICT_IMPORT=1"},
+         {"site"}},
+        {"strict imports say nothing of site", false, "print('RAN')\n", "BRACKENFOLD_STRICT_IMPORT=1", "", 0,
+         {"RAN"}, {"site", "Traceback"}},
+        {"traceback starts in Main", false, "def f():\n    raise KeyError('k')\nf()\n", "", "", 1,
+         {"Traceback (most recent call last):\n  File \"Main.py\", line 3, in <module>"},
+         {"<string>"}},
+        {"missing sound", false,
+         "import App, DSound\nApp.SndInit()\ntry:\n    DSound.BuffMake('Nope', 2)\n"
+         "except ValueError as e:\n    print('MSG', e, e.__notes__)\n",
+         "BRACKENFOLD_AUDIO=null", "", 0,
+         {"MSG can't init buff \"Nope\" ['no entry \"Nope\" or \"Nope.ogg\" (localized names first) in "},
+         {}},
+        {"bad voice count", false,
+         "import App, DSound\nApp.SndInit()\nDSound.BuffMake('Nope', 0)\n", "BRACKENFOLD_AUDIO=null", "", 1,
+         {"ValueError: can't init buff \"Nope\"\nvoices must be 1 to 1024"}, {}},
+        {"UTF-8 output", false, "print('caf\\u00e9 \\u0436')\n", "LANG=C LC_ALL=C", "", 0,
+         {"caf\xc3\xa9 \xd0\xb6"}, {"UnicodeEncodeError"}},
+        {"help lists the frame variables", false, "", "", "--help", 0,
+         {"BRACKENFOLD_FRAME_MS=N", "BRACKENFOLD_VSYNC=0", "BRACKENFOLD_SWF_VERBOSE=1"}, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir d;
+        if (c.folder) {
+            fs::create_directories(d.File("pelk"));
+            WriteFile(d.File("pelk/strings.txt"), kStringsSource);
+            if (c.main) WriteFile(d.File("pelk/Main.py"), c.main);
+        } else if (c.main) {
+            PackedGame(d.Path(), c.main);
+        }
+        int status = -1;
+        std::string out = RunGame(d.Path(), c.env, &status, c.args);
+        EXPECT_EQ(status, c.status) << c.what << ": " << out;
+        for (const char* e : c.expect) EXPECT_NE(out.find(e), std::string::npos) << c.what << ": " << e << "\n" << out;
+        for (const char* a : c.absent) EXPECT_EQ(out.find(a), std::string::npos) << c.what << ": " << a << "\n" << out;
+    }
+}
+
+// A game folder without strings.txt: the described line, then one naming
+// the file a folder needs; a packed game gets the described line only.
+TEST(DevLoop, MissingStringsNameTheTextFile) {
+    TempDir d;
+    fs::create_directories(d.File("pelk"));
+    WriteFile(d.File("pelk/Main.py"), "print('RAN')\n");
+    int status = -1;
+    std::string out = RunGame(d.Path(), "", &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("string table \"strings.bin\" or its language \"Eng\" is missing from the storages"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("a game folder keeps its texts in \"strings.txt\" (for example " + d.Path()),
+              std::string::npos) << out;
+    TempDir packed;
+    WriteFile(packed.File("pelk.stg"), BuildStorage({{"Main.py", "print('RAN')\n"}}));
+    out = RunGame(packed.Path(), "", &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(out.find("strings.txt"), std::string::npos) << out;
+}
+
+// The key that hides the error panel is not the game's: Escape meant for
+// the panel does not reach the game's key handler (nor does its release);
+// the next Escape does. F12 keeps the panel, so the screenshot shows it.
+TEST(DevLoop, PanelKeyStaysWithThePanel) {
+    const std::string main =
+        "import App, BfTest, DDraw\n"
+        "App.GfxInit(0)\n"
+        "n = 0\n"
+        "def Update(step):\n"
+        "    global n\n"
+        "    n += 1\n"
+        "    if n == 4: BfTest.KeyDown(App.VK_F12)\n"
+        "    if n == 6: BfTest.KeyDown(App.VK_ESCAPE)\n"
+        "    if n == 7: BfTest.KeyUp(App.VK_ESCAPE)\n"
+        "    if n == 9: BfTest.KeyDown(App.VK_ESCAPE)\n"
+        "def Render():\n"
+        "    DDraw.RectFill(0, 0, 800, 600, 0xFF000000, DDraw.FModeCopy)\n"
+        "    if n < 3: raise RuntimeError('render failed')\n"
+        "def Key(vkey, down):\n"
+        "    print('KEY', vkey, down, 'frame', n)\n"
+        "App.CycleRun(Update, Render, Key)\n";
+    TempDir d;
+    FolderGame(d.Path(), main);
+    int status = -1;
+    std::string out = RunGame(d.Path(), "BRACKENFOLD_TEST=1 BRACKENFOLD_FRAMES=12 BRACKENFOLD_RELOAD=0", &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("KEY 123 1 frame 4"), std::string::npos) << out;  // F12 reaches the game
+    EXPECT_EQ(out.find("KEY 27 1 frame 6"), std::string::npos) << out;   // it hid the panel
+    EXPECT_EQ(out.find("KEY 27 0"), std::string::npos) << out;           // nor its release
+    EXPECT_NE(out.find("KEY 27 1 frame 9"), std::string::npos) << out;
+    const std::string folder = d.File("data/Wendmark/Brackenfold/Screenshots");
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u) << out;
+    const uint32_t panel = FramePixel(files[0].string(), 4, 596);
+    EXPECT_GE(panel >> 16, 0x48u) << std::hex << panel;
+}
+
+// An editor that saves through a temporary file renamed over the real one:
+// the reload names the saved file.
+TEST(DevLoop, ReloadNamesTheSavedFile) {
+    const std::string main =
+        "import App, os, Mod\n"
+        "print('PASS SEES', Mod.VALUE)\n"
+        "App.GfxInit(0)\n"
+        "frames = 0\n"
+        "def Update(step):\n"
+        "    global frames\n"
+        "    frames += 1\n"
+        "    if frames == 2 and Mod.VALUE == 1:\n"
+        "        tmp = os.environ['BF_MOD'] + '___jb_tmp___'\n"
+        "        with open(tmp, 'w') as f: f.write('VALUE = 2\\n')\n"
+        "        os.replace(tmp, os.environ['BF_MOD'])\n"
+        "    if Mod.VALUE == 2 or frames == 5000: App.CycleStop()\n"
+        "App.CycleRun(Update, lambda: None)\n";
+    TempDir d;
+    FolderGame(d.Path(), main, {{"Mod.py", "VALUE = 1\n"}});
+    int status = -1;
+    std::string out = RunGame(d.Path(), "BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_FRAMES=10000 BF_MOD=" +
+                                            d.File("pelk/Mod.py"), &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("PASS SEES 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("/pelk/Mod.py\" changed; reloading the game"), std::string::npos) << out;
+    EXPECT_EQ(out.find("___jb_tmp___\" changed"), std::string::npos) << out;
+}
+
+// Captures go on numbering across passes: a restart does not overwrite the
+// frames of the pass before.
+TEST(DevLoop, CapturesNumberOnAcrossPasses) {
+    const std::string main =
+        "import App, os\n"
+        "marker = os.environ['BF_MARKER']\n"
+        "second = os.path.exists(marker)\n"
+        "App.GfxInit(0)\n"
+        "n = 0\n"
+        "def Update(step):\n"
+        "    global n\n"
+        "    n += 1\n"
+        "    if n == 3 and not second:\n"
+        "        open(marker, 'w').close()\n"
+        "        App.CycleReStart(App.ReStartModeReStart)\n"
+        "    if n == 3 and second: App.CycleStop()\n"
+        "App.CycleRun(Update, lambda: None)\n";
+    TempDir d;
+    PackedGame(d.Path(), main);
+    const std::string shots = d.File("shots");
+    int status = -1;
+    std::string out = RunGame(d.Path(), "BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_CAPTURE_EVERY=1 BRACKENFOLD_CAPTURE=" +
+                                            shots + " BF_MARKER=" + d.File("marker"), &status);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(shots)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_FALSE(names.empty()) << out;
+    EXPECT_EQ(names.size(), 6u) << out;
+    EXPECT_EQ(names.back(), "frame-000006.png") << out;
+}
+
+// Real-time headless frames keep a display's pace (60 a second) unless
+// BRACKENFOLD_VSYNC=0: 30 frames take at least about half a second.
+TEST(DevLoop, HeadlessRealTimeKeepsThePace) {
+    const std::string main =
+        "import App, time\n"
+        "App.GfxInit(0)\n"
+        "t0 = time.monotonic()\n"
+        "App.CycleRun(lambda s: None, lambda: None)\n"
+        "print('TOOK %.3f' % (time.monotonic() - t0))\n";
+    TempDir d;
+    PackedGame(d.Path(), main);
+    for (bool paced : {true, false}) {
+        int status = -1;
+        std::string out = RunGame(d.Path(), std::string("BRACKENFOLD_FRAMES=30") + (paced ? "" : " BRACKENFOLD_VSYNC=0"),
+                                  &status);
+        ASSERT_EQ(status, 0) << out;
+        const size_t at = out.find("TOOK ");
+        ASSERT_NE(at, std::string::npos) << out;
+        const double took = std::strtod(out.c_str() + at + 5, nullptr);
+        if (paced) EXPECT_GE(took, 0.45) << out;
+        else EXPECT_LT(took, 0.45) << out;
+    }
+}
+
+// CPU time (user + system) of a running process, in seconds.
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A folder game whose Main failed waits for a fix asleep (under 2 % of a
+// core), then reloads when the fix is saved.
+TEST(DevLoop, WaitingForAFixSleeps) {
+    TempDir d;
+    FolderGame(d.Path(), "raise KeyError('broken')\n");
+    bftest::EngineProcess game(d.Path(), "BRACKENFOLD_AUDIO=off");
+    std::string out;
+    for (int i = 0; i < 200 && (out = game.Output()).find("waiting for a change") == std::string::npos; ++i) {
+        usleep(50 * 1000);
+    }
+    ASSERT_NE(out.find("waiting for a change"), std::string::npos) << out;
+    usleep(1500 * 1000);  // the panel is drawn; the engine settles
+    const double cpu0 = ProcessCpuSeconds(game.Pid());
+    usleep(3000 * 1000);
+    const double cpu = ProcessCpuSeconds(game.Pid()) - cpu0;
+    EXPECT_LT(cpu, 0.06) << "CPU seconds in 3 s of waiting";
+    WriteFile(d.File("pelk/Main.py"), "print('FIXED')\nimport sys\nsys.exit(0)\n");
+    EXPECT_EQ(game.Wait(20), 0) << game.Output();
+    EXPECT_NE(game.Output().find("FIXED"), std::string::npos) << game.Output();
+}

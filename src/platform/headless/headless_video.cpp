@@ -127,7 +127,12 @@ public:
     }
     void Yield() override {
         switch (clockMode_) {
-        case ClockMode::kReal: break;
+        case ClockMode::kReal:
+            // Real time keeps a display's pace, as a window's frames do
+            // (BRACKENFOLD_VSYNC=0 lifts it): a headless run does not spin
+            // a core drawing frames nobody waits for.
+            if (VsyncWanted()) PaceWait(kPacePeriodNs, &paceDeadline_);
+            break;
         case ClockMode::kVirtual: clock_ += frameMs_; break;
         case ClockMode::kTest: clock_ += autoStep_; break;
         }
@@ -218,6 +223,9 @@ private:
     const uint32_t realStart_ = TickMs();
     uint32_t clock_ = 0;
     uint32_t autoStep_ = 0;
+    // The pace of real time: 60 frames a second.
+    static constexpr int64_t kPacePeriodNs = 1000000000 / 60;
+    int64_t paceDeadline_ = 0;
 };
 
 HeadlessWindow::HeadlessWindow(HeadlessVideo* owner, const WindowDesc& desc) : owner_(owner) {

@@ -65,6 +65,64 @@ def callable_entry(out, prefix, lines, name):
         entry(out, prefix + name + "(...)", lines)
 
 
+def class_members(cls):
+    """A type's methods and attributes, each a sorted list of (name, value)."""
+    methods, attributes = [], []
+    for attr, value in sorted(vars(cls).items()):
+        if attr.startswith("__"):
+            continue
+        if isinstance(value, (METHOD_DESCRIPTOR, CLASS_METHOD, BUILTIN_FUNCTION, staticmethod)):
+            methods.append((attr, value))
+        elif isinstance(value, (GETSET, MEMBER, property)):
+            attributes.append((attr, value))
+        elif isinstance(value, CONSTANT_TYPES):
+            attributes.append((attr, value))
+        else:
+            methods.append((attr, value))
+    return methods, attributes
+
+
+def fresh_instance(cls):
+    """An instance made without arguments, for the defaults of its
+    attributes; None when the type needs arguments."""
+    try:
+        return cls()
+    except Exception:
+        return None
+
+
+def attribute_default(instance, attr):
+    """The attribute's value on a fresh instance, as shown in the reference;
+    None when there is no instance or the value is not a plain one."""
+    if instance is None:
+        return None
+    try:
+        value = getattr(instance, attr)
+    except Exception:
+        return None
+    plain = (int, float, str, bool, type(None))
+    if isinstance(value, plain) or (isinstance(value, tuple) and all(isinstance(v, plain) for v in value)):
+        return repr(value)
+    return None
+
+
+def module_kinds(module):
+    """A module's functions, types and constants, each a sorted list of
+    (name, value)."""
+    functions, types, constants = [], [], []
+    for attr in sorted(vars(module)):
+        if attr.startswith("__"):
+            continue
+        value = getattr(module, attr)
+        if isinstance(value, type):
+            types.append((attr, value))
+        elif callable(value):
+            functions.append((attr, value))
+        else:
+            constants.append((attr, value))
+    return functions, types, constants
+
+
 def type_section(out, module, name, cls):
     qual = module + "." + name
     lines = check_plain(qual, cls, "type")
@@ -79,18 +137,8 @@ def type_section(out, module, name, cls):
         lines = lines[1:]
     out.extend(lines)
     out.append("")
-    methods, attributes = [], []
-    for attr, value in sorted(vars(cls).items()):
-        if attr.startswith("__"):
-            continue
-        if isinstance(value, (METHOD_DESCRIPTOR, CLASS_METHOD, BUILTIN_FUNCTION, staticmethod)):
-            methods.append((attr, value))
-        elif isinstance(value, (GETSET, MEMBER, property)):
-            attributes.append((attr, value))
-        elif isinstance(value, CONSTANT_TYPES):
-            attributes.append((attr, value))
-        else:
-            methods.append((attr, value))
+    methods, attributes = class_members(cls)
+    instance = fresh_instance(cls)
     for attr, value in methods:
         fn = value.__func__ if isinstance(value, staticmethod) else value
         lines = check_callable(qual + "." + attr, attr, fn)
@@ -103,23 +151,17 @@ def type_section(out, module, name, cls):
                 out.append("- `" + attr + "` = `" + repr(value) + "`")
                 continue
             lines = check_plain(qual + "." + attr, value, "attribute")
-            out.append("- `" + attr + "`: " + " ".join(lines))
+            shown = " ".join(lines)
+            default = attribute_default(instance, attr)
+            if default is not None:
+                shown += " Default: `" + default + "`."
+            out.append("- `" + attr + "`: " + shown)
         out.append("")
 
 
 def module_section(out, name):
     module = __import__(name)
-    functions, types, constants = [], [], []
-    for attr in sorted(vars(module)):
-        if attr.startswith("__"):
-            continue
-        value = getattr(module, attr)
-        if isinstance(value, type):
-            types.append((attr, value))
-        elif callable(value):
-            functions.append((attr, value))
-        else:
-            constants.append((attr, value))
+    functions, types, constants = module_kinds(module)
     out.append("## " + name)
     out.append("")
     mod_doc = doc_lines(module)
@@ -164,6 +206,40 @@ def reference():
     return "\n".join(out).rstrip() + "\n"
 
 
+def stubs():
+    """BF_STUBS_OUT=DIR writes DIR/<Module>.pyi for every module;
+    BF_STUBS_CHECK=DIR compares them with the files there. True when the
+    committed stubs are stale."""
+    import Stubs
+    # The test module BfTest (registered with BRACKENFOLD_TEST=1) gets a
+    # stub too, for the games' tests; it is not part of the reference.
+    texts = {name: Stubs.module_stub(name, __import__(name), module_kinds(__import__(name)),
+                                     doc_lines, class_members) for name in MODULES + ["BfTest"]}
+    out_dir = os.environ.get("BF_STUBS_OUT")
+    if out_dir:
+        os.makedirs(out_dir, exist_ok=True)
+        for name, text in texts.items():
+            with open(os.path.join(out_dir, name + ".pyi"), "w", encoding="utf-8") as f:
+                f.write(text)
+        print("Type stubs written to " + out_dir)
+    check_dir = os.environ.get("BF_STUBS_CHECK")
+    stale = []
+    if check_dir:
+        for name, text in texts.items():
+            path = os.path.join(check_dir, name + ".pyi")
+            try:
+                with open(path, encoding="utf-8") as f:
+                    committed = f.read()
+            except OSError:
+                committed = None
+            if committed != text:
+                stale.append(path)
+        for path in stale:
+            print("API REFERENCE: " + path + " is stale; regenerate it with "
+                  "`cmake --build build --target api_docs` and commit it")
+    return bool(stale)
+
+
 def main():
     text = reference()
     failed = bool(problems)
@@ -174,6 +250,7 @@ def main():
         with open(out_path, "w", encoding="utf-8") as f:
             f.write(text)
         print("API reference written to " + out_path)
+    failed = stubs() or failed
     check_path = os.environ.get("BF_API_CHECK")
     if check_path:
         try:

@@ -1,0 +1,197 @@
+"""Drawing on the 800 x 600 frame: pages (images with named frames or a font), fills, the transform and clip stacks, custom images and Flash pages."""
+# Generated from the engine's docstrings by tools/apidoc with docs/api.md:
+# regenerate with `cmake --build build --target api_docs`, do not edit.
+from typing import Any
+
+FModeAdd: int
+FModeAlpha: int
+FModeCopy: int
+FModeMult: int
+OModeAdd: int
+OModeAddColor: int
+OModeAddOrAlpha: int
+OModeAlpha: int
+OModeAlphaAlphaMult: int
+OModeAlphaColor: int
+OModeAlphaColorOrAlpha: int
+OModeColorMultAdd: int
+OModeColorMultAlpha: int
+OModeCopy: int
+OModeImgAlphaMixColorAdd: int
+OModeMult: int
+OModeMultOrAlpha: int
+OModeValMultAdd: int
+OModeValMultAlpha: int
+ulScrSizeX: int
+ulScrSizeY: int
+
+def ClipFlushAll() -> None:
+    """Leaves one clip rectangle, the whole frame."""
+
+def ClipPop() -> bool:
+    """Pops the clip rectangle; False (and no change) at the last one."""
+
+def ClipPush(left: Any, top: Any, right: Any, bottom: Any) -> None:
+    """Pushes a clip rectangle in frame pixels (right and bottom outside; limited to the 800 x 600 frame); drawing stays inside it."""
+
+def PageMake(PageName: Any, bLoadTrans: int = ..., CustStg: Any = ..., bLoadImg: int = ..., bImgFromFile: int = ..., bDDrawOutImg: int = ...) -> PageType:
+    """The same as PageNew."""
+
+def PageNew(PageName: Any, bLoadTrans: int = ..., CustStg: Any = ..., bLoadImg: int = ..., bImgFromFile: int = ..., bDDrawOutImg: int = ...) -> PageType:
+    """Loads the page PageName: the image PageName.png, else PageName.jpg (localized first), and its resource PageName.seq or PageName.fnt; bLoadTrans keeps a transparency mask, CustStg reads the image from that App.CustStgType, bImgFromFile from a plain file."""
+
+def RGB(red: Any, green: Any, blue: Any) -> int:
+    """The opaque ARGB colour 0xFFRRGGBB of three 0-255 channels, as a signed 32-bit int."""
+
+def RGBA(red: Any, green: Any, blue: Any, alpha: Any) -> int:
+    """The ARGB colour 0xAARRGGBB of four 0-255 channels, as a signed 32-bit int."""
+
+def RectFill(left: Any, top: Any, right: Any, bottom: Any, colour: Any, mode: Any = ...) -> None:
+    """Fills the rectangle (frame pixels, through the transform) with the ARGB colour in a fill mode: FModeCopy, FModeAdd, FModeMult or FModeAlpha."""
+
+def SwfPageMake(PageName: Any, ulSizeX: int, ulSizeY: int, fSpeed: float = ..., bLooped: int = ..., ulFrom: int = ..., ulTo: int = ...) -> SwfPageType:
+    """Plays "PageName.swf" (beside the executable, else in the current folder) in a page of ulSizeX x ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing or damaged."""
+
+def SwfPageNew(PageName: Any, ulSizeX: int, ulSizeY: int, fSpeed: float = ..., bLooped: int = ..., ulFrom: int = ..., ulTo: int = ...) -> SwfPageType:
+    """Plays "PageName.swf" (beside the executable, else in the current folder) in a page of ulSizeX x ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing or damaged."""
+
+def TransFlushAll() -> None:
+    """Leaves one transform matrix, the identity."""
+
+def TransIdentity() -> None:
+    """Sets the top transform matrix to the identity."""
+
+def TransMove(dx: Any, dy: Any, set: Any = ..., push: Any = ...) -> None:
+    """Moves what is drawn next by (dx, dy) pixels, after the current transform; set replaces the top matrix, push pushes a copy first."""
+
+def TransPop() -> bool:
+    """Pops the top transform matrix; False (and no change) at the last one."""
+
+def TransPush() -> None:
+    """Pushes a copy of the top transform matrix."""
+
+def TransRot(angle: Any, set: Any = ..., push: Any = ...) -> None:
+    """Rotates what is drawn next by angle radians (clockwise on screen) about the origin; set replaces the top matrix, push pushes a copy first."""
+
+def TransRot2(sine: Any, cosine: Any, set: Any = ..., push: Any = ...) -> None:
+    """Rotates by the angle given by its sine and cosine (not normalised: their length also scales); set replaces the top matrix, push pushes a copy first."""
+
+def TransRot2Based(sine: Any, cosine: Any, cx: Any, cy: Any, set: Any = ..., push: Any = ...) -> None:
+    """As TransRot2, about the point (cx, cy)."""
+
+def TransRotBased(angle: Any, cx: Any, cy: Any, set: Any = ..., push: Any = ...) -> None:
+    """Rotates what is drawn next by angle radians about the point (cx, cy); set replaces the top matrix, push pushes a copy first."""
+
+def TransScale(sx: Any, sy: Any, set: Any = ..., push: Any = ...) -> None:
+    """Scales what is drawn next by sx across and sy down about the origin; set replaces the top matrix, push pushes a copy first."""
+
+def TransScaleBased(sx: Any, sy: Any, cx: Any, cy: Any, set: Any = ..., push: Any = ...) -> None:
+    """Scales what is drawn next by sx and sy about the point (cx, cy); set replaces the top matrix, push pushes a copy first."""
+
+def TransUScale(s: Any, set: Any = ..., push: Any = ...) -> None:
+    """Scales what is drawn next by s about the origin; set replaces the top matrix, push pushes a copy first."""
+
+def TransUScaleBased(s: Any, cx: Any, cy: Any, set: Any = ..., push: Any = ...) -> None:
+    """Scales what is drawn next by s about the point (cx, cy); set replaces the top matrix, push pushes a copy first."""
+
+class AnimIterType:
+    """An iterator over the frame indices of an AnimType."""
+
+class AnimType:
+    """A list of frame indices of one page, made by PageType.AnimMake; anim[i] is the frame at position i modulo the length (floats rounded down), len(anim) the count."""
+
+class CustImgType:
+    """A 32-bit image with alpha of width x height pixels that scripts fill and compose from pages, then draw like a page rectangle."""
+    def __init__(self, width: Any, height: Any) -> None: ...
+    def Create(self, width: Any, height: Any) -> None:
+        """Allocates width x height pixels (not cleared), dropping the old ones."""
+    def Free(self) -> None:
+        """Releases the pixels and textures; the size becomes 0 x 0."""
+    def ImgFill(self, left: Any, top: Any, right: Any, bottom: Any, value: Any) -> None:
+        """Writes value (red << 24 | green << 16 | blue << 8 | alpha) into every pixel of the rectangle."""
+    def ImgOut(self, page: Any, left: Any, top: Any, right: Any, bottom: Any, srcX: Any, srcY: Any, blend: Any) -> None:
+        """Copies the page rectangle starting at (srcX, srcY) into the rectangle of the image; blend mixes by the page's alpha instead of replacing."""
+    def ImgSeqOut(self, page: Any, x: Any, y: Any, frame: Any, blend: Any) -> None:
+        """Copies frame of the page's sequence with its anchor at (x, y) into the image; blend mixes by alpha."""
+    def Ready(self) -> None:
+        """Marks the pixels changed, so the next RectOut uploads them."""
+    def RectOut(self, left: Any, top: Any, right: Any, bottom: Any, srcX: Any = ..., srcY: Any = ..., mode: Any = ..., colour: Any = ...) -> None:
+        """Draws the image from (srcX, srcY) into the frame rectangle, like a page rectangle."""
+
+class PageType:
+    """One image with an optional sequence (named frames) or font resource, drawn tile by tile through the display device; made by DDraw.PageNew."""
+    def AnimInGet(self, frame: Any) -> tuple[Any, ...]:
+        """Where frame's pixels start in the image."""
+    def AnimIndGet(self, name: Any) -> int:
+        """The index of the sequence frame name; ValueError when there is none."""
+    def AnimInfoGet(self, frame: Any, x: Any = ..., y: Any = ...) -> tuple[Any, ...]:
+        """Where frame's pixels start in the image, and its screen rectangle anchored at (x, y)."""
+    def AnimListExPntCheck(self, pList: Any, x: Any, y: Any, left: Any = ..., top: Any = ..., right: Any = ..., bottom: Any = ...) -> bool:
+        """True when the point (x, y) lies in the rectangle of a frame of the (frame, x, y) list, widened by the margins."""
+    def AnimListOut(self, pAnim: Any, fX: float = ..., fY: float = ..., ulOMode: int = ..., ulColor: int = ..., ulSkipInd: int = ..., lFromInd: int = ..., lToInd: int = ...) -> None:
+        """Draws the frames of the AnimType pAnim at positions lFromInd..lToInd (all but ulSkipInd), each anchored at (fX, fY)."""
+    def AnimListOutEx(self, pList: Any, fX: float = ..., fY: float = ..., ulOMode: int = ..., ulColor: int = ..., ulSkipInd: int = ..., lFromInd: int = ..., lToInd: int = ...) -> None:
+        """Draws a list of (frame, x, y) tuples, each frame anchored at (fX + x, fY + y), at positions lFromInd..lToInd except ulSkipInd; TypeError for an item that is not a tuple."""
+    def AnimMake(self, names: Any) -> AnimType:
+        """An animation of the sequence frames named in the list names, in that order."""
+    def AnimNew(self, names: Any) -> AnimType:
+        """The same as AnimMake."""
+    def AnimOut(self, frame: Any, x: Any = ..., y: Any = ..., mode: Any = ..., colour: Any = ...) -> None:
+        """Draws a frame of the page's sequence with its anchor at (x, y) in pixels."""
+    def AnimOutF(self, frame: Any, x: Any = ..., y: Any = ..., mode: Any = ..., colour: Any = ...) -> None:
+        """The same as AnimOut."""
+    def AnimRectGet(self, frame: Any, x: Any = ..., y: Any = ...) -> tuple[Any, ...]:
+        """The screen rectangle of frame drawn with its anchor at (x, y)."""
+    def AnimTransCheck(self, frame: Any, x: Any, y: Any) -> bool:
+        """True when frame, anchored at (0, 0), has a solid pixel at (x, y); RuntimeError without a transparency mask (bLoadTrans)."""
+    def Free(self) -> None:
+        """Releases the page's pixels, textures and resource; its size becomes 0 x 0."""
+    def IsFont(self) -> bool:
+        """True when the page has a font resource (glyphs)."""
+    def IsSeq(self) -> bool:
+        """True when the page has a sequence resource (named frames)."""
+    def RectOut(self, left: Any, top: Any, right: Any, bottom: Any, srcX: Any = ..., srcY: Any = ..., mode: Any = ..., colour: Any = ...) -> None:
+        """Draws the image area at (srcX, srcY) into the screen rectangle (pixels), unscaled."""
+    def RectOutRect(self, arg0: Any, arg1: Any = ..., mode: Any = ..., colour: Any = ...) -> None:
+        """RectOut with the rectangle and the source point as tuples."""
+    def RectOutSize(self, x: Any, y: Any, width: Any, height: Any, srcX: Any = ..., srcY: Any = ..., mode: Any = ..., colour: Any = ...) -> None:
+        """RectOut of the rectangle (x, y, x + width, y + height) in pixels."""
+    def SizeGet(self) -> tuple[Any, ...]:
+        """The image's size in pixels."""
+    def TextCharInfoGet(self, char: Any, x: Any, y: Any) -> tuple[Any, ...]:
+        """The glyph of the first character of char drawn with the pen at (x, y): the pen after it, its screen rectangle and where it starts in the image; ValueError for an empty string."""
+    def TextCharPresent(self, char: Any) -> bool:
+        """True when the page's font has a glyph for the first character of char."""
+    def TextOutCenter(self, text: Any, x: Any, y: Any, mode: Any = ..., colour: Any = ...) -> None:
+        """Draws one line of text centred on x (pixels), the pen line at y."""
+    def TextOutLeft(self, text: Any, x: Any, y: Any, mode: Any = ..., colour: Any = ...) -> None:
+        """Draws one line of text with the pen starting at (x, y) in pixels."""
+    def TextOutRectGet(self, text: Any, x: Any = ..., y: Any = ...) -> tuple[Any, ...]:
+        """The box around the glyphs of the text drawn from (x, y), in pixels."""
+    def TextOutRight(self, text: Any, x: Any, y: Any, mode: Any = ..., colour: Any = ...) -> None:
+        """Draws one line of text ending at x (pixels), the pen line at y."""
+    def TextOutStepGet(self, text: Any, x: Any = ..., y: Any = ...) -> tuple[Any, ...]:
+        """The pen position after the text drawn from (x, y), in pixels."""
+    def TextPosGet(self, text: Any, x: Any, y: Any, n: Any) -> tuple[Any, ...]:
+        """The pen after the first n characters of text written from (x, y) with the page's font (zero bytes count as characters)."""
+    def TileOutX(self, frame: Any, x0: Any, y: Any, x1: Any, gap: Any = ..., mode: Any = ..., colour: Any = ...) -> None:
+        """Repeats a frame from x0 to x1 (pixels) on the row anchored at y, the last copy cut at x1; only the copies the clip rectangle can show are drawn, so a huge extent costs no more than the screen."""
+    def TileOutXY(self, frame: Any, x0: Any, y0: Any, x1: Any, y1: Any, gapX: Any = ..., gapY: Any = ..., mode: Any = ..., colour: Any = ...) -> None:
+        """Fills the rectangle (pixels) with copies of a frame, cut at x1 and y1."""
+    def TileOutY(self, frame: Any, x: Any, y0: Any, y1: Any, gap: Any = ..., mode: Any = ..., colour: Any = ...) -> None:
+        """Repeats a frame from y0 to y1 (pixels) in the column anchored at x, the last copy cut at y1."""
+    def TransPntCheck(self, x: Any, y: Any) -> bool:
+        """True when the image pixel (x, y) is solid; RuntimeError without a transparency mask or outside the image."""
+
+class SwfPageType:
+    """A page showing a Flash movie; made by DDraw.SwfPageNew."""
+    def Cycle(self, ulTime: int) -> None:
+        """Advances playback by ulTime milliseconds at the page's speed (frames per millisecond)."""
+    def Free(self) -> None:
+        """Releases the movie and the page's textures; later calls do nothing."""
+    def Play(self, bLooped: int = ..., ulFrom: int = ...) -> None:
+        """Plays from frame ulFrom; bLooped wraps within the frame range."""
+    def Render(self, fX: float, fY: float, mode: Any = ..., colour: Any = ...) -> None:
+        """Draws the page with its top-left corner at (fX, fY) pixels and its own size, in output mode mode with the ARGB colour colour (see the output modes above)."""
+    def Stop(self) -> None:
+        """Stops playback; Cycle no longer changes the frame."""

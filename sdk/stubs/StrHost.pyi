@@ -1,0 +1,25 @@
+"""StrHost"""
+# Generated from the engine's docstrings by tools/apidoc with docs/api.md:
+# regenerate with `cmake --build build --target api_docs`, do not edit.
+from typing import Any
+
+def LangCurrNameGet() -> str:
+    """The name of the current language."""
+
+def LangIdSet(name: Any) -> None:
+    """Selects the language by name (letter case ignored; '' selects the first); it also selects localized storage entries."""
+
+def LangNameGet(index: Any) -> str:
+    """The name of language index (0 .."""
+
+def LangNumb() -> int:
+    """The number of languages in the string table."""
+
+def ModFInit() -> None:
+    """Forgets the string table."""
+
+def ModInit(entry: Any, language: Any = ...) -> None:
+    """Loads the string table from storage entry (for example 'strings.bin') in language (default the first); ValueError when it cannot."""
+
+def StrGet(key: Any, default: Any = ...) -> str:
+    """The text of key in the current language; default (when given, any object) for a missing key, else ValueError."""

@@ -13,6 +13,8 @@ constexpr int64_t kPeriod = 20000000;
 
 TEST(FramePacer, PresentsThatDoNotWaitArePacedAfterEightFrames) {
     platform::FramePacer pacer;
+    // The first present only starts the clock: intervals need two.
+    pacer.AfterPresent(platform::PerfCounter(), kPeriod);
     for (int i = 0; i < platform::FramePacer::kFramesToDecide - 1; ++i) {
         pacer.AfterPresent(platform::PerfCounter(), kPeriod);
         EXPECT_FALSE(pacer.Pacing()) << i;

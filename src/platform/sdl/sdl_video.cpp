@@ -185,7 +185,11 @@ public:
     }
     std::string Name(uint32_t index) override {
         if (!Init() || index > static_cast<uint32_t>(INT32_MAX)) return std::string();
-        const char* name = SDL_JoystickNameForIndex(static_cast<int>(index));
+        // A pad the game-controller layer knows goes by its pad name (the
+        // configuration dialog lists these).
+        const int i = static_cast<int>(index);
+        const char* name = SDL_IsGameController(i) ? SDL_GameControllerNameForIndex(i) : nullptr;
+        if (!name) name = SDL_JoystickNameForIndex(i);
         return name ? name : "";
     }
     bool Open(uint32_t index, JoystickCaps* caps) override {
@@ -224,9 +228,13 @@ private:
     bool Init() {
         if (!tried_) {
             tried_ = true;
-            ready_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+            // With the game-controller layer, so pads are known by name.
+            ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
             // The joystick is read by polling; its events would only fill the queue.
-            if (ready_) SDL_JoystickEventState(SDL_IGNORE);
+            if (ready_) {
+                SDL_JoystickEventState(SDL_IGNORE);
+                SDL_GameControllerEventState(SDL_IGNORE);
+            }
         }
         return ready_;
     }

@@ -9,6 +9,7 @@
 #include "app/host.h"
 #include "app/main_window.h"
 #include "platform/end_requests.h"
+#include "platform/pad_device.h"
 #include "platform/video.h"
 
 namespace app {
@@ -55,7 +56,9 @@ void FrameStep(uint32_t step, CycleHandlers& handlers) {
         h.frameTime = static_cast<int32_t>(step);
 
         handlers.ClearPendingError();
-        input::JoystickPoll(&h.joystick, video.Joystick(), &handlers);
+        input::PadSet& pads = input::ThePads();
+        pads.Poll(platform::Pads(), &handlers);
+        input::JoystickPollWithPads(&h.joystick, video.Joystick(), pads, &handlers);
         handlers.Update(h.frameTime);
 
         GfxFrameBegin();

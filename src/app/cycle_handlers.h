@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "input/gamepad.h"
 #include "input/joystick.h"
 
 namespace app {
 
-class CycleHandlers : public input::JoyKeySink {
+class CycleHandlers : public input::JoyKeySink, public input::PadSink {
 public:
     virtual void Key(uint8_t vkey, bool down) = 0;
     virtual void MouseButton(int32_t x, int32_t y, int button, bool down) = 0;
@@ -19,6 +20,10 @@ public:
     virtual void Render() = 0;
     // Drops an error left pending before the update or render phase.
     virtual void ClearPendingError() {}
+    // Gamepad events (input/gamepad.h); ignored unless overridden.
+    void PadEvent(int pad, int kind, int index, float value) override {
+        (void)pad, (void)kind, (void)index, (void)value;
+    }
 };
 
 }  // namespace app

@@ -33,6 +33,10 @@ public:
     void JoyKey(int key, bool pressed) override {
         if (!Ended()) Check(ScriptCall(app::Host().cbJoystick, "(ii)", key, pressed ? 1 : 0));
     }
+    void PadEvent(int pad, int kind, int index, float value) override {
+        PyObject* fn = PadHandler();
+        if (fn && !Ended()) Check(ScriptCall(fn, "(iiid)", pad, kind, index, static_cast<double>(value)));
+    }
     void Update(int32_t step) override {
         if (!Ended()) Check(ScriptCall(app::Host().cbUpdate, "(i)", step));
     }

@@ -7,6 +7,7 @@
 #include "app/config_dialog.h"
 #include "app/cycle.h"
 #include "app/dev_loop.h"
+#include "app/game_identity.h"
 #include "app/host_devices.h"
 #include "app/settings.h"
 #include "app/usage.h"
@@ -45,17 +46,24 @@ void ComputeCommonDir(AppHost& h) {
     if (base.empty()) return;
     // A fresh account may not have ~/.local/share yet.
     platform::MakeDirPath(base);
-    std::string dir = base + "/Wendmark";
-    platform::MakeDir(dir);
-    dir += "/Brackenfold";
-    platform::MakeDir(dir);
+    // "<maker>/<name>" of the game (game_identity.h), one folder at a time.
+    const GameIdentity& id = ActiveIdentity();
+    const std::string parts[] = {id.declared ? id.maker : "Wendmark", id.declared ? id.name : "Brackenfold"};
+    std::string dir = base;
+    for (const std::string& part : parts) {
+        dir += "/" + part;
+        platform::MakeDir(dir);
+    }
     h.commonDir = dir + "/";
 }
 
 bool OpenStorages() {
     std::string why;
     gl::StorageSet& set = gl::TheStorageSet();
-    if (set.Open(Host().dataDir, "strings.bin", "Eng", &why)) return true;
+    if (set.Open(Host().dataDir, "strings.bin", "Eng", &why)) {
+        GameIdentityRefresh();
+        return true;
+    }
     std::fprintf(stderr, "brackenfold: cannot start the game: %s\n", why.c_str());
     // A game run from folders writes its texts as strings.txt, which the
     // folder turns into strings.bin: name the file that was meant.
@@ -102,6 +110,7 @@ bool HostInit(const std::vector<std::string>& argv, int iconId) {
     ComputeCommonDir(h);
     if (!script::InterpreterStart(argv)) return false;
     HostJoystickOpen();
+    HostPadsOpen();
 
     for (int i = 0; i < kModuleCount; ++i) {
         script::EngineModule& def = kModuleOrder[i]();
@@ -150,6 +159,7 @@ void HostShutdown() {
     svc::TheHScoreLibrary().Shutdown();
     svc::TheEventLog().Shutdown();
     for (PyObject*& m : h.modules) Py_CLEAR(m);
+    HostPadsClose();
     h.cbUpdate = h.cbRender = h.cbKey = nullptr;
     h.cbMouseButton = h.cbMouseMove = h.cbJoystick = nullptr;
     // Buffers and streams released while the interpreter finalizes find

@@ -3,7 +3,11 @@
 #include "app/app_host.h"
 #include "app/device_hooks.h"
 #include "app/main_window.h"
+#include "input/gamepad.h"
 #include "platform/joystick_device.h"
+#include "platform/pad_device.h"
+#include "script/app_parts.h"
+#include "storage/storage_set.h"
 #include "platform/video.h"
 
 namespace app {
@@ -17,6 +21,19 @@ void HostJoystickOpen() {
         h.joystick = input::JoystickState{};
     }
     h.joystick.keyBits = 0;
+}
+
+void HostPadsOpen() {
+    platform::PadDevice& dev = platform::Pads();
+    gl::CGLFileStorage2Entry entry;
+    if (gl::TheStorageSet().EntryOpen(entry, "gamecontrollerdb.txt", false)) dev.MappingsAdd(entry.Bytes());
+    input::ThePads().Clear();
+    input::ThePads().Poll(dev, nullptr);
+}
+
+void HostPadsClose() {
+    script::PadHandlerRelease();
+    input::ThePads().Clear();
 }
 
 void HostWindowShutdown() {

@@ -8,6 +8,12 @@ namespace app {
 // the joystick reads as absent.
 void HostJoystickOpen();
 
+// Reads the pads connected now (without events) after adding the
+// game's "gamecontrollerdb.txt" mappings when its storages hold one.
+void HostPadsOpen();
+// Forgets the pads and the script's pad handler.
+void HostPadsClose();
+
 // Releases the display device, then destroys the main window.
 void HostWindowShutdown();
 

@@ -6,7 +6,9 @@
 #include "app/app_host.h"
 #include "app/cycle.h"
 #include "app/dev_loop.h"
+#include "app/game_identity.h"
 #include "app/device_hooks.h"
+#include "app/window_modes.h"
 #include "app/window_proc.h"
 #include "input/vkeys.h"
 #include "platform/clock.h"
@@ -22,6 +24,7 @@ struct WindowState {
     platform::InstanceServer instance;
     std::optional<platform::WindowMessage> lookahead;
     bool instanceChecked = false;
+    ClientPlacement created;  // where the window was made
     uint32_t lastInstanceCheck = 0;
 };
 
@@ -76,11 +79,12 @@ bool MainWindowCreate() {
     platform::VideoBackend& video = platform::Video();
     platform::DisplayMode desktop;
     const bool readable = video.DesktopMode(&desktop);
-    const ClientPlacement place = ChoosePlacement(&h.settings, readable ? &desktop : nullptr);
+    ClientPlacement place = ChoosePlacement(&h.settings, readable ? &desktop : nullptr);
+    if (!place.fullScreen) WindowPlaceRecall(&place, desktop);
 
     platform::WindowDesc desc;
     desc.title = MainWindowCaption();
-    desc.className = kWindowClassName;
+    desc.className = ActiveIdentity().WindowClass();
     desc.x = place.x;
     desc.y = place.y;
     desc.width = place.width;
@@ -97,6 +101,7 @@ bool MainWindowCreate() {
     s.lookahead.reset();
     video.DiscardMessages();
     s.window = video.CreateWindow(desc);
+    s.created = place;
     h.mainWnd = s.window.get();
     h.flags |= kFlagCycleRunning | kFlagWindowActive;
     if (!s.window) return false;
@@ -107,7 +112,7 @@ bool MainWindowCreate() {
     s.window->Raise();
     // A second window of the same class and caption (another process)
     // leaves this one unnamed; the first keeps answering.
-    s.instance.Listen(platform::InstanceName(kWindowClassName, desc.title));
+    s.instance.Listen(platform::InstanceName(desc.className, desc.title));
     s.instanceChecked = false;
     return true;
 }
@@ -116,6 +121,8 @@ void MainWindowDestroy() {
     WindowState& s = State();
     s.instance.Close();
     Host().mainWnd = nullptr;
+    platform::DisplayMode desktop;
+    if (s.window && platform::Video().DesktopMode(&desktop)) WindowPlaceKeep(s.window->Info(), s.created, desktop);
     if (s.window) {
         s.window->Show(false);
         std::unique_ptr<platform::Window> w = std::move(s.window);

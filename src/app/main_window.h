@@ -11,6 +11,7 @@
 
 namespace app {
 
+// The window class of a game that does not name itself (game_identity.h).
 constexpr const char* kWindowClassName = "BrackenfoldWindowClass";
 constexpr int32_t kClientWidth = 800;
 constexpr int32_t kClientHeight = 600;

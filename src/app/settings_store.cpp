@@ -9,6 +9,7 @@
 #include <new>
 #include <system_error>
 
+#include "app/game_identity.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/store_file.h"
@@ -348,7 +349,7 @@ std::string KeyFilePath(const std::string& rootDir, std::string_view keyPath) {
     return path + ".reg";
 }
 
-std::string GameKeyFile(StoreRoot root) { return KeyFilePath(StoreRootDir(root), kGameKeyPath); }
+std::string GameKeyFile(StoreRoot root) { return KeyFilePath(StoreRootDir(root), ActiveIdentity().KeyPath()); }
 
 
 namespace {

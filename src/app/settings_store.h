@@ -53,8 +53,10 @@ bool ValueNamesEqual(std::string_view a, std::string_view b);
 enum class StoreRoot { kUser, kSystem };
 std::string StoreRootDir(StoreRoot root);
 
-// The game's key path and its file below a root: "SOFTWARE\Falchery\pelk"
-// becomes "<root>/Falchery/pelk.reg".
+// The key path of a game that does not name itself, and the file of a key
+// path below a root: "SOFTWARE\Falchery\pelk" becomes
+// "<root>/Falchery/pelk.reg". GameKeyFile is the running game's key file
+// (see game_identity.h).
 extern const char kGameKeyPath[];
 std::string KeyFilePath(const std::string& rootDir, std::string_view keyPath);
 std::string GameKeyFile(StoreRoot root);

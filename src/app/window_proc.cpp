@@ -2,6 +2,8 @@
 
 #include "app/dev_loop.h"
 #include "app/device_hooks.h"
+#include "app/window_modes.h"
+#include "input/text_input.h"
 #include "input/vkeys.h"
 
 namespace app {
@@ -66,6 +68,8 @@ void KeyDown(const WindowContext& ctx, const WindowMessage& m) {
     if (m.wasDown && DevKeyHeldBack(m.vkey)) return;
     if (DevKeyDown(m.vkey, m.wasDown)) return;  // it hid the error panel
     if (!m.wasDown) input::KeyBitSet(ctx.host->keyBits, m.vkey);
+    // Alt+Enter switches full screen; the game still gets the key.
+    if (m.type == MessageType::kSysKeyDown && m.vkey == input::VK_RETURN && !m.wasDown) FullScreenToggle();
     if (ctx.handlers) ctx.handlers->Key(m.vkey, true);
 }
 
@@ -162,6 +166,9 @@ void WindowProc(const WindowContext& ctx, const WindowMessage& m) {
             break;
         case MessageType::kButtonUp:
             ButtonUp(ctx, m);
+            break;
+        case MessageType::kText:
+            input::TextTyped(m.text);
             break;
         case MessageType::kRestoreRequest:
             if (platform::Window* w = Wnd(ctx)) w->RestoreAndActivate();

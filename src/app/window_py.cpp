@@ -5,6 +5,7 @@
 #include "app/app_host.h"
 #include "app/command_line.h"
 #include "app/device_hooks.h"
+#include "app/game_identity.h"
 #include "app/main_window.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
@@ -35,7 +36,7 @@ PyObject* GfxFInit(PyObject*, PyObject*) {
 }
 
 PyObject* ModAlreadyStart(PyObject*, PyObject*) {
-    const std::string name = platform::InstanceName(app::kWindowClassName, app::MainWindowCaption());
+    const std::string name = platform::InstanceName(app::ActiveIdentity().WindowClass(), app::MainWindowCaption());
     return PyBool_FromLong(!platform::InstanceSignal(name));
 }
 

@@ -36,14 +36,6 @@ void SleepNs(int64_t ns) {
 
 void SleepMs(uint32_t ms) { SleepNs(static_cast<int64_t>(ms) * 1000000); }
 
-void PaceWait(int64_t periodNs, int64_t* deadlineNs) {
-    const int64_t now = MonotonicNs();
-    int64_t next = *deadlineNs ? *deadlineNs + periodNs : now;
-    if (next < now - periodNs) next = now;  // far behind: no catching up
-    if (next > now) SleepNs(next - now);
-    *deadlineNs = next;
-}
-
 uint32_t VirtualFrameMs() {
     static const uint32_t ms = [] {
         const char* v = std::getenv("BRACKENFOLD_FRAME_MS");

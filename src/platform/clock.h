@@ -19,13 +19,6 @@ int64_t PerfFrequency();
 // Sleeps for `ms` milliseconds (at least; interrupted sleeps go on).
 void SleepMs(uint32_t ms);
 
-// Waits until the next period of `periodNs` nanoseconds after the previous
-// call's deadline (`*deadlineNs`, PerfCounter time; 0 starts afresh). A
-// caller that fell more than a period behind starts afresh instead of
-// hurrying to catch up. Frames of a headless run in real time keep a
-// display's pace this way.
-void PaceWait(int64_t periodNs, int64_t* deadlineNs);
-
 // BRACKENFOLD_FRAME_MS: the milliseconds every frame adds to the headless
 // frame clock (virtual time), or 0 when time is real. Read once; a value
 // that is not a whole number of at least 1 is said on stderr and ignored.

@@ -56,6 +56,17 @@ struct Letterbox {
 };
 Letterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH);
 
+// How the frame fills a window larger or smaller than itself: scaled to fit
+// with its aspect kept (bars where it leaves room), or by the largest whole
+// factor that fits (pixel art stays sharp; a window smaller than the frame
+// falls back to fitting).
+enum class FrameScale { kFit = 0, kInteger = 1 };
+void FrameScaleSet(FrameScale mode);
+FrameScale FrameScaleGet();
+// The frame's place in a window (or drawable) of the given pixel size under
+// the current scale mode.
+Letterbox FrameLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH);
+
 class Window {
 public:
     virtual ~Window() = default;
@@ -109,6 +120,9 @@ public:
     virtual bool MousePresent() = 0;
     virtual KeyboardLayout& Keyboard() = 0;
     virtual JoystickDevice& Joystick() = 0;
+    // Text input on or off: while on, typed text (dead keys, compose, input
+    // methods) arrives as kText messages. Off by default.
+    virtual void TextInputSet(bool on) { (void)on; }
 };
 
 // The process's backend, chosen on first use from BRACKENFOLD_VIDEO
@@ -118,6 +132,11 @@ VideoBackend& Video();
 
 // True when Video() is (or will be) the headless backend.
 bool VideoIsHeadless();
+
+// The class name windows give the desktop (X11 WM_CLASS, Wayland app id),
+// for windows of a video system started after the call; a name the user
+// set through SDL's variables stays.
+void WindowClassHint(const std::string& name);
 
 // Whether frames shown on a display wait for its refresh: true unless
 // BRACKENFOLD_VSYNC=0 asks for the unlimited loop (benchmarks).

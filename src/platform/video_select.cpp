@@ -56,6 +56,14 @@ bool VsyncWanted() {
     return wanted;
 }
 
+void WindowClassHint(const std::string& name) {
+    // Read once, before the engine sets anything: the user's own choice wins.
+    static const bool userX11 = std::getenv("SDL_VIDEO_X11_WMCLASS") != nullptr;
+    static const bool userWayland = std::getenv("SDL_VIDEO_WAYLAND_WMCLASS") != nullptr;
+    if (!userX11) setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 1);
+    if (!userWayland) setenv("SDL_VIDEO_WAYLAND_WMCLASS", name.c_str(), 1);
+}
+
 Letterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH) {
     Letterbox box;
     if (windowW <= 0 || windowH <= 0 || logicalW <= 0 || logicalH <= 0) return box;
@@ -68,6 +76,25 @@ Letterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32
         box.height = windowH;
         box.width = static_cast<int32_t>(static_cast<int64_t>(windowH) * logicalW / logicalH);
     }
+    box.x = (windowW - box.width) / 2;
+    box.y = (windowH - box.height) / 2;
+    return box;
+}
+
+namespace {
+FrameScale g_frameScale = FrameScale::kFit;
+}  // namespace
+
+void FrameScaleSet(FrameScale mode) { g_frameScale = mode; }
+FrameScale FrameScaleGet() { return g_frameScale; }
+
+Letterbox FrameLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH) {
+    Letterbox fit = FitLetterbox(windowW, windowH, logicalW, logicalH);
+    if (g_frameScale != FrameScale::kInteger || fit.width < logicalW) return fit;
+    const int32_t factor = std::min(windowW / logicalW, windowH / logicalH);
+    Letterbox box;
+    box.width = logicalW * factor;
+    box.height = logicalH * factor;
     box.x = (windowW - box.width) / 2;
     box.y = (windowH - box.height) / 2;
     return box;

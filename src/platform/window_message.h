@@ -25,6 +25,7 @@ enum class MessageType : uint8_t {
     kButtonDown,      // button 0 left, 1 right, 2 middle
     kButtonUp,
     kRestoreRequest,  // another instance asks this one to show itself
+    kText,            // text typed while text input is on; text: UTF-8
 };
 
 struct WindowMessage {
@@ -36,6 +37,7 @@ struct WindowMessage {
     uint8_t button = 0;       // button messages
     int32_t x = 0;            // mouse, move and size messages
     int32_t y = 0;
+    char text[32] = {};       // kText: UTF-8, zero-terminated (one SDL text event)
 
     static WindowMessage Of(MessageType t) {
         WindowMessage m;

@@ -15,6 +15,20 @@ extern const PyMethodDef kAppWindowMethods[];
 // Keyboard, mouse and joystick (input/ctrl_py.cpp).
 extern const PyMethodDef kAppCtrlMethods[];
 
+// Gamepads: functions, constants and the pad event handler, which is held
+// until PadHandlerRelease (input/pad_py.cpp).
+extern const PyMethodDef kAppPadMethods[];
+bool AddAppPadConstants(PyObject* module);
+PyObject* PadHandler();  // borrowed, or null
+void PadHandlerRelease();
+
+// Typed text: CtrlTextStart, CtrlTextStop, CtrlTextGet (input/ctrl_text_py.cpp).
+extern const PyMethodDef kAppCtrlTextMethods[];
+
+// The frame's scale mode in the window (app/window_scale_py.cpp).
+extern const PyMethodDef kAppScaleMethods[];
+bool AddAppScaleConstants(PyObject* module);
+
 // Storage entries, the checksum and CustStgType (storage/app_storage_py.cpp).
 extern const PyMethodDef kAppStorageMethods[];
 bool AddAppStorageTypes(PyObject* module);

@@ -251,8 +251,9 @@ const PyMethodDef kAppUtilMethods[] = {
      "The executable's folder, ending in a separator."},
     {"AppPathGetCommon", AppPathGetCommon, METH_NOARGS,
      "AppPathGetCommon() -> str\n"
-     "The shared data folder ($XDG_DATA_HOME/Wendmark/Brackenfold/), or '' when it "
-     "could not be made."},
+     "The game's shared data folder ($XDG_DATA_HOME/<StrGameMaker>/<StrGameName>/ "
+     "for a game that names itself in its string table, else "
+     "$XDG_DATA_HOME/Wendmark/Brackenfold/), or '' when it could not be made."},
     {"AppExeNameGet", AppExeNameGet, METH_NOARGS,
      "AppExeNameGet() -> str\n"
      "The executable's file name without folder and extension."},

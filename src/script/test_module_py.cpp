@@ -8,6 +8,7 @@ namespace script {
 EngineModule& TestModule() {
     static EngineModule m("BfTest", {
         {kTestWindowMethods, nullptr},
+        {kTestPadMethods, nullptr},
         {kTestSoundMethods, nullptr},
         {kTestGfxMethods, nullptr},
         {kTestGameBaseMethods, nullptr},

@@ -12,6 +12,11 @@ namespace script {
 // (app/window_test_py.cpp).
 extern const PyMethodDef kTestWindowMethods[];
 
+// Virtual gamepads: PadAttach(), PadButtonSet(pad, button, down),
+// PadAxisSet(pad, axis, value), PadDetach(pad), PadRumbleGet(pad); typed
+// text: TextType(text) (input/input_test_py.cpp).
+extern const PyMethodDef kTestPadMethods[];
+
 // The capture output: AudioRender(frames) mixes the next frames and returns
 // them as bytes of interleaved signed 16-bit little-endian stereo samples;
 // AudioStreamsPlaying() and AudioOutputName() (sound/sound_test_py.cpp).

@@ -303,7 +303,7 @@ public:
         int32_t w = 0, h = 0;
         ctx_->DrawableSize(&w, &h);
         if (w > 0 && h > 0) {
-            const platform::Letterbox box = platform::FitLetterbox(w, h, kScreenW, kScreenH);
+            const platform::Letterbox box = platform::FrameLetterbox(w, h, kScreenW, kScreenH);
             f_.Disable(GL_SCISSOR_TEST);
             f_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             f_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -312,7 +312,10 @@ public:
                 f_.ClearColor(0, 0, 0, 1);
                 f_.Clear(GL_COLOR_BUFFER_BIT);
             }
-            const bool exact = box.width == int32_t(kScreenW) && box.height == int32_t(kScreenH);
+            // Whole-number scaling keeps pixels sharp.
+            const bool exact = (box.width == int32_t(kScreenW) && box.height == int32_t(kScreenH)) ||
+                               (platform::FrameScaleGet() == platform::FrameScale::kInteger &&
+                                box.width % int32_t(kScreenW) == 0 && box.height % int32_t(kScreenH) == 0);
             // The frame is stored top row first: flip it on the way.
             f_.BlitFramebuffer(0, 0, kScreenW, kScreenH, box.x, h - box.y, box.x + box.width,
                                h - box.y - box.height, GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);

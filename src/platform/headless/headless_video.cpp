@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include "platform/clock.h"
+#include "platform/frame_pacer.h"
 #include "platform/key_table.h"
 #include "platform/keyboard_layout.h"
 
@@ -128,10 +129,9 @@ public:
     void Yield() override {
         switch (clockMode_) {
         case ClockMode::kReal:
-            // Real time keeps a display's pace, as a window's frames do
-            // (BRACKENFOLD_VSYNC=0 lifts it): a headless run does not spin
-            // a core drawing frames nobody waits for.
-            if (VsyncWanted()) PaceWait(kPacePeriodNs, &paceDeadline_);
+            // Real time keeps a display's pace (60 Hz) rather than spinning,
+            // unless BRACKENFOLD_VSYNC=0 asks for the unlimited loop.
+            if (paced_) pacer_.Frame(RefreshPeriodNs(60));
             break;
         case ClockMode::kVirtual: clock_ += frameMs_; break;
         case ClockMode::kTest: clock_ += autoStep_; break;
@@ -223,9 +223,8 @@ private:
     const uint32_t realStart_ = TickMs();
     uint32_t clock_ = 0;
     uint32_t autoStep_ = 0;
-    // The pace of real time: 60 frames a second.
-    static constexpr int64_t kPacePeriodNs = 1000000000 / 60;
-    int64_t paceDeadline_ = 0;
+    const bool paced_ = VsyncWanted();
+    FramePacer pacer_{true};
 };
 
 HeadlessWindow::HeadlessWindow(HeadlessVideo* owner, const WindowDesc& desc) : owner_(owner) {

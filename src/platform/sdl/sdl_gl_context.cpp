@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/clock.h"
+#include "platform/frame_pacer.h"
 #include "platform/gl_context.h"
 #include "platform/video.h"
 
@@ -20,6 +22,12 @@ void RequestCoreProfile() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
+// The refresh rate of the display showing `w`, 0 when unknown.
+int RefreshHz(SDL_Window* w) {
+    SDL_DisplayMode mode;
+    return SDL_GetWindowDisplayMode(w, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
 class SdlGlContext final : public GlContext {
 public:
     SdlGlContext(SDL_Window* w, SDL_GLContext c, bool ownsWindow, bool ownsVideo)
@@ -28,6 +36,7 @@ public:
         // The offscreen context's hidden window is never shown.
         if (ownsWindow_) return;
         if (!on || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(on ? 1 : 0);
+        vsync_ = on;
     }
     ~SdlGlContext() override {
         SDL_GL_MakeCurrent(window_, nullptr);
@@ -42,7 +51,13 @@ public:
         *w = iw;
         *h = ih;
     }
-    void Swap() override { SDL_GL_SwapWindow(window_); }
+    // Vsync asked for is not always vsync had (Xvfb, some drivers, remote
+    // desktops): the pacer notices swaps that do not wait.
+    void Swap() override {
+        const int64_t start = PerfCounter();
+        SDL_GL_SwapWindow(window_);
+        if (vsync_) pacer_.AfterPresent(start, RefreshPeriodNs(RefreshHz(window_)));
+    }
     bool Shown() const override { return !ownsWindow_; }
     const char* Renderer() override {
         using GetString = const unsigned char* (*)(unsigned);
@@ -57,6 +72,8 @@ private:
     SDL_GLContext context_;
     bool ownsWindow_;
     bool ownsVideo_;
+    bool vsync_ = false;
+    FramePacer pacer_;
 };
 
 std::unique_ptr<GlContext> MakeFor(SDL_Window* w, bool ownsWindow, bool ownsVideo) {
@@ -118,7 +135,7 @@ public:
     explicit SdlFramePresenter(SDL_Window* w) : window_(w) {}
     void VsyncSet(bool on) override {
         paced_ = on;
-        nextFrame_ = 0;
+        pacer_ = FramePacer(true);
     }
     ~SdlFramePresenter() override {
         if (frame_) SDL_FreeSurface(frame_);
@@ -137,7 +154,7 @@ public:
                        pixels + size_t(y) * width, size_t(width) * 4);
         }
         SDL_UnlockSurface(frame_);
-        const Letterbox b = FitLetterbox(dst->w, dst->h, width, height);
+        const Letterbox b = FrameLetterbox(dst->w, dst->h, width, height);
         SDL_FillRect(dst, nullptr, SDL_MapRGB(dst->format, 0, 0, 0));
         SDL_Rect r{b.x, b.y, b.width, b.height};
         if (b.width == width && b.height == height) {
@@ -146,36 +163,16 @@ public:
             SDL_BlitScaled(frame_, nullptr, dst, &r);
         }
         SDL_UpdateWindowSurface(window_);
-        if (paced_) Pace();
+        // The window's surface has no vsync of its own: every frame waits
+        // out the rest of the refresh period.
+        if (paced_) pacer_.Frame(RefreshPeriodNs(RefreshHz(window_)));
     }
 
 private:
-    // Waits until one refresh period has passed since the last frame's
-    // deadline; a frame that came late starts the count afresh, so a slow
-    // game is never made to catch up.
-    void Pace() {
-        const uint64_t freq = SDL_GetPerformanceFrequency();
-        SDL_DisplayMode mode;
-        int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
-        if (hz <= 0 || hz > 1000) hz = 60;
-        const uint64_t period = freq / uint64_t(hz);
-        uint64_t now = SDL_GetPerformanceCounter();
-        if (nextFrame_ == 0 || now >= nextFrame_ + period) {
-            nextFrame_ = now + period;
-            return;
-        }
-        while (now < nextFrame_) {
-            const uint64_t ms = (nextFrame_ - now) * 1000 / freq;
-            SDL_Delay(ms > 1 ? uint32_t(ms - 1) : 0);
-            now = SDL_GetPerformanceCounter();
-        }
-        nextFrame_ += period;
-    }
-
     SDL_Window* window_;
     SDL_Surface* frame_ = nullptr;
     bool paced_ = false;
-    uint64_t nextFrame_ = 0;
+    FramePacer pacer_{true};
 };
 
 }  // namespace

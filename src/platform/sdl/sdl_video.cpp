@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -26,6 +27,7 @@ static_assert(SDL_SCANCODE_LCTRL == 224 && SDL_SCANCODE_RGUI == 231 && SDL_SCANC
 
 constexpr uint32_t kEngineEventsFirst = SDL_WINDOWEVENT;
 constexpr uint32_t kEngineEventsLast = SDL_MOUSEWHEEL;
+static_assert(SDL_TEXTINPUT > kEngineEventsFirst && SDL_TEXTINPUT < kEngineEventsLast);
 
 class SdlVideo;
 
@@ -33,7 +35,13 @@ class SdlWindow : public Window {
 public:
     SdlWindow(SdlVideo* owner, SDL_Window* w, const WindowDesc& desc)
         : owner_(owner), window_(w), title_(desc.title), fullScreen_(desc.fullScreen),
-          logicalW_(desc.logicalWidth), logicalH_(desc.logicalHeight) {}
+          logicalW_(desc.logicalWidth), logicalH_(desc.logicalHeight),
+          windowed_{desc.x, desc.y, desc.width, desc.height} {
+        if (fullScreen_) {
+            // Leaving full screen later gives the frame's size, centred.
+            windowed_ = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalW_, logicalH_};
+        }
+    }
     ~SdlWindow() override;
 
     void Show(bool visible) override {
@@ -46,11 +54,16 @@ public:
     void Minimize() override { SDL_MinimizeWindow(window_); }
     void SetFullScreen(bool on) override {
         if (on == fullScreen_) return;
+        // The window comes back where and as large as the player left it.
+        if (on) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        }
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
         fullScreen_ = on;
         if (!on) {
-            SDL_SetWindowSize(window_, logicalW_, logicalH_);
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
         }
     }
     void RestoreAndActivate() override {
@@ -103,35 +116,39 @@ public:
 
     uint32_t Id() const { return SDL_GetWindowID(window_); }
 
-    // Window pixels to the logical frame: in full screen the frame is scaled
-    // to fit the desktop-sized window, centred.
+    // Window points to the logical frame: the frame is scaled into the
+    // window (resized, full screen, HiDPI) as the renderers show it.
     void ToLogical(int wx, int wy, int32_t* x, int32_t* y) const {
-        if (!fullScreen_) {
-            *x = wx;
-            *y = wy;
-            return;
-        }
         const Letterbox b = Box();
         *x = static_cast<int32_t>(std::floor(static_cast<double>(wx - b.x) * logicalW_ / b.width));
         *y = static_cast<int32_t>(std::floor(static_cast<double>(wy - b.y) * logicalH_ / b.height));
     }
     void ToWindow(int32_t x, int32_t y, int* wx, int* wy) const {
-        if (!fullScreen_) {
-            *wx = x;
-            *wy = y;
-            return;
-        }
         const Letterbox b = Box();
         *wx = b.x + static_cast<int>(static_cast<int64_t>(x) * b.width / logicalW_);
         *wy = b.y + static_cast<int>(static_cast<int64_t>(y) * b.height / logicalH_);
     }
 
 private:
+    // The frame's box in window points. It is placed in drawable pixels, as
+    // the renderers place it (on a HiDPI screen a point is several pixels,
+    // and whole-number scaling counts pixels), then brought back to points.
     Letterbox Box() const {
-        int w = 0, h = 0;
+        int w = 0, h = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        Letterbox b = FitLetterbox(w, h, logicalW_, logicalH_);
-        if (b.width <= 0 || b.height <= 0) b = Letterbox{0, 0, logicalW_, logicalH_};
+        SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+        if (pw <= 0 || ph <= 0) {
+            pw = w;
+            ph = h;
+        }
+        Letterbox b = FrameLetterbox(pw, ph, logicalW_, logicalH_);
+        if (b.width <= 0 || b.height <= 0 || w <= 0 || h <= 0) return Letterbox{0, 0, logicalW_, logicalH_};
+        if (pw != w || ph != h) {
+            b.x = static_cast<int32_t>(static_cast<int64_t>(b.x) * w / pw);
+            b.y = static_cast<int32_t>(static_cast<int64_t>(b.y) * h / ph);
+            b.width = std::max<int32_t>(1, static_cast<int32_t>(static_cast<int64_t>(b.width) * w / pw));
+            b.height = std::max<int32_t>(1, static_cast<int32_t>(static_cast<int64_t>(b.height) * h / ph));
+        }
         return b;
     }
 
@@ -144,6 +161,7 @@ private:
     bool captured_ = false;
     bool cursorHidden_ = false;
     int32_t raiseCount_ = 0;
+    SDL_Rect windowed_;  // place and size to return to from full screen
 };
 
 class SdlKeyboard : public KeyboardLayout {
@@ -167,7 +185,11 @@ public:
     }
     std::string Name(uint32_t index) override {
         if (!Init() || index > static_cast<uint32_t>(INT32_MAX)) return std::string();
-        const char* name = SDL_JoystickNameForIndex(static_cast<int>(index));
+        // A pad the game-controller layer knows goes by its pad name (the
+        // configuration dialog lists these).
+        const int i = static_cast<int>(index);
+        const char* name = SDL_IsGameController(i) ? SDL_GameControllerNameForIndex(i) : nullptr;
+        if (!name) name = SDL_JoystickNameForIndex(i);
         return name ? name : "";
     }
     bool Open(uint32_t index, JoystickCaps* caps) override {
@@ -206,9 +228,13 @@ private:
     bool Init() {
         if (!tried_) {
             tried_ = true;
-            ready_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+            // With the game-controller layer, so pads are known by name.
+            ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
             // The joystick is read by polling; its events would only fill the queue.
-            if (ready_) SDL_JoystickEventState(SDL_IGNORE);
+            if (ready_) {
+                SDL_JoystickEventState(SDL_IGNORE);
+                SDL_GameControllerEventState(SDL_IGNORE);
+            }
         }
         return ready_;
     }
@@ -257,7 +283,8 @@ public:
 
     std::unique_ptr<Window> CreateWindow(const WindowDesc& desc) override {
         if (!EnsureVideo()) return nullptr;
-        uint32_t flags = SDL_WINDOW_SHOWN;
+        // The player may resize the window; the frame is scaled into it.
+        uint32_t flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (desc.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (desc.openGL) flags |= SDL_WINDOW_OPENGL;
         const std::string title = Latin1ToUtf8(desc.title);
@@ -268,6 +295,7 @@ public:
             std::fprintf(stderr, "brackenfold: the window cannot be created: %s\n", SDL_GetError());
             return nullptr;
         }
+        SDL_SetWindowMinimumSize(w, desc.logicalWidth / 4, desc.logicalHeight / 4);
         auto win = std::make_unique<SdlWindow>(this, w, desc);
         window_ = win.get();
         return win;
@@ -306,6 +334,14 @@ public:
     KeyboardLayout& Keyboard() override { return keyboard_; }
     JoystickDevice& Joystick() override { return joystick_; }
     uint32_t TimeMs() override { return TickMs(); }
+    void TextInputSet(bool on) override {
+        if (!EnsureVideo()) return;
+        if (on) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
 
     void WindowGone(SdlWindow* w) {
         if (window_ == w) window_ = nullptr;
@@ -371,6 +407,14 @@ private:
             case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: TranslateKey(e.key); break;
+            case SDL_TEXTINPUT: {
+                WindowMessage m = WindowMessage::Of(MessageType::kText);
+                static_assert(sizeof m.text == sizeof e.text.text);
+                SDL_memcpy(m.text, e.text.text, sizeof m.text);
+                m.text[sizeof m.text - 1] = '\0';
+                Push(m);
+                break;
+            }
             case SDL_MOUSEMOTION: {
                 int32_t x = e.motion.x, y = e.motion.y;
                 if (window_) window_->ToLogical(e.motion.x, e.motion.y, &x, &y);
@@ -427,6 +471,15 @@ std::string SdlKeyboard::KeyName(uint8_t vkey) {
 }
 
 }  // namespace
+
+bool SdlTextEventPush(const char* utf8) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    return SDL_PushEvent(&e) == 1;
+}
 
 std::unique_ptr<VideoBackend> MakeSdlVideo(bool required) {
     auto v = std::make_unique<SdlVideo>();

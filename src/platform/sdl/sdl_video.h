@@ -12,4 +12,9 @@ namespace platform {
 // even then and reports the failure when a window is asked for.
 std::unique_ptr<VideoBackend> MakeSdlVideo(bool required);
 
+// Queues an SDL text-input event carrying `utf8` (at most 31 bytes), as the
+// platform's text input would (tests of the SDL backend). False when SDL's
+// events are not running.
+bool SdlTextEventPush(const char* utf8);
+
 }  // namespace platform

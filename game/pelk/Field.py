@@ -25,7 +25,7 @@ import Res
 
 TICK_MS = 16
 CELL = 32
-AREA = (0, 56, 800, 592)      # the screen rectangle levels are centred in
+AREA = (0, 52, 800, 544)      # the screen rectangle levels are centred in
 LOCK_MS = 64                  # a cell something left takes nothing falling for this long
 
 # Masks: what a thing is. Everything but the player's ghost blocks falling;

@@ -4,7 +4,7 @@ game/LEVELS.md describes both formats."""
 import App
 import Text
 
-MAX_SIZE = 16                # cells: a level must fit the screen turned either way
+MAX_SIZE = 15                # cells: a level must fit the screen turned either way
 KINDS = "#. o*PE<>^v~%"
 
 
@@ -63,8 +63,10 @@ class Level:
             raise LevelError("the map needs exactly one P (the player)")
         if text.count("E") < 1:
             raise LevelError("the map needs an exit E")
-        if text.count("*") < self.gems:
-            raise LevelError("the level asks for %d gems but holds %d" % (self.gems, text.count("*")))
+        # Every mite crushed leaves a gem.
+        available = text.count("*") + sum(text.count(c) for c in "<>^v")
+        if available < self.gems:
+            raise LevelError("the level asks for %d gems but holds %d" % (self.gems, available))
 
     @property
     def width(self):

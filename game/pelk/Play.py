@@ -33,7 +33,8 @@ TURN_KEYS = {ord("Q"): Field.TURN_LEFT, ord("E"): Field.TURN_RIGHT}
 ARROWS = {App.VK_LEFT: "L", App.VK_RIGHT: "R", App.VK_UP: "U", App.VK_DOWN: "D"}
 BINDINGS = ((App.CtrlKeyLeft, App.CtrlJoyLeft, "L"), (App.CtrlKeyRight, App.CtrlJoyRight, "R"),
             (App.CtrlKeyTop, App.CtrlJoyTop, "U"), (App.CtrlKeyBottom, App.CtrlJoyBottom, "D"))
-MAX_TICKS_A_FRAME = 4         # after a long stall the game slows instead of jumping
+MAX_TICKS_A_FRAME = 4
+TRACE = os.environ.get("PELK_TRACE") == "1"   # prints each replayed command with Pelk's cell         # after a long stall the game slows instead of jumping
 
 
 class Replay:
@@ -276,6 +277,9 @@ class PlayScene(Scene.Scene):
         if field.ready():
             command = self.input.next()
             self.recorder.add(command)
+            if TRACE and command is not None:
+                p = field.player
+                print("tick %d: %s at (%d, %d)" % (field.ticks, command, p.ulCellX, p.ulCellY))
         field.tick(command)
         self.parts.Cycle(1)
         if self.banner is not None:
@@ -326,11 +330,11 @@ class PlayScene(Scene.Scene):
             key, left = self.banner
             text = T(key) if key.startswith("Str") else key
             alpha = min(255, left * 12)
-            Res.panel(200, 270, 600, 330, min(0xC0, left * 8))
-            Res.text(Res.menu_font, text, 400, 311, DDraw.RGBA(255, 214, 96, alpha))
+            Res.panel(220, 548, 580, 594, min(0xC0, left * 8))
+            Res.text(Res.menu_font, text, 400, 582, DDraw.RGBA(255, 214, 96, alpha))
         if self.mode == "attract":
             if (self.field.ticks // 40) % 2 == 0:
-                Res.text(Res.menu_font, T("StrDemo"), 400, 580, Res.GOLD)
+                Res.text(Res.menu_font, T("StrDemo"), 400, 96, Res.GOLD)
         if self.paused:
             DDraw.RectFill(0, 0, 800, 600, DDraw.RGBA(0, 0, 0, 0x90), DDraw.FModeAlpha)
             Res.panel(250, 180, 550, 440)

@@ -330,7 +330,9 @@ class PlayScene(Scene.Scene):
             key, left = self.banner
             text = T(key) if key.startswith("Str") else key
             alpha = min(255, left * 12)
-            Res.panel(220, 548, 580, 594, min(0xC0, left * 8))
+            l, t, r, b = Res.menu_font.TextOutRectGet(text, 400, 582)
+            width = max(180, (r - l) // 2 + 24)
+            Res.panel(400 - width, 548, 400 + width, 594, min(0xC0, left * 8))
             Res.text(Res.menu_font, text, 400, 582, DDraw.RGBA(255, 214, 96, alpha))
         if self.mode == "attract":
             if (self.field.ticks // 40) % 2 == 0:
@@ -342,19 +344,25 @@ class PlayScene(Scene.Scene):
             self.pause_menu.render()
 
     def _hud(self):
+        """The bar at the top: the level on the left, then small labels over
+        the gems, the time, the turns and the lives, and the score on the right."""
         field, level = self.field, self.level
-        Res.text(Res.hud_font, "%d  %s" % (self.number, level.title()), 16, 32, Res.GOLD, "left")
-        Res.tiles.AnimOut(Res.frame("gem_0"), 300, 9, DDraw.OModeAlpha)
+        Res.text(Res.hud_font, "%d  %s" % (self.number, level.title()), 16, 34, Res.GOLD, "left")
         need = level.gems
-        colour = Res.GREEN if field.gems_taken >= need else Res.WHITE
-        Res.text(Res.hud_font, "%d/%d" % (field.gems_taken, need), 336, 32, colour, "left")
         secs = field.seconds_left()
-        Res.text(Res.hud_font, "%s %d" % (T("StrTime"), secs), 420, 32, Res.RED if secs <= 10 else Res.WHITE, "left")
-        Res.text(Res.hud_font, "%s %d" % (T("StrTurns"), field.turns_left), 540, 32, Res.CYAN, "left")
+        columns = ((350, "StrGems", "%d/%d" % (field.gems_taken, need),
+                    Res.GREEN if field.gems_taken >= need else Res.WHITE),
+                   (440, "StrTime", "%d" % secs, Res.RED if secs <= 10 else Res.WHITE),
+                   (530, "StrTurns", "%d" % field.turns_left, Res.CYAN))
+        for x, label, value, colour in columns:
+            Res.text(Res.small_font, T(label), x, 17, Res.DIM)
+            Res.text(Res.hud_font, value, x, 40, colour)
         if self.mode == "game":
-            Res.text(Res.hud_font, "%d" % App.HScoreScoreGet(), 784, 32, Res.WHITE, "right")
+            Res.text(Res.small_font, T("StrLives"), 640, 17, Res.DIM)
             for i in range(max(0, App.HScoreLifeGet())):
-                Res.tiles.AnimOut(Res.frame("pelk_0"), 640 + i * 22, 12, DDraw.OModeAlpha)
+                Res.tiles.AnimOut(Res.frame("pelk_0"), 608 + i * 22, 20, DDraw.OModeAlpha)
+            Res.text(Res.small_font, T("StrScore"), 784, 17, Res.DIM, "right")
+            Res.text(Res.hud_font, "%d" % App.HScoreScoreGet(), 784, 40, Res.WHITE, "right")
 
     # ---- input
 

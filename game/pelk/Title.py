@@ -56,11 +56,15 @@ class TitleScene(Scene.Scene):
     def render(self):
         Res.title_back.RectOut(0, 0, 800, 600, 0, 0, DDraw.OModeCopy)
         t = self.frames
-        # The title, and Pelk bouncing beside it.
+        # The title, and Pelk bouncing beside it, drawn three times his size.
         Res.text(Res.title_font, "Pelk", 400, 150, Res.GOLD)
-        bounce = abs(math.sin(t * 0.06)) * 18
-        Res.tiles.AnimOut(Res.frame("pelk_%d" % (2 if t % 150 < 8 else 0)), 560, int(92 - bounce), DDraw.OModeAlpha)
-        Res.tiles.AnimOut(Res.frame("gem_%d" % ((t // 6) % 6)), 208, 92, DDraw.OModeAlpha)
+        bounce = abs(math.sin(t * 0.06)) * 14
+        DDraw.TransUScaleBased(3.0, 600, 112, False, True)
+        Res.tiles.AnimOut(Res.frame("pelk_%d" % (2 if t % 150 < 8 else 0)), 584, int(96 - bounce), DDraw.OModeAlpha)
+        DDraw.TransPop()
+        DDraw.TransUScaleBased(2.0, 200, 100, False, True)
+        Res.tiles.AnimOut(Res.frame("gem_%d" % ((t // 6) % 6)), 184, 84, DDraw.OModeAlpha)
+        DDraw.TransPop()
         Res.text(Res.text_font, T("StrTagline"), 400, 188, Res.PALE)
         self.menu.render()
         Res.text(Res.small_font, T("StrTitleHelp"), 400, 584, Res.DIM)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,8 @@ struct GoldenCase {
     const char* env;
     int frame;
 };
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 class PelkGolden : public Pelk, public testing::WithParamInterface<GoldenCase> {};
 

@@ -95,6 +95,7 @@ class Field:
         self.spark_anim = Res.anim("spark", 4)
         self.ember_anim = Res.anim("ember", 4)
         self.fallers, self.mites = [], []
+        self.falling = []                # the fallers whose fall has not ended yet
         self.player = self.exit = None
         for y, row in enumerate(level.rows):
             for x, ch in enumerate(row):
@@ -160,7 +161,9 @@ class Field:
 
     def _fall(self, thing):
         self.world.ObjMoveDir(thing, FALL, self.world.ulDirBottom)
-        thing.falling = True
+        if not thing.falling:
+            thing.falling = True
+            self.falling.append(thing)
 
     def _slide(self, thing, side1, side2):
         self.world.ObjMoveDir(thing, FALL, side1 if side1 != DirLast else side2)
@@ -170,8 +173,13 @@ class Field:
         """A falling thing that has come to rest hits what is below it: the
         player or a mite dies, anything else stops the fall."""
         world = self.world
-        for thing in self.fallers:
-            if not thing.falling or not thing.MoveIsNo() or thing.StateIsKilled():
+        still = []
+        for thing in dict.fromkeys(self.falling):     # once each, in order
+            if thing.StateIsKilled() or not thing.falling:
+                thing.falling = False
+                continue
+            if not thing.MoveIsNo():
+                still.append(thing)
                 continue
             below = world.CellByDir(thing, world.ulDirBottom)
             if not world.CellIsOkCheck(below):
@@ -188,8 +196,15 @@ class Field:
                 thing.falling = False
                 if thing.kind == "boulder":
                     Res.play("Land")
+                    x, y = thing.ulCellX + 0.5, thing.ulCellY + 0.9
+                    for side in (-1, 1):
+                        world.PartAddSeq(Res.tiles, self.dust_anim, 0.2, x, y, fSX=side * 0.03, fSY=-0.01,
+                                         fGravity=0.002)
                 else:
                     Res.play("Gem", 0.8)
+            if thing.falling:
+                still.append(thing)
+        self.falling = still
 
     def _squash(self, mite):
         """A mite crushed by a falling thing turns into a gem."""
@@ -305,8 +320,9 @@ class Field:
         step = 3 if negative else 1
         for mite in self.mites:
             mite.heading = (mite.heading + step) & 3
-        for thing in self.fallers:
+        for thing in self.falling:
             thing.falling = False
+        self.falling = []
         self._centre()
         self.turn = None
 

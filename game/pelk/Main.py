@@ -7,10 +7,11 @@ Everything else happens in scenes: Title.py (the menu and the attract
 mode), Play.py (a level), Screens.py (level select, game over, high
 scores); Field.py holds the rules of the game itself.
 
-For tests and recordings, three environment variables start elsewhere:
+For tests, recordings and benchmarks, four environment variables start elsewhere:
 PELK_LEVEL=N starts a game at level N, PELK_VERIFY=N replays level N's
 recorded solution once and ends, printing whether it finished the level,
-and PELK_LANG=Deu picks a language without remembering it."""
+PELK_LANG=Deu picks a language without remembering it, and PELK_BENCH=1
+prints frame times at the end (Bench.py)."""
 import os
 
 import App
@@ -40,7 +41,13 @@ def main():
         else:
             Game.title()
         s = Game.switcher
-        App.CycleRun(s.update, s.render, s.key, s.button, s.move, s.joystick)
+        if os.environ.get("PELK_BENCH") == "1":
+            import Bench
+            timing = Bench.FrameTimes(s)
+            App.CycleRun(timing.update, timing.render, s.key, s.button, s.move, s.joystick)
+            timing.report()
+        else:
+            App.CycleRun(s.update, s.render, s.key, s.button, s.move, s.joystick)
         s.stop()
     finally:
         Records.stop()

@@ -288,7 +288,7 @@ class PlayScene(Scene.Scene):
             if not hasattr(self, "_stuck"):
                 self._stuck = 0
             self._stuck += 1
-            if self._stuck > 600:
+            if self._stuck == 600:
                 print("PELK LEVEL %d FAILED: the solution ended before the exit" % self.number)
                 App.CycleStop()
         if self.after is not None:

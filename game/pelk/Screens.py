@@ -182,6 +182,8 @@ class ScoresScene(Scene.Scene):
             self.name = self.name[:-1]
         else:
             ch = App.CtrlVKeyToChar(vkey)
+            if isinstance(ch, int):        # the engine gives the character's code
+                ch = chr(ch)
             if ch and (ch.isalnum() or ch in " .-_'") and len(self.name) < App.HScoreNameLen:
                 self.name += ch
 

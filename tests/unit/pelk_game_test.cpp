@@ -197,4 +197,91 @@ TEST(PelkStorage, FolderAndPackedGiveTheSameFrames) {
     for (size_t f = 0; f < frames[0].size(); ++f) EXPECT_TRUE(frames[0][f] == frames[1][f]) << "frame " << (f + 1) * 80;
 }
 
+// ---- the screens in the order a player meets them: the title's Play, the
+// first level played with the arrow keys, the level's end, the next level,
+// pause and give up, game over, the name entry of the high-score table and
+// back to the title. Distr/Main.py hides the game's Main (Distr comes first)
+// and starts the game the same way, pressing keys at set frames through
+// BfTest and naming each scene it switches to.
+
+const char kFlowMain[] = R"(
+import App, BfTest
+import Game, Records, Res, Text
+
+# frame: keys pressed (and released) in that frame
+PRESS = {10: [App.VK_RETURN]}
+frame = 20
+for key, count in ((App.VK_RIGHT, 5), (App.VK_DOWN, 2), (App.VK_LEFT, 3), (App.VK_RIGHT, 7), (App.VK_UP, 2)):
+    for i in range(count):
+        PRESS[frame] = [key]
+        frame += 10
+PRESS[frame + 120] = [App.VK_RETURN]                 # level done: on to level 2
+PRESS[frame + 200] = [App.VK_ESCAPE]                 # pause
+PRESS[frame + 210] = [App.VK_DOWN]
+PRESS[frame + 220] = [App.VK_DOWN]
+PRESS[frame + 230] = [App.VK_RETURN]                 # give up
+PRESS[frame + 300] = [App.VK_RETURN]                 # game over: on to the table
+PRESS[frame + 330] = [App.VK_BACK] * 14               # clear the name offered
+PRESS[frame + 340] = [ord("A"), ord("N"), ord("N")]
+PRESS[frame + 350] = [App.VK_RETURN]                 # keep the name
+PRESS[frame + 360] = [App.VK_RETURN]                 # back to the title
+END = frame + 380
+
+count = [0]
+last = [None]
+switcher = Game.switcher
+
+
+def update(step):
+    count[0] += 1
+    for key in PRESS.get(count[0], []):
+        BfTest.KeyDown(key)
+        BfTest.KeyUp(key)
+    switcher.update(step)
+    name = type(switcher.scene).__name__
+    if name != last[0]:
+        last[0] = name
+        print("SCENE", name, getattr(switcher.scene, "number", ""))
+    if count[0] >= END:
+        App.CycleStop()
+
+
+App.GfxInit(0)
+Text.select_saved()
+Res.load()
+Records.start()
+Game.title()
+App.CycleRun(update, switcher.render, switcher.key, switcher.button, switcher.move, switcher.joystick)
+switcher.stop()
+Records.stop()
+Res.free()
+)";
+
+TEST(PelkFlow, ScreensLeadThroughAGame) {
+    // The game from its folder (scripts as source), so Distr's Main.py
+    // hides the game's Main.py.
+    const std::string stage = std::string(BF_BINARY_DIR) + "/game/stage";
+    ASSERT_TRUE(fs::is_directory(stage)) << "build the demo_storages target first";
+    bftest::TempDir dir;
+    fs::create_directory_symlink(stage, dir.File("pelk"));
+    fs::create_directories(dir.File("Distr"));
+    std::ofstream(dir.File("Distr/Main.py")) << kFlowMain;
+    int status = -1;
+    const std::string out = bftest::RunEngine(
+        dir.Path(), "BRACKENFOLD_AUDIO=off BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_RELOAD=0 BRACKENFOLD_TEST=1 "
+                    "BRACKENFOLD_FRAMES=2000", "", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
+    const std::string expected[] = {"SCENE TitleScene", "SCENE PlayScene 1", "SCENE LevelDoneScene",
+                                    "SCENE PlayScene 2", "SCENE GameOverScene", "SCENE ScoresScene",
+                                    "entered the table at place 1", "SCENE TitleScene"};
+    size_t at = 0;
+    for (const std::string& e : expected) {
+        const size_t found = out.find(e, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << e << "\n" << out;
+        at = found + e.size();
+    }
+    EXPECT_NE(out.find("Pelk: ann entered the table at place 1"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -33,6 +33,9 @@ TURN_KEYS = {ord("Q"): Field.TURN_LEFT, ord("E"): Field.TURN_RIGHT}
 ARROWS = {App.VK_LEFT: "L", App.VK_RIGHT: "R", App.VK_UP: "U", App.VK_DOWN: "D"}
 BINDINGS = ((App.CtrlKeyLeft, App.CtrlJoyLeft, "L"), (App.CtrlKeyRight, App.CtrlJoyRight, "R"),
             (App.CtrlKeyTop, App.CtrlJoyTop, "U"), (App.CtrlKeyBottom, App.CtrlJoyBottom, "D"))
+BACKDROP = DDraw.RGB(20, 17, 34)
+HUD_BAR = DDraw.RGB(12, 10, 24)
+HUD_LINE = DDraw.RGB(60, 52, 88)
 MAX_TICKS_A_FRAME = 4
 TRACE = os.environ.get("PELK_TRACE") == "1"   # prints each replayed command with Pelk's cell         # after a long stall the game slows instead of jumping
 
@@ -322,7 +325,11 @@ class PlayScene(Scene.Scene):
             Game.switch(Game.game_over_scene(False))
 
     def render(self):
-        Res.play_back.RectOut(0, 0, 800, 600, 0, 0, DDraw.OModeCopy)
+        # The backdrop: one full-screen fill (the display device turns it into
+        # a clear) and the head-up display's bar.
+        DDraw.RectFill(0, 0, 800, 600, BACKDROP)
+        DDraw.RectFill(0, 0, 800, 46, HUD_BAR)
+        DDraw.RectFill(0, 46, 800, 48, HUD_LINE)
         self.field.render()
         self.parts.Render()
         self._hud()

@@ -22,14 +22,14 @@ EFFECTS = ("Menu", "Dig", "Gem", "Land", "Push", "Turn", "Open", "Death", "Compl
 
 tiles = None
 title_font = menu_font = hud_font = text_font = small_font = None
-title_back = play_back = None
+title_back = None
 _sounds = {}
 _music = {}
 _playing = None
 
 
 def load():
-    global tiles, title_font, menu_font, hud_font, text_font, small_font, title_back, play_back
+    global tiles, title_font, menu_font, hud_font, text_font, small_font, title_back
     tiles = DDraw.PageNew("Tiles")
     title_font = DDraw.PageNew("TitleFont")
     menu_font = DDraw.PageNew("MenuFont")
@@ -37,7 +37,6 @@ def load():
     text_font = DDraw.PageNew("TextFont")
     small_font = DDraw.PageNew("SmallFont")
     title_back = DDraw.PageNew("TitleBack")
-    play_back = DDraw.PageNew("PlayBack")
     App.SndInit()
     for name in EFFECTS:
         try:

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the engine and the demo storages, then runs the demo game.
+# Builds the engine and the game's storages, then runs Pelk, the game in game/.
 # Arguments are passed to the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,93 +1,58 @@
-# The demo game's entry module: the engine imports it from pelk.stg.
+"""Pelk: a digger puzzle on a tile world. The engine imports this module
+from the game's storage (pelk.stg, or the folder pelk/ while developing).
+
+Main opens the window and the sound, loads the art, picks the language of
+the last run, and hands the scene switcher (Scene.py) to the frame loop.
+Everything else happens in scenes: Title.py (the menu and the attract
+mode), Play.py (a level), Screens.py (level select, game over, high
+scores); Field.py holds the rules of the game itself.
+
+For tests, recordings and benchmarks, four environment variables start elsewhere:
+PELK_LEVEL=N starts a game at level N, PELK_VERIFY=N replays level N's
+recorded solution once and ends, printing whether it finished the level,
+PELK_LANG=Deu picks a language without remembering it, and PELK_BENCH=1
+prints frame times at the end (Bench.py)."""
 import os
-import sys
 
 import App
-import DemoClock
-import DemoSettings
-import DemoIntro
-import DemoOrbit
-import DemoScores
-import DemoSound
-import DemoSwarm
-import DemoText
-import DemoTitle
-import DemoWorld
 
-print("Brackenfold demo:", DemoText.Greeting(), "sys.argv =", sys.argv)
-
-DEBUG_INPUT = os.environ.get("BRACKENFOLD_DEBUG_INPUT") == "1"
+import Game
+import Levels
+import Records
+import Res
+import Text
 
 
-def update(step):
-    DemoSwarm.update()
-    DemoSettings.update(step)
-    DemoClock.update()
-    DemoWorld.update()
-
-
-def render():
-    DemoTitle.render()
-    DemoSwarm.render()
-    DemoSettings.render()
-    DemoOrbit.render()
-    DemoIntro.render()
-    DemoScores.render()
-    DemoWorld.render()
-
-
-def on_key(vkey, down):
-    if DemoScores.on_key(vkey, down):
+def main():
+    if not App.GfxInit(0):
+        print("Pelk: the window could not be opened")
         return
-    if DemoWorld.on_key(vkey, down):
-        return
-    DemoSound.on_key(vkey, down)
-    DemoSettings.on_key(vkey, down)
-    DemoIntro.on_key(vkey, down)
-    if DEBUG_INPUT:
-        print("key %d %s (%s)" % (vkey, "down" if down else "up", App.CtrlVKeyNameGet(vkey)))
-    if vkey == App.VK_ESCAPE and down:
-        App.CycleStop()
+    Text.select_saved()
+    Res.load()
+    Records.start()
+    try:
+        verify = int(os.environ.get("PELK_VERIFY", "0"))
+        level = int(os.environ.get("PELK_LEVEL", "0"))
+        if verify:
+            import Play
+            Game.switch(Play.PlayScene(verify, "verify"))
+        elif level:
+            Game.new_game(max(1, min(level, Levels.count())))
+        else:
+            Game.title()
+        s = Game.switcher
+        if os.environ.get("PELK_BENCH") == "1":
+            import Bench
+            timing = Bench.FrameTimes(s)
+            App.CycleRun(timing.update, timing.render, s.key, s.button, s.move, s.joystick)
+            timing.report()
+        else:
+            App.CycleRun(s.update, s.render, s.key, s.button, s.move, s.joystick)
+        s.stop()
+    finally:
+        Records.stop()
+        Res.free()
+        App.GfxFInit()
 
 
-def on_button(x, y, button, down):
-    DemoSwarm.on_button(x, y, button, down)
-    if DEBUG_INPUT:
-        print("button %d %s at (%d, %d)" % (button, "down" if down else "up", x, y))
-
-
-def on_move(x, y):
-    if DEBUG_INPUT:
-        print("mouse at (%d, %d)" % (x, y))
-
-
-def on_joystick(key, down):
-    if DEBUG_INPUT:
-        print("joystick key %d %s" % (key, "down" if down else "up"))
-
-
-# Escape stops the cycle; so does the window's close button. Either way the
-# demo ends.
-if App.GfxInit(0):
-    DemoSound.start()
-    DemoTitle.start()
-    DemoSettings.start()
-    DemoSwarm.start()
-    DemoOrbit.start()
-    DemoIntro.start()
-    DemoScores.start()
-    DemoClock.start()
-    DemoWorld.start()
-    App.CycleRun(update, render, on_key, on_button, on_move, on_joystick)
-    DemoWorld.stop()
-    DemoScores.stop()
-    DemoIntro.stop()
-    DemoOrbit.stop()
-    DemoSwarm.stop()
-    DemoSettings.stop()
-    DemoTitle.stop()
-    DemoSound.stop()
-    App.GfxFInit()
-else:
-    print("Brackenfold demo: the window could not be opened")
-print("Brackenfold demo: goodbye")
+main()

@@ -1,4 +1,4 @@
-// The demo's high scores and level statistics: two runs of the demo end a
+// The feature tour's high scores and level statistics: two runs of the demo end a
 // run at once and keep a typed name; the table reaches the settings store
 // and every run the statistics database, names quoted as typed.
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@ namespace {
 
 TEST(DemoScores, NameEntryKeepsTheTableAndTheStatistics) {
     bftest::TempDir dir;
-    const std::string stg = std::string(BF_BINARY_DIR) + "/pelk.stg";
-    ASSERT_TRUE(std::filesystem::exists(stg)) << "build the demo_storages target first";
+    const std::string stg = std::string(BF_BINARY_DIR) + "/tests/script/feature_tour/pelk.stg";
+    ASSERT_TRUE(std::filesystem::exists(stg)) << "build the script_test_storages target first";
     std::filesystem::copy_file(stg, dir.File("pelk.stg"));
 
     for (const char* name : {"Ann", "Bo O'Neil"}) {

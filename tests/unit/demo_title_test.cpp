@@ -1,4 +1,4 @@
-// The demo game's title screen as a player sees it: the real engine runs the
+// The feature tour's title screen (the former demo) as a player sees it: the real engine runs the
 // built pelk.stg for a number of frames and leaves captures, which are
 // checked for the title's parts, against the BMP of the custom image, and
 // between the software and the OpenGL renderer.
@@ -20,7 +20,7 @@ namespace {
 
 using bftest::TempDir;
 
-// Where the title screen puts its parts (game/pelk/DemoTitle.py).
+// Where the title screen puts its parts (tests/script/feature_tour/pelk/DemoTitle.py).
 constexpr int kTitleL = 250, kTitleT = 60, kTitleR = 550, kTitleB = 116;
 constexpr int kStarX = 120, kStarY = 86, kStarHalf = 32;
 constexpr int kBadgeX = 50, kBadgeY = 206, kBadgeW = 240, kBadgeH = 160;
@@ -73,8 +73,8 @@ std::string FramePath(const std::string& dir, int n) {
 class DemoTitle : public testing::Test {
 protected:
     void SetUp() override {
-        const std::string stg = std::string(BF_BINARY_DIR) + "/pelk.stg";
-        ASSERT_TRUE(std::filesystem::exists(stg)) << "build the demo_storages target first";
+        const std::string stg = std::string(BF_BINARY_DIR) + "/tests/script/feature_tour/pelk.stg";
+        ASSERT_TRUE(std::filesystem::exists(stg)) << "build the script_test_storages target first";
         std::filesystem::copy_file(stg, dir_.File("pelk.stg"));
     }
     // Runs the demo for `frames` frames with the given extra environment.

@@ -1,4 +1,4 @@
-// The demo game's world level as a player sees it: the real engine runs the
+// The feature tour's world level (the former demo) as a player sees it: the real engine runs the
 // built pelk.stg with the level open from the start, at a fixed frame time,
 // and the captures show the level at rest and half-way through its first
 // quarter turn, with the minimap in the corner resting and turning along.
@@ -18,7 +18,7 @@ namespace {
 
 using bftest::TempDir;
 
-// game/pelk/DemoWorld.py: a 12 x 12 level of 32-pixel cells at (208, 100),
+// tests/script/feature_tour/pelk/DemoWorld.py: a 12 x 12 level of 32-pixel cells at (208, 100),
 // walls all round, the first turn from frame 90 to 135.
 constexpr uint32_t kWall = 0x606478, kBack = 0x080C28;
 constexpr int kLeft = 208, kTop = 100, kSize = 12 * 32;
@@ -44,8 +44,8 @@ bool LoadFrame(const std::string& path, Frame* f) {
 }
 
 TEST(DemoWorld, LevelRestsThenTurnsAboutItsMiddle) {
-    const std::string stg = std::string(BF_BINARY_DIR) + "/pelk.stg";
-    ASSERT_TRUE(std::filesystem::exists(stg)) << "build the demo_storages target first";
+    const std::string stg = std::string(BF_BINARY_DIR) + "/tests/script/feature_tour/pelk.stg";
+    ASSERT_TRUE(std::filesystem::exists(stg)) << "build the script_test_storages target first";
     TempDir dir;
     std::filesystem::copy_file(stg, dir.File("pelk.stg"));
     const std::string shots = dir.File("shots");

@@ -174,5 +174,47 @@ TEST(FontTool, MeasuredWidthIsTheSumOfFreeTypeAdvances) {
     }
 }
 
+// artgen tiles: shapes land where the description puts them, in order, over
+// a transparent image; a bad line names the file and line and leaves no image.
+TEST(ArtgenTiles, ShapesAreDrawnInOrderAndBadLinesAreNamed) {
+    bftest::TempDir dir;
+    const std::string desc = dir.File("desc.txt");
+    ASSERT_TRUE(platform::WriteFileAtomic(desc,
+        "# two tiles\n"
+        "tile one 16 8\n"
+        "rect 0 0 8 8 FF0000\n"
+        "circle 12 4 3 00FF0080\n"
+        "tile two 4 4\n"
+        "fill 102030\n"
+        "line 0 0 3 3 3 FFFFFF\n", nullptr));
+    ASSERT_EQ(ToolRun("artgen tiles " + desc + " " + dir.File("out")), 0);
+    PageImage one, two;
+    ASSERT_TRUE(Decode(Read(dir.File("out/one.png")), one));
+    ASSERT_TRUE(Decode(Read(dir.File("out/two.png")), two));
+    ASSERT_EQ(one.width, 16u);
+    ASSERT_EQ(one.height, 8u);
+    EXPECT_EQ(ColourAt(one, 3, 3), 0xFF0000FFu);          // the rectangle, opaque
+    EXPECT_EQ(ColourAt(one, 12, 4), 0x00FF0080u);         // the circle's middle, half transparent
+    EXPECT_EQ(ColourAt(one, 15, 0) & 0xFF, 0u);           // outside every shape: transparent
+    EXPECT_EQ(ColourAt(two, 3, 0), 0x102030FFu);          // the fill
+    EXPECT_EQ(ColourAt(two, 1, 1), 0xFFFFFFFFu);          // the line over it
+
+    const struct {
+        const char* text;
+        const char* says;
+    } bad[] = {{"rect 0 0 1 1 FF0000\n", ":1: a shape before the first tile"},
+               {"tile a 4 4\ncircle 1 1 FF0000\n", ":2: circle needs"},
+               {"tile a 4 4\nblob 1\n", ":2: unknown command 'blob'"},
+               {"tile a 0 4\n", ":1: tile needs"},
+               {"# nothing\n", "holds no tile"}};
+    for (const auto& b : bad) {
+        ASSERT_TRUE(platform::WriteFileAtomic(desc, b.text, nullptr));
+        std::string out;
+        EXPECT_EQ(ToolRun("artgen tiles " + desc + " " + dir.File("bad"), &out), 1) << b.text;
+        EXPECT_NE(out.find(b.says), std::string::npos) << out;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("bad/a.png"))) << b.text;
+    }
+}
+
 }  // namespace
 }  // namespace gfx

@@ -7,6 +7,8 @@
 //   artgen sprite OUT.png K SIZE    sprite K of the benchmark scene
 //   artgen dots DIR NAME=RRGGBB...  one-pixel frames of the given colours,
 //                                   DIR/NAME.png sharing one palette
+//   artgen tiles DESC.txt DIR       RGBA images drawn from a description of
+//                                   shapes (see tiles.cpp), DIR/NAME.png
 //
 // Pixel rules (the tests rely on them): indexed pixel (x, y) has index
 // (x + 2y) % 8, palette entry i = (32i, 255 - 32i, 16i, alpha 36i with
@@ -26,6 +28,7 @@
 
 #include "gfx/image_encode.h"
 #include "platform/atomic_file.h"
+#include "tiles.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ const char kUsage[] =
     "       artgen frames DIR N SIZE\n"
     "       artgen sprite OUT.png K SIZE\n"
     "       artgen dots DIR NAME=RRGGBB...\n"
+    "       artgen tiles DESC.txt DIR\n"
     "       artgen batch FILE STORAGE DIR\n"
     "batch: runs the lines of FILE that start with STORAGE ('STORAGE TOOL ARGS...',\n"
     "TOOL being artgen, seqtool, fonttool or stgtool) inside DIR.\n"
@@ -252,6 +256,10 @@ int main(int argc, char** argv) {
     if (cmd == "dots") {
         if (argc < 4 || argc > 3 + 256) return Fail("dots needs DIR and 1..256 NAME=RRGGBB");
         return Dots(argv[2], argc - 3, argv + 3);
+    }
+    if (cmd == "tiles") {
+        if (argc != 4) return Fail("tiles needs DESC.txt DIR");
+        return artgen::Tiles(argv[2], argv[3]);
     }
     return Fail("unknown command '" + cmd + "' (see --help)");
 }

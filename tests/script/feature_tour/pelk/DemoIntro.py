@@ -1,5 +1,5 @@
 """The intro movie: Intro.swf, written at build time by swftool from
-game/intro.txt and kept as a plain file beside the engine, plays in a Flash
+tests/script/feature_tour/movies/intro.txt and kept as a plain file beside the engine, plays in a Flash
 page in the panel below the badge. It starts with the title screen, plays
 once and holds its last frame; the I key plays it again.
 

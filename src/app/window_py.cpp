@@ -9,6 +9,7 @@
 #include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "script/app_parts.h"
+#include "script/fast_args.h"
 
 namespace script {
 
@@ -16,7 +17,7 @@ namespace {
 
 PyObject* GfxInit(PyObject*, PyObject* args) {
     unsigned char linearFilter = 0;
-    if (!PyArg_ParseTuple(args, "b:GfxInit", &linearFilter)) return nullptr;
+    if (!ParseArgs(args, "b:GfxInit", &linearFilter)) return nullptr;
     // Asking again replaces the window (and its device) with a new one made
     // from the current settings.
     if (app::MainWindow()) {
@@ -50,7 +51,7 @@ PyObject* ModMinMainWnd(PyObject*, PyObject*, PyObject*) {
 
 PyObject* ModClipSet(PyObject*, PyObject* args) {
     unsigned char wanted = 1;
-    if (!PyArg_ParseTuple(args, "|b:ModClipSet", &wanted)) return nullptr;
+    if (!ParseArgs(args, "|b:ModClipSet", &wanted)) return nullptr;
     app::AppHost& h = app::Host();
     const bool on = wanted != 0;
     if (on == ((h.flags & app::kFlagClipWanted) != 0)) Py_RETURN_NONE;
@@ -76,7 +77,7 @@ int PathArg(PyObject* o, void* target) {
 
 PyObject* ModSpawnProcess(PyObject*, PyObject* args) {
     std::string file, params, folder;
-    if (!PyArg_ParseTuple(args, "O&|O&O&:ModSpawnProcess", PathArg, &file, PathArg, &params, PathArg, &folder)) {
+    if (!ParseArgs(args, "O&|O&O&:ModSpawnProcess", PathArg, &file, PathArg, &params, PathArg, &folder)) {
         return nullptr;
     }
     const std::vector<std::string> argv = app::SplitCommandLine(params);

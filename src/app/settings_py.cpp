@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "app/app_host.h"
-#include "app/device_hooks.h"
 #include "app/settings.h"
 #include "app/settings_store.h"
 #include "app/settings_values.h"
+#include "gfx/display_host.h"
 #include "script/app_parts.h"
 #include "script/fast_args.h"
 
@@ -60,7 +60,7 @@ PyObject* CfgFullScrSet(PyObject*, PyObject* args) {
     unsigned long depth = 0;
     if (!ParseArgs(args, "b|k:CfgFullScrSet", &full, &depth)) return nullptr;
     app::FullScreenRequest(&app::Host().settings, full != 0, static_cast<uint32_t>(depth));
-    app::GfxModeSwitch(full != 0, static_cast<uint32_t>(depth));
+    gfx::GfxModeSwitch(full != 0, static_cast<uint32_t>(depth));
     Py_RETURN_NONE;
 }
 

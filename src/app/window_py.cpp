@@ -4,8 +4,9 @@
 
 #include "app/app_host.h"
 #include "app/command_line.h"
-#include "app/device_hooks.h"
+#include "app/host_devices.h"
 #include "app/main_window.h"
+#include "gfx/display_host.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "script/app_parts.h"
@@ -21,7 +22,7 @@ PyObject* GfxInit(PyObject*, PyObject* args) {
     // Asking again replaces the window (and its device) with a new one made
     // from the current settings.
     if (app::MainWindow()) {
-        app::GfxDeviceRelease();
+        gfx::GfxDeviceRelease();
         app::MainWindowDestroy();
     }
     if (!app::MainWindowCreate()) Py_RETURN_FALSE;
@@ -30,7 +31,7 @@ PyObject* GfxInit(PyObject*, PyObject* args) {
 }
 
 PyObject* GfxFInit(PyObject*, PyObject*) {
-    app::GfxDeviceRelease();
+    gfx::GfxDeviceRelease();
     app::MainWindowDestroy();
     Py_RETURN_NONE;
 }

@@ -5,7 +5,6 @@
 
 #include <structmember.h>
 
-#include "app/app_host.h"
 #include "script/engine_modules.h"
 #include "script/text.h"
 #include "sound/dsound.h"
@@ -256,8 +255,7 @@ PyObject* VolSet(PyObject*, PyObject* args) {
         // Every playing stream takes the new music level, centred.
         snd::SndStreamsVolSet(static_cast<uint32_t>(level), static_cast<uint32_t>(level));
     }
-    app::Settings& s = app::Host().settings;
-    (type == snd::kVolTypeSnd ? s.soundVolume : s.musicVolume) = static_cast<uint8_t>(level);
+    if (uint8_t* kept = snd::SndHost().volumes[type == snd::kVolTypeSnd ? 0 : 1]) *kept = static_cast<uint8_t>(level);
     Py_RETURN_NONE;
 }
 

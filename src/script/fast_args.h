@@ -88,15 +88,16 @@ private:
 // tuple parser, so that every rule and message is the format's own: the
 // arguments are put in a tuple and read by PyArg_ParseTuple. Returns false
 // with the parser's exception set.
-inline PyObject* ArgsTuple(PyObject* const* args, Py_ssize_t n) {
+[[gnu::noinline]] inline PyObject* ArgsTuple(PyObject* const* args, Py_ssize_t n) {
     PyObject* tuple = PyTuple_New(n);
     if (!tuple) return nullptr;
     for (Py_ssize_t i = 0; i < n; ++i) PyTuple_SET_ITEM(tuple, i, Py_NewRef(args[i]));
     return tuple;
 }
 
+// Kept out of line and cold: the inline path of the callers stays small.
 template <class... T>
-bool ParseStack(PyObject* const* args, Py_ssize_t n, const char* format, T... out) {
+[[gnu::noinline, gnu::cold]] bool ParseStack(PyObject* const* args, Py_ssize_t n, const char* format, T... out) {
     PyObject* tuple = ArgsTuple(args, n);
     if (!tuple) return false;
     // The items stay alive after the tuple goes: the caller holds them.

@@ -6,6 +6,7 @@
 
 #include "app/settings.h"
 #include "input/joystick.h"
+#include "platform/clock.h"
 
 struct _object;
 typedef _object PyObject;
@@ -50,7 +51,7 @@ struct AppHost {
     PyObject* cbMouseButton = nullptr;
     PyObject* cbMouseMove = nullptr;
     PyObject* cbJoystick = nullptr;
-    int32_t gameTime = 0;
+    int32_t& gameTime = platform::GameTimeMs();  // the process's game clock
     int32_t frameTime = 0;
     input::JoystickState joystick;
     Settings settings;

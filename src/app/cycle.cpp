@@ -5,12 +5,14 @@
 
 #include "app/app_host.h"
 #include "app/dev_loop.h"
-#include "app/device_hooks.h"
 #include "app/host.h"
 #include "app/main_window.h"
+#include "gfx/display_host.h"
 #include "platform/end_requests.h"
 #include "platform/pad_device.h"
 #include "platform/video.h"
+#include "services/evlog.h"
+#include "sound/snd_device.h"
 
 namespace app {
 
@@ -61,12 +63,12 @@ void FrameStep(uint32_t step, CycleHandlers& handlers) {
         input::JoystickPollWithPads(&h.joystick, video.Joystick(), pads, &handlers);
         handlers.Update(h.frameTime);
 
-        GfxFrameBegin();
+        gfx::GfxFrameBegin();
         handlers.ClearPendingError();
         handlers.Render();
         DevFrameOverlay();
-        EventLogFrame(h.gameTime);
-        GfxFrameEnd();
+        svc::TheEventLog().Frame(h.gameTime);
+        gfx::GfxFrameEnd();
     }
     ++g_framesRun;
     DevPoll();
@@ -105,7 +107,7 @@ void RunFrameLoop(CycleHandlers& handlers) {
         h.lastTick = now;
         // Sound first: one started in this frame begins at the sample of
         // this frame's time.
-        SoundTimeAdvance(step);
+        snd::SndTimeAdvance(step);
         FrameStep(step, handlers);
     }
 }

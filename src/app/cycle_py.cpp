@@ -2,6 +2,7 @@
 #include "app/app_host.h"
 #include "app/cycle.h"
 #include "script/app_parts.h"
+#include "script/fast_args.h"
 #include "script/interpreter.h"
 #include "script/module_builder.h"
 
@@ -92,7 +93,7 @@ PyObject* Optional(PyObject* o) { return o == Py_None ? nullptr : o; }
 
 PyObject* CycleRun(PyObject*, PyObject* args) {
     Callables c{};
-    if (!PyArg_ParseTuple(args, "OO|OOOO:CycleRun", &c.update, &c.render, &c.key, &c.mouseButton,
+    if (!ParseArgs(args, "OO|OOOO:CycleRun", &c.update, &c.render, &c.key, &c.mouseButton,
                           &c.mouseMove, &c.joystick)) {
         Store(Callables{});
         return nullptr;
@@ -128,7 +129,7 @@ PyObject* CycleStop(PyObject*, PyObject*) {
 
 PyObject* CycleReStart(PyObject*, PyObject* args) {
     unsigned long mode = 0;
-    if (!PyArg_ParseTuple(args, "k:CycleReStart", &mode)) return nullptr;
+    if (!ParseArgs(args, "k:CycleReStart", &mode)) return nullptr;
     app::AppHost& h = app::Host();
     h.restartMode = static_cast<int32_t>(mode);
     h.flags &= ~app::kFlagCycleRunning;

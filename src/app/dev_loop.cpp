@@ -9,7 +9,7 @@
 
 #include "app/app_host.h"
 #include "app/cycle.h"
-#include "app/device_hooks.h"
+#include "app/host_devices.h"
 #include "app/main_window.h"
 #include "gfx/display_host.h"
 #include "gfx/error_panel.h"

@@ -5,8 +5,9 @@
 #include <memory>
 
 #include "app/config_dialog.h"
-#include "app/device_hooks.h"
+#include "app/host_devices.h"
 #include "app/main_window.h"
+#include "gfx/display_host.h"
 #include "gfx/page.h"
 #include "gfx/page_draw.h"
 #include "platform/clock.h"
@@ -39,12 +40,12 @@ void ShowPage(platform::VideoBackend& video, gfx::Page& page) {
         countdown -= int32_t(now - last);
         last = now;
         if (countdown < 0) return;
-        GfxFrameBegin();
+        gfx::GfxFrameBegin();
         const float l = float(kClientWidth - int32_t(page.Width())) / 2;
         const float t = float(kClientHeight - int32_t(page.Height())) / 2;
         gfx::ImageRectDraw(page, l, t, l + float(page.Width()), t + float(page.Height()), 0, 0,
                            page.DefaultMode(), gfx::kDefaultColor);
-        GfxFrameEnd();
+        gfx::GfxFrameEnd();
         video.WaitMessage(kIdleWaitMs);
     }
 }
@@ -63,7 +64,7 @@ bool DisplayTestRun(uint32_t depth, bool accel) {
     desc.width = readable ? desktop.width : kClientWidth;
     desc.height = readable ? desktop.height : kClientHeight;
     desc.fullScreen = true;
-    desc.openGL = GfxWindowWantsOpenGL();
+    desc.openGL = gfx::GfxWindowWantsOpenGL();
     desc.logicalWidth = kClientWidth;
     desc.logicalHeight = kClientHeight;
     // Nothing is queued for the window yet: the game's window took its
@@ -78,7 +79,7 @@ bool DisplayTestRun(uint32_t depth, bool accel) {
         ok = gfx::PageLoad(page, "GfxTest", gfx::PageLoadOptions{});
         if (ok) ShowPage(video, page);
     }
-    GfxDeviceRelease();
+    gfx::GfxDeviceRelease();
     window->Show(false);
     window.reset();
     // Messages queued for the test window die with it.

@@ -9,6 +9,7 @@
 #include "app/dev_loop.h"
 #include "app/game_identity.h"
 #include "app/host_devices.h"
+#include "app/import_hook.h"
 #include "app/settings.h"
 #include "app/usage.h"
 #include "platform/end_requests.h"
@@ -108,7 +109,15 @@ bool HostInit(const std::vector<std::string>& argv, int iconId) {
     h.iconId = iconId;
     ComputePaths();
     ComputeCommonDir(h);
+    // The sound side finds the tracker player library beside the program
+    // and keeps the levels scripts set in the settings.
+    snd::SndHostLinksSet({h.exeDir, {&h.settings.soundVolume, &h.settings.musicVolume}});
     if (!script::InterpreterStart(argv)) return false;
+    if (!script::InstallImportHook()) {
+        PyErr_Print();
+        return false;
+    }
+    script::ImportSiteThroughHook();
     HostJoystickOpen();
     HostPadsOpen();
 
@@ -166,6 +175,7 @@ void HostShutdown() {
     // sound off.
     snd::SndFInit();
     HostWindowShutdown();
+    if (script::InterpreterRunning()) script::RemoveImportHook();
     script::InterpreterStop();
 }
 

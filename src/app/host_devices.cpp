@@ -1,8 +1,9 @@
 #include "app/host_devices.h"
 
 #include "app/app_host.h"
-#include "app/device_hooks.h"
+#include "app/cycle.h"
 #include "app/main_window.h"
+#include "gfx/display_host.h"
 #include "input/gamepad.h"
 #include "platform/joystick_device.h"
 #include "platform/pad_device.h"
@@ -36,8 +37,15 @@ void HostPadsClose() {
     input::ThePads().Clear();
 }
 
+bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDepth, bool linearFilter,
+                     bool placeWindow) {
+    const bool ok = gfx::GfxDeviceCreate(window, fullScreen, colorDepth, linearFilter, placeWindow);
+    if (const uint64_t frames = gfx::GfxFrameLimitWanted()) SetFrameLimit(frames);
+    return ok;
+}
+
 void HostWindowShutdown() {
-    GfxDeviceRelease();
+    gfx::GfxDeviceRelease();
     MainWindowDestroy();
 }
 

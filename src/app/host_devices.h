@@ -2,7 +2,18 @@
 // from HostInit and HostShutdown.
 #pragma once
 
+#include <cstdint>
+
+namespace platform {
+class Window;
+}
+
 namespace app {
+
+// Creates the display device for the main window (see gfx::GfxDeviceCreate)
+// and ends the cycle after the number of frames the device asks for, if any.
+bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDepth, bool linearFilter,
+                     bool placeWindow = true);
 
 // Opens the joystick named by the settings when they enable it; otherwise
 // the joystick reads as absent.

@@ -7,9 +7,9 @@
 #include "app/cycle.h"
 #include "app/dev_loop.h"
 #include "app/game_identity.h"
-#include "app/device_hooks.h"
 #include "app/window_modes.h"
 #include "app/window_proc.h"
+#include "gfx/display_host.h"
 #include "input/vkeys.h"
 #include "platform/clock.h"
 #include "platform/single_instance.h"
@@ -90,7 +90,7 @@ bool MainWindowCreate() {
     desc.width = place.width;
     desc.height = place.height;
     desc.fullScreen = place.fullScreen;
-    desc.openGL = GfxWindowWantsOpenGL();
+    desc.openGL = gfx::GfxWindowWantsOpenGL();
     desc.logicalWidth = kClientWidth;
     desc.logicalHeight = kClientHeight;
 

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "services/score_table.h"
+
 namespace app {
 
 constexpr size_t kPlayerNameMax = 14;    // characters of the default player name
 constexpr size_t kScoreHeaderSize = 21;  // name (15), checksum (4), rows, places
-constexpr size_t kScoreRecordSize = 20;
+constexpr size_t kScoreRecordSize = svc::kScoreRecordSize;
 constexpr size_t kGameValueSize = 17;
 constexpr size_t kSndValueSize = 3;
 constexpr size_t kGfxValueSize = 2;
@@ -23,7 +25,11 @@ std::string DefaultPlayerName(std::string_view login);
 // The default player name of the user running the engine.
 std::string LoginPlayerName();
 
-struct Settings {
+// The "Score" value's table and default player name come from the high
+// scores' part of the record.
+struct Settings : svc::ScoreTable {
+    Settings() { playerName = LoginPlayerName(); }
+
     // "Game"
     uint32_t joystickId = 0;                      // bytes 0-3, little-endian
     uint8_t ctrlKeys[6] = {37, 39, 38, 40, 32, 13};  // virtual keys by CtrlKey*; 255 unbound
@@ -38,12 +44,9 @@ struct Settings {
     uint8_t colorDepth = 32;      // byte 0: full-screen colour depth in bits
     bool fullScreen = true;       // byte 1 bit 0
     uint8_t gfxFlagsOther = 0;    // byte 1 bits 1-7, kept as loaded
-    // "Score": the header and the high-score table.
-    std::string playerName = LoginPlayerName();  // at most 14 bytes, Latin-1
+    // "Score": the header's checksum (the name, the counts and the table
+    // are the ScoreTable part).
     uint32_t scoreChecksum = 0;
-    uint8_t scoreRows = 0;    // completion rows (C)
-    uint8_t scorePlaces = 0;  // places per row (P)
-    std::vector<uint8_t> scoreTable;  // C x P records of 20 bytes, row by row
 };
 
 // Reads the settings from the user's store into the host; values that are

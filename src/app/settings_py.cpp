@@ -6,11 +6,12 @@
 #include <cstdio>
 
 #include "app/app_host.h"
-#include "app/device_hooks.h"
 #include "app/settings.h"
 #include "app/settings_store.h"
 #include "app/settings_values.h"
+#include "gfx/display_host.h"
 #include "script/app_parts.h"
+#include "script/fast_args.h"
 
 namespace script {
 
@@ -57,9 +58,9 @@ PyObject* CfgFullScrGet(PyObject*, PyObject*) { return PyBool_FromLong(app::Host
 PyObject* CfgFullScrSet(PyObject*, PyObject* args) {
     unsigned char full = 0;
     unsigned long depth = 0;
-    if (!PyArg_ParseTuple(args, "b|k:CfgFullScrSet", &full, &depth)) return nullptr;
+    if (!ParseArgs(args, "b|k:CfgFullScrSet", &full, &depth)) return nullptr;
     app::FullScreenRequest(&app::Host().settings, full != 0, static_cast<uint32_t>(depth));
-    app::GfxModeSwitch(full != 0, static_cast<uint32_t>(depth));
+    gfx::GfxModeSwitch(full != 0, static_cast<uint32_t>(depth));
     Py_RETURN_NONE;
 }
 
@@ -68,7 +69,7 @@ PyObject* CfgFullColorGet(PyObject*, PyObject*) { return PyLong_FromLong(app::Ho
 PyObject* RCfgStrSet(PyObject*, PyObject* args) {
     ParsedBytes name, text;
     unsigned char user = 1;
-    if (!PyArg_ParseTuple(args, "etet#|b:RCfgStrSet", "latin-1", &name.p, "latin-1", &text.p, &text.n, &user)) {
+    if (!ParseArgs(args, "etet#|b:RCfgStrSet", "latin-1", &name.p, "latin-1", &text.p, &text.n, &user)) {
         return nullptr;
     }
     std::string err;
@@ -82,7 +83,7 @@ PyObject* RCfgStrGet(PyObject*, PyObject* args) {
     ParsedBytes name;
     PyObject* def = nullptr;
     unsigned char user = 1;
-    if (!PyArg_ParseTuple(args, "et|Ob:RCfgStrGet", "latin-1", &name.p, &def, &user)) return nullptr;
+    if (!ParseArgs(args, "et|Ob:RCfgStrGet", "latin-1", &name.p, &def, &user)) return nullptr;
     int error = 0;
     const std::string file = app::GameKeyFile(RootOf(user));
     std::optional<std::string> v = app::ScriptValueGetString(file, name.p, &error);
@@ -95,7 +96,7 @@ PyObject* RCfgIntSet(PyObject*, PyObject* args) {
     ParsedBytes name;
     long value = 0;
     unsigned char user = 1;
-    if (!PyArg_ParseTuple(args, "etl|b:RCfgIntSet", "latin-1", &name.p, &value, &user)) return nullptr;
+    if (!ParseArgs(args, "etl|b:RCfgIntSet", "latin-1", &name.p, &value, &user)) return nullptr;
     // The stored number has 32 bits.
     if (value > INT32_MAX) {
         PyErr_SetString(PyExc_OverflowError, "signed integer is greater than maximum");
@@ -116,7 +117,7 @@ PyObject* RCfgIntGet(PyObject*, PyObject* args) {
     ParsedBytes name;
     PyObject* def = nullptr;
     unsigned char user = 1;
-    if (!PyArg_ParseTuple(args, "et|Ob:RCfgIntGet", "latin-1", &name.p, &def, &user)) return nullptr;
+    if (!ParseArgs(args, "et|Ob:RCfgIntGet", "latin-1", &name.p, &def, &user)) return nullptr;
     int error = 0;
     const std::string file = app::GameKeyFile(RootOf(user));
     std::optional<int32_t> v = app::ScriptValueGetInt(file, name.p, &error);

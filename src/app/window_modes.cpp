@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/app_host.h"
-#include "app/device_hooks.h"
 #include "app/settings.h"
 #include "app/settings_store.h"
 #include "app/settings_values.h"
+#include "gfx/display_host.h"
 
 namespace app {
 
@@ -33,7 +33,7 @@ void FullScreenToggle() {
     Settings& s = Host().settings;
     const bool full = !s.fullScreen;
     FullScreenRequest(&s, full, 0);
-    GfxModeSwitch(full, 0);
+    gfx::GfxModeSwitch(full, 0);
     SettingsSave();
 }
 

@@ -1,10 +1,10 @@
 #include "app/window_proc.h"
 
 #include "app/dev_loop.h"
-#include "app/device_hooks.h"
 #include "app/window_modes.h"
 #include "input/text_input.h"
 #include "input/vkeys.h"
+#include "sound/snd_device.h"
 
 namespace app {
 
@@ -31,7 +31,7 @@ void Activate(const WindowContext& ctx) {
     h.flags |= kFlagWindowActive;
     // The next frame step must not include the time spent inactive.
     if (ctx.clock) h.lastTick = ctx.clock->TimeMs();
-    SoundPauseAll(false);
+    snd::SndPauseAll(false);
     h.joystick.keyBits = 0;
     input::KeyBitsClear(h.keyBits);
     platform::Window* w = Wnd(ctx);
@@ -43,7 +43,7 @@ void Deactivate(const WindowContext& ctx) {
     AppHost& h = *ctx.host;
     if (!(h.flags & kFlagWindowActive)) return;
     h.flags &= ~kFlagWindowActive;
-    SoundPauseAll(true);
+    snd::SndPauseAll(true);
     h.joystick.keyBits = 0;
     // The wanted flag stays, so the next activation confines again.
     if (h.flags & kFlagClipWanted) {

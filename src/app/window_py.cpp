@@ -4,12 +4,14 @@
 
 #include "app/app_host.h"
 #include "app/command_line.h"
-#include "app/device_hooks.h"
 #include "app/game_identity.h"
+#include "app/host_devices.h"
 #include "app/main_window.h"
+#include "gfx/display_host.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "script/app_parts.h"
+#include "script/fast_args.h"
 
 namespace script {
 
@@ -17,11 +19,11 @@ namespace {
 
 PyObject* GfxInit(PyObject*, PyObject* args) {
     unsigned char linearFilter = 0;
-    if (!PyArg_ParseTuple(args, "b:GfxInit", &linearFilter)) return nullptr;
+    if (!ParseArgs(args, "b:GfxInit", &linearFilter)) return nullptr;
     // Asking again replaces the window (and its device) with a new one made
     // from the current settings.
     if (app::MainWindow()) {
-        app::GfxDeviceRelease();
+        gfx::GfxDeviceRelease();
         app::MainWindowDestroy();
     }
     if (!app::MainWindowCreate()) Py_RETURN_FALSE;
@@ -30,7 +32,7 @@ PyObject* GfxInit(PyObject*, PyObject* args) {
 }
 
 PyObject* GfxFInit(PyObject*, PyObject*) {
-    app::GfxDeviceRelease();
+    gfx::GfxDeviceRelease();
     app::MainWindowDestroy();
     Py_RETURN_NONE;
 }
@@ -51,7 +53,7 @@ PyObject* ModMinMainWnd(PyObject*, PyObject*, PyObject*) {
 
 PyObject* ModClipSet(PyObject*, PyObject* args) {
     unsigned char wanted = 1;
-    if (!PyArg_ParseTuple(args, "|b:ModClipSet", &wanted)) return nullptr;
+    if (!ParseArgs(args, "|b:ModClipSet", &wanted)) return nullptr;
     app::AppHost& h = app::Host();
     const bool on = wanted != 0;
     if (on == ((h.flags & app::kFlagClipWanted) != 0)) Py_RETURN_NONE;
@@ -77,7 +79,7 @@ int PathArg(PyObject* o, void* target) {
 
 PyObject* ModSpawnProcess(PyObject*, PyObject* args) {
     std::string file, params, folder;
-    if (!PyArg_ParseTuple(args, "O&|O&O&:ModSpawnProcess", PathArg, &file, PathArg, &params, PathArg, &folder)) {
+    if (!ParseArgs(args, "O&|O&O&:ModSpawnProcess", PathArg, &file, PathArg, &params, PathArg, &folder)) {
         return nullptr;
     }
     const std::vector<std::string> argv = app::SplitCommandLine(params);

@@ -4,6 +4,7 @@
 #include "app/cycle.h"
 #include "app/main_window.h"
 #include "platform/headless/headless_video.h"
+#include "script/fast_args.h"
 #include "script/test_parts.h"
 #include "script/text.h"
 
@@ -49,7 +50,7 @@ PyObject* KeyUp(PyObject*, PyObject* args, PyObject* kw) {
 
 PyObject* MouseMove(PyObject*, PyObject* args) {
     int x = 0, y = 0;
-    if (!PyArg_ParseTuple(args, "ii:MouseMove", &x, &y)) return nullptr;
+    if (!ParseArgs(args, "ii:MouseMove", &x, &y)) return nullptr;
     platform::HeadlessControl* c = Control();
     if (!c) return nullptr;
     c->MovePointer(x, y);
@@ -58,7 +59,7 @@ PyObject* MouseMove(PyObject*, PyObject* args) {
 
 PyObject* PointerSet(PyObject*, PyObject* args) {
     int x = 0, y = 0;
-    if (!PyArg_ParseTuple(args, "ii:PointerSet", &x, &y)) return nullptr;
+    if (!ParseArgs(args, "ii:PointerSet", &x, &y)) return nullptr;
     platform::HeadlessControl* c = Control();
     if (!c) return nullptr;
     c->SetPointer(x, y);
@@ -67,7 +68,7 @@ PyObject* PointerSet(PyObject*, PyObject* args) {
 
 PyObject* Defer(PyObject*, PyObject* args) {
     int on = 0;
-    if (!PyArg_ParseTuple(args, "p:Defer", &on)) return nullptr;
+    if (!ParseArgs(args, "p:Defer", &on)) return nullptr;
     platform::HeadlessControl* c = Control();
     if (!c) return nullptr;
     c->SetDeferring(on != 0);
@@ -82,13 +83,13 @@ PyObject* Waits(PyObject*, PyObject*) {
 PyObject* MouseButton(PyObject*, PyObject* args) {
     unsigned char button = 0;
     int down = 0;
-    if (!PyArg_ParseTuple(args, "bp:MouseButton", &button, &down)) return nullptr;
+    if (!ParseArgs(args, "bp:MouseButton", &button, &down)) return nullptr;
     return Post(WindowMessage::Mouse(down ? MessageType::kButtonDown : MessageType::kButtonUp, 0, 0, button));
 }
 
 PyObject* Focus(PyObject*, PyObject* args) {
     int focused = 0;
-    if (!PyArg_ParseTuple(args, "p:Focus", &focused)) return nullptr;
+    if (!ParseArgs(args, "p:Focus", &focused)) return nullptr;
     platform::HeadlessControl* c = Control();
     if (!c) return nullptr;
     c->SetFocus(focused != 0);
@@ -109,7 +110,7 @@ PyObject* Restore(PyObject*, PyObject*) {
 
 PyObject* Move(PyObject*, PyObject* args) {
     int x = 0, y = 0;
-    if (!PyArg_ParseTuple(args, "ii:Move", &x, &y)) return nullptr;
+    if (!ParseArgs(args, "ii:Move", &x, &y)) return nullptr;
     platform::HeadlessControl* c = Control();
     if (!c) return nullptr;
     c->MoveWindow(x, y);
@@ -128,7 +129,7 @@ PyObject* ClockGet(PyObject*, PyObject*) {
 
 PyObject* ClockSet(PyObject*, PyObject* args) {
     unsigned long ms = 0;
-    if (!PyArg_ParseTuple(args, "k:ClockSet", &ms)) return nullptr;
+    if (!ParseArgs(args, "k:ClockSet", &ms)) return nullptr;
     platform::HeadlessControl* c = Control();
     if (!c) return nullptr;
     c->SetClock(static_cast<uint32_t>(ms));
@@ -137,7 +138,7 @@ PyObject* ClockSet(PyObject*, PyObject* args) {
 
 PyObject* ClockAdvance(PyObject*, PyObject* args) {
     unsigned long ms = 0;
-    if (!PyArg_ParseTuple(args, "k:ClockAdvance", &ms)) return nullptr;
+    if (!ParseArgs(args, "k:ClockAdvance", &ms)) return nullptr;
     platform::HeadlessControl* c = Control();
     if (!c) return nullptr;
     c->AdvanceClock(static_cast<uint32_t>(ms));
@@ -146,7 +147,7 @@ PyObject* ClockAdvance(PyObject*, PyObject* args) {
 
 PyObject* ClockAutoStep(PyObject*, PyObject* args) {
     unsigned long ms = 0;
-    if (!PyArg_ParseTuple(args, "k:ClockAutoStep", &ms)) return nullptr;
+    if (!ParseArgs(args, "k:ClockAutoStep", &ms)) return nullptr;
     platform::HeadlessControl* c = Control();
     if (!c) return nullptr;
     c->SetAutoStep(static_cast<uint32_t>(ms));
@@ -156,7 +157,7 @@ PyObject* ClockAutoStep(PyObject*, PyObject* args) {
 PyObject* DesktopSet(PyObject*, PyObject* args) {
     platform::DisplayMode mode;
     int readable = 1;
-    if (!PyArg_ParseTuple(args, "iii|p:DesktopSet", &mode.width, &mode.height, &mode.bitsPerPixel, &readable)) {
+    if (!ParseArgs(args, "iii|p:DesktopSet", &mode.width, &mode.height, &mode.bitsPerPixel, &readable)) {
         return nullptr;
     }
     platform::HeadlessControl* c = Control();
@@ -167,7 +168,7 @@ PyObject* DesktopSet(PyObject*, PyObject* args) {
 
 PyObject* MousePresentSet(PyObject*, PyObject* args) {
     int present = 0;
-    if (!PyArg_ParseTuple(args, "p:MousePresentSet", &present)) return nullptr;
+    if (!ParseArgs(args, "p:MousePresentSet", &present)) return nullptr;
     platform::HeadlessControl* c = Control();
     if (!c) return nullptr;
     c->SetMousePresent(present != 0);
@@ -179,7 +180,7 @@ PyObject* MousePresentSet(PyObject*, PyObject* args) {
 // settings.
 PyObject* JoyAttach(PyObject*, PyObject* args) {
     platform::JoystickCaps caps;
-    if (!PyArg_ParseTuple(args, "ii:JoyAttach", &caps.xMin, &caps.xMax)) return nullptr;
+    if (!ParseArgs(args, "ii:JoyAttach", &caps.xMin, &caps.xMax)) return nullptr;
     caps.yMin = caps.xMin;
     caps.yMax = caps.xMax;
     platform::HeadlessControl* c = Control();
@@ -200,7 +201,7 @@ PyObject* JoyDetach(PyObject*, PyObject*) {
 PyObject* JoySet(PyObject*, PyObject* args) {
     platform::JoystickReading r;
     unsigned int buttons = 0;
-    if (!PyArg_ParseTuple(args, "ii|I:JoySet", &r.x, &r.y, &buttons)) return nullptr;
+    if (!ParseArgs(args, "ii|I:JoySet", &r.x, &r.y, &buttons)) return nullptr;
     r.buttons = buttons;
     platform::HeadlessControl* c = Control();
     if (!c) return nullptr;
@@ -210,7 +211,7 @@ PyObject* JoySet(PyObject*, PyObject* args) {
 
 PyObject* JoyFailQueries(PyObject*, PyObject* args) {
     int fail = 0;
-    if (!PyArg_ParseTuple(args, "p:JoyFailQueries", &fail)) return nullptr;
+    if (!ParseArgs(args, "p:JoyFailQueries", &fail)) return nullptr;
     platform::HeadlessControl* c = Control();
     if (!c) return nullptr;
     c->JoyFailQueries(fail != 0);

@@ -111,7 +111,7 @@ PyObject* ListAdd(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject *handler = nullptr, *data = nullptr;
     unsigned long minDelay = 0, maxDelay = 0, count = 0;
     float radius = 0;
-    if (!_PyArg_ParseStack(args, nargs, "OOkkkf:Add", &handler, &data, &minDelay, &maxDelay, &count, &radius)) {
+    if (!ParseArgs(args, nargs, "OOkkkf:Add", &handler, &data, &minDelay, &maxDelay, &count, &radius)) {
         return nullptr;
     }
     // One timer is one 4-byte engine time; refuse counts that could not be
@@ -153,7 +153,7 @@ struct PlaySink {
 PyObject* ListCycle(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* world = nullptr;
     float lx = 0, ly = 0;
-    if (!_PyArg_ParseStack(args, nargs, "O!ff:Cycle", WorldListTypeGet(), &world, &lx, &ly)) return nullptr;
+    if (!ParseArgs(args, nargs, "O!ff:Cycle", WorldListTypeGet(), &world, &lx, &ly)) return nullptr;
     PyRef holdWorld(Py_NewRef(world));
     PlaySink sink;
     gb::AmbCycle(List(self), WorldOf(world), lx, ly, gb::EngineClockNow(), gb::EngineRand(), sink);

@@ -5,6 +5,7 @@
 #include "gamebase/containers.h"
 #include "gamebase/gamebase_parts.h"
 #include "gamebase/geometry_args.h"
+#include "script/fast_args.h"
 #include "script/module_builder.h"
 
 namespace script {
@@ -80,8 +81,8 @@ void ArrayDealloc(PyObject* self) {
 
 int ArrayInit(PyObject* self, PyObject* args, PyObject* kwargs) {
     long sizeX = 0, sizeY = 0;
-    if (kwargs && !_PyArg_NoKeywords("Array2D::__init__", kwargs)) return -1;
-    if (!PyArg_ParseTuple(args, "ll:Array2D::__init__", &sizeX, &sizeY)) return -1;
+    if (!NoKeywords("Array2D::__init__", kwargs)) return -1;
+    if (!ParseArgs(args, "ll:Array2D::__init__", &sizeX, &sizeY)) return -1;
     if (sizeX < 0 || sizeY < 0 || sizeX > long{UINT32_MAX} || sizeY > long{UINT32_MAX}) {
         BadSizes();
         return -1;
@@ -197,8 +198,8 @@ void FlagDealloc(PyObject* self) {
 
 int FlagInit(PyObject* self, PyObject* args, PyObject* kwargs) {
     unsigned long sizeX = 0, sizeY = 0;
-    if (kwargs && !_PyArg_NoKeywords("__init__", kwargs)) return -1;
-    if (!PyArg_ParseTuple(args, "kk:__init__", &sizeX, &sizeY)) return -1;
+    if (!NoKeywords("__init__", kwargs)) return -1;
+    if (!ParseArgs(args, "kk:__init__", &sizeX, &sizeY)) return -1;
     if (sizeX > UINT32_MAX || sizeY > UINT32_MAX) {
         BadSizes();
         return -1;

@@ -117,7 +117,7 @@ PyObject* QueueCountCalc(PyObject* self, PyObject*) { return PyLong_FromSize_t(Q
 // the node that was last when it began.
 PyObject* QueueCopy(PyObject* self, PyObject* const* args, Py_ssize_t n) {
     PyObject* other = nullptr;
-    if (!_PyArg_ParseStack(args, n, "O!:Copy", gQueueType, &other)) return nullptr;
+    if (!ParseArgs(args, n, "O!:Copy", gQueueType, &other)) return nullptr;
     Queue& src = Q(other);
     Queue::Node* end = src.Last();
     for (Queue::Node* p = src.First(); p; p = p->next) {
@@ -158,11 +158,11 @@ Queue::Cursor* OwnCursor(PyObject* self, PyObject* iter) {
     return &it->cursor;
 }
 
-Queue::Cursor* IterArg(PyObject* self, PyObject* const* args, Py_ssize_t n, const char* format,
+Queue::Cursor* IterArg(PyObject* self, PyObject* const* args, Py_ssize_t n, ArgFormat format,
                        PyObject** item = nullptr) {
     PyObject* iter = nullptr;
-    const int ok = item ? _PyArg_ParseStack(args, n, format, gQueueIterType, &iter, item)
-                        : _PyArg_ParseStack(args, n, format, gQueueIterType, &iter);
+    const int ok = item ? ParseArgs(args, n, format, gQueueIterType, &iter, item)
+                        : ParseArgs(args, n, format, gQueueIterType, &iter);
     return ok ? OwnCursor(self, iter) : nullptr;
 }
 
@@ -189,7 +189,8 @@ PyObject* QueueIterDelAllBefore(PyObject* self, PyObject* const* args, Py_ssize_
 
 PyObject* QueueIterIns(PyObject* self, PyObject* const* args, Py_ssize_t n, bool after) {
     PyObject* item = nullptr;
-    Queue::Cursor* c = IterArg(self, args, n, after ? "O!O:IterInsAfter" : "O!O:IterInsBefore", &item);
+    const ArgFormat format = after ? ArgFormat("O!O:IterInsAfter") : ArgFormat("O!O:IterInsBefore");
+    Queue::Cursor* c = IterArg(self, args, n, format, &item);
     if (!c) return nullptr;
     Queue& q = Q(self);
     Queue::Node* last = q.LastReturned(*c);

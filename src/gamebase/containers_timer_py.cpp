@@ -114,7 +114,7 @@ void TSrvDealloc(PyObject* self) {
 PyObject* TSrvAdd(PyObject* self, PyObject* const* args, Py_ssize_t n) {
     unsigned long delay = 0;
     PyObject *callable = nullptr, *callArgs = nullptr, *callKwargs = nullptr;
-    if (!_PyArg_ParseStack(args, n, "kO|O!O!:Add", &delay, &callable, &PyTuple_Type, &callArgs, &PyDict_Type,
+    if (!ParseArgs(args, n, "kO|O!O!:Add", &delay, &callable, &PyTuple_Type, &callArgs, &PyDict_Type,
                            &callKwargs)) {
         return nullptr;
     }
@@ -177,7 +177,7 @@ PyObject* TSrvCycle(PyObject* self, PyObject* const* args, Py_ssize_t n) {
 
 PyObject* TSrvDel(PyObject* self, PyObject* const* args, Py_ssize_t n) {
     PyObject* item = nullptr;
-    if (!_PyArg_ParseStack(args, n, "O!:Del", gItemType, &item)) return nullptr;
+    if (!ParseArgs(args, n, "O!:Del", gItemType, &item)) return nullptr;
     if (!List(self).Remove(Item(item)->node)) {
         PyErr_SetString(PyExc_ValueError, "item not pending in this service");
         return nullptr;

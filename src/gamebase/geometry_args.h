@@ -153,7 +153,7 @@ bool ParseMin(Py_ssize_t required, PyObject* const* args, Py_ssize_t n, const ch
         if (ok) return true;
         if (PyErr_Occurred()) PyErr_Clear();
     }
-    return std::apply([&](auto*... p) { return _PyArg_ParseStack(args, n, format, p...) != 0; },
+    return std::apply([&](auto*... p) { return ParseStack(args, n, format, p...); },
                       std::tuple_cat(a.Ptrs()...));
 }
 

@@ -203,7 +203,7 @@ PyObject* EvSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long slot = 0;
     PyObject* handler = nullptr;
     float data = 0;
-    if (!_PyArg_ParseStack(args, nargs, "lO|f:EvSet", &slot, &handler, &data)) return nullptr;
+    if (!ParseArgs(args, nargs, "lO|f:EvSet", &slot, &handler, &data)) return nullptr;
     if (!SlotArg(slot, "not valid event id")) return nullptr;
     gb::ObjCore& o = O(self);
     PyObject* old = EvSlotSwap(o.ev, o.evMask, int(slot), handler);

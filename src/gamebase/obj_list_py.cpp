@@ -97,7 +97,7 @@ void ListDealloc(PyObject* self) {
 PyObject* ObjAdd(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* obj = nullptr;
     unsigned char back = 1;
-    if (!_PyArg_ParseStack(args, nargs, "O!|b:ObjAdd", ObjBaseTypeGet(), &obj, &back)) return nullptr;
+    if (!ParseArgs(args, nargs, "O!|b:ObjAdd", ObjBaseTypeGet(), &obj, &back)) return nullptr;
     gb::ObjCore& o = ObjCoreOf(obj);
     if (o.link.owner) {
         PyErr_SetString(PyExc_ValueError, "obj already in list");
@@ -111,7 +111,7 @@ PyObject* ObjAdd(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* ObjDel(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* obj = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "O!:ObjDel", ObjBaseTypeGet(), &obj)) return nullptr;
+    if (!ParseArgs(args, nargs, "O!:ObjDel", ObjBaseTypeGet(), &obj)) return nullptr;
     gb::ObjCore& o = ObjCoreOf(obj);
     if (o.link.owner != &L(self)) return RaiseNotIn();
     Py_DECREF(Detach(L(self), &o.link));
@@ -146,7 +146,7 @@ PyObject* ObjBackGet(PyObject* self, PyObject*) {
 PyObject* ObjByNumGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned long index = 0;
     PyObject* def = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "k|O:ObjByNumGet", &index, &def)) return nullptr;
+    if (!ParseArgs(args, nargs, "k|O:ObjByNumGet", &index, &def)) return nullptr;
     if (gb::ListNode* n = L(self).At(index)) return Py_NewRef(Self(n));
     if (def) return Py_NewRef(def);
     PyErr_SetString(PyExc_ValueError, "not valid obj ind");
@@ -156,7 +156,7 @@ PyObject* ObjByNumGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 PyObject* ListObjFind(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* obj = nullptr;
     PyObject* def = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "O|O:ListObjFind", &obj, &def)) return nullptr;
+    if (!ParseArgs(args, nargs, "O|O:ListObjFind", &obj, &def)) return nullptr;
     long index = 0;
     for (gb::ListNode* n = L(self).first; n; n = n->next, ++index) {
         if (Self(n) == obj) return PyLong_FromLong(index);
@@ -270,18 +270,18 @@ PyObject* TypeQuery(PyObject* self, Query q, Match match) {
 
 template <Query Q>
 PyObject* TypeQueryInstance(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    static const char* const kFormats[] = {"O:ListTypeCheck", "O:ListTypeCount", "O:ListTypeDump"};
+    static constexpr ArgFormat kFormats[] = {"O:ListTypeCheck", "O:ListTypeCount", "O:ListTypeDump"};
     PyObject* cls = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, kFormats[int(Q)], &cls)) return nullptr;
+    if (!ParseArgs(args, nargs, kFormats[int(Q)], &cls)) return nullptr;
     PyRef hold(Py_NewRef(cls));
     return TypeQuery(self, Q, [cls](PyObject* o) { return PyObject_IsInstance(o, cls); });
 }
 
 template <Query Q>
 PyObject* TypeQueryExact(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    static const char* const kFormats[] = {"O!:ListTypeCheckExact", "O!:ListTypeCountExact", "O!:ListTypeDumpExact"};
+    static constexpr ArgFormat kFormats[] = {"O!:ListTypeCheckExact", "O!:ListTypeCountExact", "O!:ListTypeDumpExact"};
     PyObject* type = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, kFormats[int(Q)], &PyType_Type, &type)) return nullptr;
+    if (!ParseArgs(args, nargs, kFormats[int(Q)], &PyType_Type, &type)) return nullptr;
     return TypeQuery(self, Q, [type](PyObject* o) { return int(reinterpret_cast<PyObject*>(Py_TYPE(o)) == type); });
 }
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gamebase/fuzzy_curve.h"
 #include "gamebase/obj_core.h"
-#include "services/fuzzy.h"
 
 namespace gb {
 

@@ -179,8 +179,8 @@ PyObject* New(PyTypeObject* type, PyObject*, PyObject*) {
 
 int Init(PyObject* self, PyObject* args, PyObject* kwargs) {
     long max = 1000;
-    if (kwargs && !_PyArg_NoKeywords("__init__", kwargs)) return -1;
-    if (!PyArg_ParseTuple(args, "|l:__init__", &max)) return -1;
+    if (!NoKeywords("__init__", kwargs)) return -1;
+    if (!ParseArgs(args, "|l:__init__", &max)) return -1;
     if (max < 0 || max > long{INT32_MAX}) {
         PyErr_SetString(PyExc_ValueError, "not valid max count");
         return -1;

@@ -83,44 +83,44 @@ PyObject* Outside(const CellArg& c, PyObject* def) { return def ? Py_NewRef(def)
 
 PyObject* Cell2World(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float x = 0, y = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ff:Cell2World", &x, &y)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff:Cell2World", &x, &y)) return nullptr;
     return IntPair(gb::Cell2World(Wd(self), x, y));
 }
 
 PyObject* Cell2WorldF(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float x = 0, y = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ff:Cell2WorldF", &x, &y)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff:Cell2WorldF", &x, &y)) return nullptr;
     return FloatPair(gb::Cell2WorldF(Wd(self), x, y));
 }
 
 PyObject* Cell2Scr(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long x = 0, y = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ll:Cell2Scr", &x, &y)) return nullptr;
+    if (!ParseArgs(args, nargs, "ll:Cell2Scr", &x, &y)) return nullptr;
     return IntPair(gb::Cell2Scr(Wd(self), static_cast<float>(x), static_cast<float>(y)));
 }
 
 PyObject* Cell2ScrF(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float x = 0, y = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ff:Cell2ScrF", &x, &y)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff:Cell2ScrF", &x, &y)) return nullptr;
     return IntPair(gb::Cell2Scr(Wd(self), x, y));
 }
 
 PyObject* Scr2Cell(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long x = 0, y = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ll:Scr2Cell", &x, &y)) return nullptr;
+    if (!ParseArgs(args, nargs, "ll:Scr2Cell", &x, &y)) return nullptr;
     return IntPair(gb::Scr2Cell(Wd(self), static_cast<int32_t>(x), static_cast<int32_t>(y)));
 }
 
 PyObject* Scr2CellF(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long x = 0, y = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ll:Scr2CellF", &x, &y)) return nullptr;
+    if (!ParseArgs(args, nargs, "ll:Scr2CellF", &x, &y)) return nullptr;
     return FloatPair(gb::Scr2CellF(Wd(self), static_cast<int32_t>(x), static_cast<int32_t>(y)));
 }
 
 template <class R, R (*F)(const gb::World&, const gb::WorldObj&), PyObject* (*Out)(const R&)>
-PyObject* ObjConv(PyObject* self, PyObject* const* args, Py_ssize_t nargs, const char* format) {
+PyObject* ObjConv(PyObject* self, PyObject* const* args, Py_ssize_t nargs, ArgFormat format) {
     PyObject* obj = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, format, WorldBaseTypeGet(), &obj)) return nullptr;
+    if (!ParseArgs(args, nargs, format, WorldBaseTypeGet(), &obj)) return nullptr;
     return Out(F(Wd(self), WCoreOf(obj)));
 }
 
@@ -142,7 +142,7 @@ PyObject* Obj2ScrF(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 PyObject* CellIsOkCheck(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* arg = nullptr;
     CellArg c;
-    if (!_PyArg_ParseStack(args, nargs, "O:CellIsOkCheck", &arg) || !CellArgRead(arg, CellRead::kUnsigned, &c)) {
+    if (!ParseArgs(args, nargs, "O:CellIsOkCheck", &arg) || !CellArgRead(arg, CellRead::kUnsigned, &c)) {
         return nullptr;
     }
     return PyBool_FromLong(Wd(self).InGrid(c.x, c.y));
@@ -152,7 +152,7 @@ PyObject* CellByDir(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* arg = nullptr;
     unsigned long dir = 0;
     CellArg c;
-    if (!_PyArg_ParseStack(args, nargs, "Ok:CellByDir", &arg, &dir) || !CellArgRead(arg, CellRead::kSigned, &c)) {
+    if (!ParseArgs(args, nargs, "Ok:CellByDir", &arg, &dir) || !CellArgRead(arg, CellRead::kSigned, &c)) {
         return nullptr;
     }
     gb::CellStep(c.x, c.y, static_cast<uint32_t>(dir));
@@ -163,12 +163,12 @@ enum class Query { kGet, kDump, kCount, kCheck };
 
 template <Query Q>
 PyObject* CellObjQuery(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    static const char* const kFormats[] = {"O|kkOOO:CellObjGet", "O|kkOOO:CellObjDump", "O|kkOOO:CellObjCount",
+    static constexpr ArgFormat kFormats[] = {"O|kkOOO:CellObjGet", "O|kkOOO:CellObjDump", "O|kkOOO:CellObjCount",
                                            "O|kkOOO:CellObjCheck"};
     PyObject* arg = nullptr;
     unsigned long mask = 0, excludeMask = 0;
     PyObject *def = nullptr, *excluded = nullptr, *cls = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, kFormats[int(Q)], &arg, &mask, &excludeMask, &def, &excluded, &cls)) {
+    if (!ParseArgs(args, nargs, kFormats[int(Q)], &arg, &mask, &excludeMask, &def, &excluded, &cls)) {
         return nullptr;
     }
     CellArg c;
@@ -212,7 +212,7 @@ PyObject* CellObjStill(PyObject* self, PyObject* const* args, Py_ssize_t nargs) 
     PyObject *arg = nullptr, *def = nullptr;
     CellArg c;
     gb::Cell* cell = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "O|O:CellObjStill", &arg, &def) ||
+    if (!ParseArgs(args, nargs, "O|O:CellObjStill", &arg, &def) ||
         !CellLookup(self, arg, CellRead::kSigned, &c, &cell)) {
         return nullptr;
     }
@@ -224,7 +224,7 @@ PyObject* CellObjStillOrDir(PyObject* self, PyObject* const* args, Py_ssize_t na
     unsigned long dir = 0;
     CellArg c;
     gb::Cell* cell = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "Ok|O:CellObjStillOrDir", &arg, &dir, &def) ||
+    if (!ParseArgs(args, nargs, "Ok|O:CellObjStillOrDir", &arg, &dir, &def) ||
         !CellLookup(self, arg, CellRead::kSigned, &c, &cell)) {
         return nullptr;
     }
@@ -237,7 +237,7 @@ PyObject* CellDirLocked(PyObject* self, PyObject* const* args, Py_ssize_t nargs)
     unsigned long dir = 0;
     CellArg c;
     gb::Cell* cell = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "Ok|O:CellDirLocked", &arg, &dir, &def) ||
+    if (!ParseArgs(args, nargs, "Ok|O:CellDirLocked", &arg, &dir, &def) ||
         !CellLookup(self, arg, CellRead::kUnsigned, &c, &cell)) {
         return nullptr;
     }
@@ -252,7 +252,7 @@ PyObject* CellLastTimeSet(PyObject* self, PyObject* const* args, Py_ssize_t narg
     unsigned long duration = Wd(self).p.fallSlideLockTime;
     CellArg c;
     gb::Cell* cell = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "O|k:CellLastTimeSet", &arg, &duration) ||
+    if (!ParseArgs(args, nargs, "O|k:CellLastTimeSet", &arg, &duration) ||
         !CellLookup(self, arg, CellRead::kUnsigned, &c, &cell)) {
         return nullptr;
     }
@@ -264,7 +264,7 @@ PyObject* CellLastTimeGood(PyObject* self, PyObject* const* args, Py_ssize_t nar
     PyObject *arg = nullptr, *def = nullptr;
     CellArg c;
     gb::Cell* cell = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "O|O:CellLastTimeGood", &arg, &def) ||
+    if (!ParseArgs(args, nargs, "O|O:CellLastTimeGood", &arg, &def) ||
         !CellLookup(self, arg, CellRead::kUnsigned, &c, &cell)) {
         return nullptr;
     }
@@ -274,7 +274,7 @@ PyObject* CellLastTimeGood(PyObject* self, PyObject* const* args, Py_ssize_t nar
 
 PyObject* CellTempSetAll(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned long value = 0;
-    if (!_PyArg_ParseStack(args, nargs, "k:CellTempSetAll", &value)) return nullptr;
+    if (!ParseArgs(args, nargs, "k:CellTempSetAll", &value)) return nullptr;
     gb::World& w = Wd(self);
     if (!WorldCreatedCheck(w)) return nullptr;
     const uint32_t t = static_cast<uint32_t>(value) & 0x7FFFFFFFu;
@@ -284,7 +284,7 @@ PyObject* CellTempSetAll(PyObject* self, PyObject* const* args, Py_ssize_t nargs
 
 PyObject* CellTempAdd(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned long x = 0, y = 0, duration = 0;
-    if (!_PyArg_ParseStack(args, nargs, "kkk:CellTempAdd", &x, &y, &duration)) return nullptr;
+    if (!ParseArgs(args, nargs, "kkk:CellTempAdd", &x, &y, &duration)) return nullptr;
     gb::World& w = Wd(self);
     if (!WorldCreatedCheck(w)) return nullptr;
     CellArg c{static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
@@ -298,7 +298,7 @@ PyObject* CellFlagSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned char value = 1;
     CellArg c;
     gb::Cell* cell = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "O|b:CellFlagSet", &arg, &value) ||
+    if (!ParseArgs(args, nargs, "O|b:CellFlagSet", &arg, &value) ||
         !CellLookup(self, arg, CellRead::kUnsigned, &c, &cell)) {
         return nullptr;
     }
@@ -312,7 +312,7 @@ PyObject* CellFlagGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject *arg = nullptr, *def = nullptr;
     CellArg c;
     gb::Cell* cell = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "O|O:CellFlagGet", &arg, &def) ||
+    if (!ParseArgs(args, nargs, "O|O:CellFlagGet", &arg, &def) ||
         !CellLookup(self, arg, CellRead::kUnsigned, &c, &cell)) {
         return nullptr;
     }
@@ -321,7 +321,7 @@ PyObject* CellFlagGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* CellFlagSetAll(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned char value = 1;
-    if (!_PyArg_ParseStack(args, nargs, "|b:CellFlagSetAll", &value)) return nullptr;
+    if (!ParseArgs(args, nargs, "|b:CellFlagSetAll", &value)) return nullptr;
     gb::World& w = Wd(self);
     if (!WorldCreatedCheck(w)) return nullptr;
     const bool v = value != 0;

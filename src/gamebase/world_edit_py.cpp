@@ -31,7 +31,7 @@ PyObject* WorldRotStart(PyObject* self, PyObject* const* args, Py_ssize_t nargs)
     PyObject* cell = nullptr;
     PyObject* callback = Py_None;
     float speed = 0;
-    if (!_PyArg_ParseStack(args, nargs, "Of|O:WorldRotStart", &cell, &speed, &callback)) return nullptr;
+    if (!ParseArgs(args, nargs, "Of|O:WorldRotStart", &cell, &speed, &callback)) return nullptr;
     CellArg c;
     if (!CellArgRead(cell, CellRead::kUnsigned, &c)) return nullptr;
     gb::WorldRotStart(Wd(self), static_cast<float>(c.x), static_cast<float>(c.y), speed);
@@ -45,7 +45,7 @@ PyObject* WorldRotIsPresent(PyObject* self, PyObject*) { return PyBool_FromLong(
 
 PyObject* WorldRotCycle(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float dt = 0;
-    if (!_PyArg_ParseStack(args, nargs, "f:WorldRotCycle", &dt)) return nullptr;
+    if (!ParseArgs(args, nargs, "f:WorldRotCycle", &dt)) return nullptr;
     ArriveSink sink{Wd(self), {}};
     const gb::RotStep step = gb::WorldRotCycle(Wd(self), dt, gb::EngineClockNow(), sink);
     if (step != gb::RotStep::kTurning && W(self)->rotCallback) {
@@ -64,9 +64,9 @@ PyObject* WorldRotCycle(PyObject* self, PyObject* const* args, Py_ssize_t nargs)
 
 constexpr uint64_t kMaxCells = uint64_t(1) << 22;
 
-PyObject* Edit(PyObject* self, PyObject* const* args, Py_ssize_t nargs, const char* format, gb::GridOp op) {
+PyObject* Edit(PyObject* self, PyObject* const* args, Py_ssize_t nargs, ArgFormat format, gb::GridOp op) {
     unsigned long index = 0;
-    if (!_PyArg_ParseStack(args, nargs, format, &index)) return nullptr;
+    if (!ParseArgs(args, nargs, format, &index)) return nullptr;
     gb::World& w = Wd(self);
     if (!WorldCreatedCheck(w)) return nullptr;
     const bool rows = op == gb::GridOp::kRowAdd || op == gb::GridOp::kRowDel;

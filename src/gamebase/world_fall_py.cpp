@@ -44,7 +44,7 @@ bool CellRun(gb::World& w, gb::Cell& c, bool skipMoving, FallSink& sink) {
 
 PyObject* CellFallSlideTry(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* arg = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "O:CellFallSlideTry", &arg)) return nullptr;
+    if (!ParseArgs(args, nargs, "O:CellFallSlideTry", &arg)) return nullptr;
     gb::World& w = Wd(self);
     CellArg c;
     if (!WorldCreatedCheck(w) || !CellArgRead(arg, CellRead::kUnsigned, &c)) return nullptr;
@@ -58,7 +58,7 @@ PyObject* CellFallSlideTry(PyObject* self, PyObject* const* args, Py_ssize_t nar
 
 PyObject* ObjFallSlide(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* obj = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "O!:ObjSlide", WorldBaseTypeGet(), &obj)) return nullptr;
+    if (!ParseArgs(args, nargs, "O!:ObjSlide", WorldBaseTypeGet(), &obj)) return nullptr;
     if (WCoreOf(obj).world != &Wd(self)) {
         PyErr_SetString(PyExc_ValueError, "obj are not in list");
         return nullptr;

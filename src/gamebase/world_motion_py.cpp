@@ -57,7 +57,7 @@ bool JumpTarget(gb::World& w, unsigned long x, unsigned long y) {
 PyObject* ObjMoveJump(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* obj = nullptr;
     unsigned long x = 0, y = 0;
-    if (!_PyArg_ParseStack(args, nargs, "O!kk:ObjMoveJump", WorldBaseTypeGet(), &obj, &x, &y)) return nullptr;
+    if (!ParseArgs(args, nargs, "O!kk:ObjMoveJump", WorldBaseTypeGet(), &obj, &x, &y)) return nullptr;
     gb::WorldObj* o = Member(self, obj);
     if (!o || !JumpTarget(Wd(self), x, y)) return nullptr;
     gb::MoveToCell(Wd(self), *o, uint32_t(x), uint32_t(y), gb::EngineClockNow());
@@ -68,7 +68,7 @@ PyObject* ObjMoveJumpInt(PyObject* self, PyObject* const* args, Py_ssize_t nargs
     PyObject* obj = nullptr;
     unsigned long x = 0, y = 0;
     float shX = 0, shY = 0;
-    if (!_PyArg_ParseStack(args, nargs, "O!kkff:ObjMoveJumpInt", WorldBaseTypeGet(), &obj, &x, &y, &shX, &shY)) {
+    if (!ParseArgs(args, nargs, "O!kkff:ObjMoveJumpInt", WorldBaseTypeGet(), &obj, &x, &y, &shX, &shY)) {
         return nullptr;
     }
     gb::WorldObj* o = Member(self, obj);
@@ -89,7 +89,7 @@ PyObject* ObjMoveDir(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float speed = 0;
     unsigned long dir = gb::kDirLast;
     unsigned char secondary = 0;
-    if (!_PyArg_ParseStack(args, nargs, "O!f|kb:ObjMoveDir", WorldBaseTypeGet(), &obj, &speed, &dir, &secondary)) {
+    if (!ParseArgs(args, nargs, "O!f|kb:ObjMoveDir", WorldBaseTypeGet(), &obj, &speed, &dir, &secondary)) {
         return nullptr;
     }
     gb::WorldObj* o = Member(self, obj);
@@ -102,7 +102,7 @@ PyObject* ObjMoveDir(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 PyObject* ObjMoveStop(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* obj = nullptr;
     unsigned char secondary = 0;
-    if (!_PyArg_ParseStack(args, nargs, "O!|b:MoveStop", WorldBaseTypeGet(), &obj, &secondary)) return nullptr;
+    if (!ParseArgs(args, nargs, "O!|b:MoveStop", WorldBaseTypeGet(), &obj, &secondary)) return nullptr;
     WCoreOf(obj).flags &= ~(secondary ? gb::kWMove2 : gb::kWMove1);
     Py_RETURN_NONE;
 }
@@ -110,7 +110,7 @@ PyObject* ObjMoveStop(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
 PyObject* ObjMoveShift(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* obj = nullptr;
     float dx = 0, dy = 0;
-    if (!_PyArg_ParseStack(args, nargs, "O!ff:ObjMoveShift", WorldBaseTypeGet(), &obj, &dx, &dy)) return nullptr;
+    if (!ParseArgs(args, nargs, "O!ff:ObjMoveShift", WorldBaseTypeGet(), &obj, &dx, &dy)) return nullptr;
     gb::WorldObj* o = Member(self, obj);
     if (!o) return nullptr;
     return PyBool_FromLong(gb::ObjMoveShift(Wd(self), *o, dx, dy, gb::EngineClockNow()));
@@ -119,7 +119,7 @@ PyObject* ObjMoveShift(PyObject* self, PyObject* const* args, Py_ssize_t nargs) 
 PyObject* ObjMoveToNear(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* obj = nullptr;
     unsigned char reset = 0;
-    if (!_PyArg_ParseStack(args, nargs, "O!|b:ObjMoveToNear", WorldBaseTypeGet(), &obj, &reset)) return nullptr;
+    if (!ParseArgs(args, nargs, "O!|b:ObjMoveToNear", WorldBaseTypeGet(), &obj, &reset)) return nullptr;
     gb::WorldObj* o = Member(self, obj);
     if (!o) return nullptr;
     gb::ObjMoveToNear(Wd(self), *o, reset != 0, gb::EngineClockNow());
@@ -129,7 +129,7 @@ PyObject* ObjMoveToNear(PyObject* self, PyObject* const* args, Py_ssize_t nargs)
 PyObject* ObjIsOnCell(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* obj = nullptr;
     unsigned long dir = gb::kDirLast;
-    if (!_PyArg_ParseStack(args, nargs, "O!|k:ObjIsOnCell", WorldBaseTypeGet(), &obj, &dir)) return nullptr;
+    if (!ParseArgs(args, nargs, "O!|k:ObjIsOnCell", WorldBaseTypeGet(), &obj, &dir)) return nullptr;
     return PyBool_FromLong(gb::ObjIsOnCell(WCoreOf(obj), dir > gb::kDirLast ? gb::kDirLast : uint32_t(dir)));
 }
 
@@ -141,7 +141,7 @@ PyObject* ListCycle(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     if (nargs == 2 && PyFloat_CheckExact(args[0]) && PyFloat_CheckExact(args[1])) {
         dt = static_cast<float>(PyFloat_AS_DOUBLE(args[0]));
         dt2 = static_cast<float>(PyFloat_AS_DOUBLE(args[1]));
-    } else if (!_PyArg_ParseStack(args, nargs, "ff|b:ListCycle", &dt, &dt2, &quiet)) {
+    } else if (!ParseArgs(args, nargs, "ff|b:ListCycle", &dt, &dt2, &quiet)) {
         return nullptr;
     }
     CycleSink sink{Wd(self), {}};

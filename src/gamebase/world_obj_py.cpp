@@ -137,7 +137,7 @@ PyObject* EvSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long slot = 0;
     PyObject* handler = nullptr;
     float data = 0;
-    if (!_PyArg_ParseStack(args, nargs, "lO|f:EvSet", &slot, &handler, &data)) return nullptr;
+    if (!ParseArgs(args, nargs, "lO|f:EvSet", &slot, &handler, &data)) return nullptr;
     if (!SlotArg(slot, "not valid event id")) return nullptr;
     gb::WorldObj& o = O(self);
     PyObject* old = EvSlotSwap(o.ev, o.evMask, int(slot), handler);
@@ -147,7 +147,7 @@ PyObject* EvSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* EvGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long slot = 0;
-    if (!_PyArg_ParseStack(args, nargs, "l:EvGet", &slot)) return nullptr;
+    if (!ParseArgs(args, nargs, "l:EvGet", &slot)) return nullptr;
     if (!SlotArg(slot, "not valid event id")) return nullptr;
     PyObject* h = O(self).ev[slot].handler;
     return Py_NewRef(h ? h : Py_None);
@@ -155,7 +155,7 @@ PyObject* EvGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* EvDataGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long slot = 0;
-    if (!_PyArg_ParseStack(args, nargs, "l:EvDataGet", &slot)) return nullptr;
+    if (!ParseArgs(args, nargs, "l:EvDataGet", &slot)) return nullptr;
     if (!SlotArg(slot, "ev number are not valid")) return nullptr;
     return PyFloat_FromDouble(O(self).ev[slot].data);
 }
@@ -163,7 +163,7 @@ PyObject* EvDataGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 PyObject* EvDataSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     long slot = 0;
     float data = 0;
-    if (!_PyArg_ParseStack(args, nargs, "lf:EvDataSet", &slot, &data)) return nullptr;
+    if (!ParseArgs(args, nargs, "lf:EvDataSet", &slot, &data)) return nullptr;
     if (!SlotArg(slot, "ev number are not valid")) return nullptr;
     O(self).ev[slot].data = data;
     Py_RETURN_NONE;
@@ -172,7 +172,7 @@ PyObject* EvDataSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 PyObject* EvCollSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* handler = nullptr;
     unsigned long mask = 0;
-    if (!_PyArg_ParseStack(args, nargs, "Ok:EvCollSet", &handler, &mask)) return nullptr;
+    if (!ParseArgs(args, nargs, "Ok:EvCollSet", &handler, &mask)) return nullptr;
     gb::WorldObj& o = O(self);
     if (handler == Py_None) {
         RefSet(o, &gb::WorldObj::collHandler, nullptr);  // the mask stays
@@ -206,9 +206,9 @@ PyObject* FlagIsNot(PyObject* self, PyObject*) {
 
 // Sets or clears a flag from an optional "b" argument; returns the previous
 // state.
-PyObject* FlagStore(PyObject* self, PyObject* const* args, Py_ssize_t nargs, const char* format, uint32_t bit) {
+PyObject* FlagStore(PyObject* self, PyObject* const* args, Py_ssize_t nargs, ArgFormat format, uint32_t bit) {
     unsigned char value = 1;
-    if (!_PyArg_ParseStack(args, nargs, format, &value)) return nullptr;
+    if (!ParseArgs(args, nargs, format, &value)) return nullptr;
     gb::WorldObj& o = O(self);
     const bool old = o.flags & bit;
     if (value) o.flags |= bit;
@@ -229,7 +229,7 @@ PyObject* StateFallSlide2MaskSet(PyObject* self, PyObject* const* args, Py_ssize
 PyObject* LockDirSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned long dir = 0;
     unsigned char value = 1;
-    if (!_PyArg_ParseStack(args, nargs, "k|b:LockDirSet", &dir, &value)) return nullptr;
+    if (!ParseArgs(args, nargs, "k|b:LockDirSet", &dir, &value)) return nullptr;
     const uint32_t bit = gb::kWLockDir0 << (dir > gb::kDirBottom ? gb::kDirBottom : dir);
     if (value) O(self).flags |= bit;
     else O(self).flags &= ~bit;
@@ -240,7 +240,7 @@ PyObject* LockDirSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* StiffSetK(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float w = 0, d = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ff:StiffSetK", &w, &d)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff:StiffSetK", &w, &d)) return nullptr;
     O(self).spring.w = w;
     O(self).spring.d = d;
     Py_RETURN_NONE;
@@ -248,7 +248,7 @@ PyObject* StiffSetK(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* StiffSetPos(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float x = 0, y = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ff:StiffSetPos", &x, &y)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff:StiffSetPos", &x, &y)) return nullptr;
     gb::WorldObj& o = O(self);
     o.spring.px = x;
     o.spring.py = y;
@@ -258,7 +258,7 @@ PyObject* StiffSetPos(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* StiffSetSp(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float vx = 0, vy = 0;
-    if (!_PyArg_ParseStack(args, nargs, "ff:StiffSetSp", &vx, &vy)) return nullptr;
+    if (!ParseArgs(args, nargs, "ff:StiffSetSp", &vx, &vy)) return nullptr;
     gb::WorldObj& o = O(self);
     o.spring.vx = vx;
     o.spring.vy = vy;
@@ -304,9 +304,9 @@ PyObject* CoordNearGet(PyObject* self, PyObject*) {
     return PyTuple_Pack(2, x.get(), y.get());
 }
 
-bool ChannelArg(PyObject* const* args, Py_ssize_t nargs, const char* format, int* channel) {
+bool ChannelArg(PyObject* const* args, Py_ssize_t nargs, ArgFormat format, int* channel) {
     unsigned char secondary = 0;
-    if (!_PyArg_ParseStack(args, nargs, format, &secondary)) return false;
+    if (!ParseArgs(args, nargs, format, &secondary)) return false;
     *channel = secondary ? 1 : 0;
     return true;
 }
@@ -326,7 +326,7 @@ PyObject* MoveSpeedGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) 
 PyObject* MoveDirSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned long dir = 0;
     unsigned char secondary = 0;
-    if (!_PyArg_ParseStack(args, nargs, "k|b:MoveDirSet", &dir, &secondary)) return nullptr;
+    if (!ParseArgs(args, nargs, "k|b:MoveDirSet", &dir, &secondary)) return nullptr;
     O(self).moveDir[secondary ? 1 : 0] = static_cast<uint16_t>(dir);
     Py_RETURN_NONE;
 }

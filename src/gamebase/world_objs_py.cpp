@@ -41,7 +41,7 @@ PyObject* ObjAdd(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned long x = 0, y = 0;
     float shX = 0, shY = 0;
     unsigned char silent = 0;
-    if (!_PyArg_ParseStack(args, nargs, "O!kk|ffb:ObjAdd", WorldBaseTypeGet(), &obj, &x, &y, &shX, &shY, &silent)) {
+    if (!ParseArgs(args, nargs, "O!kk|ffb:ObjAdd", WorldBaseTypeGet(), &obj, &x, &y, &shX, &shY, &silent)) {
         return nullptr;
     }
     gb::World& w = Wd(self);
@@ -70,7 +70,7 @@ PyObject* ObjAdd(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 PyObject* ObjDel(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* obj = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, "O!:ObjDel", WorldBaseTypeGet(), &obj)) return nullptr;
+    if (!ParseArgs(args, nargs, "O!:ObjDel", WorldBaseTypeGet(), &obj)) return nullptr;
     gb::World& w = Wd(self);
     gb::WorldObj& o = WCoreOf(obj);
     if (o.world != &w) {
@@ -107,7 +107,7 @@ PyObject* ObjBackGet(PyObject* self, PyObject*) {
 
 PyObject* ObjByInd(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned long index = 0;
-    if (!_PyArg_ParseStack(args, nargs, "k:ObjByInd", &index)) return nullptr;
+    if (!ParseArgs(args, nargs, "k:ObjByInd", &index)) return nullptr;
     if (gb::ListNode* n = Wd(self).objs.At(index)) return Py_NewRef(WSelf(*gb::WObjOf(n)));
     PyErr_SetString(PyExc_ValueError, "ind not valid");
     return nullptr;
@@ -133,7 +133,7 @@ PyObject* FlushAll(PyObject* self, PyObject*) {
 
 PyObject* ListFlushKilled(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned char notify = 0;
-    if (!_PyArg_ParseStack(args, nargs, "b:ListFlushkilled", &notify)) return nullptr;
+    if (!ParseArgs(args, nargs, "b:ListFlushkilled", &notify)) return nullptr;
     gb::World& w = Wd(self);
     HandlerCalls calls;
     bool removed = false;
@@ -158,7 +158,7 @@ PyObject* ListFlushKilled(PyObject* self, PyObject* const* args, Py_ssize_t narg
 
 PyObject* ListFlagSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned char value = 1;
-    if (!_PyArg_ParseStack(args, nargs, "|b:ListFlagSet", &value)) return nullptr;
+    if (!ParseArgs(args, nargs, "|b:ListFlagSet", &value)) return nullptr;
     for (gb::ListNode* n = Wd(self).objs.first; n; n = n->next) {
         if (value) gb::WObjOf(n)->flags |= gb::kWFlag;
         else gb::WObjOf(n)->flags &= ~gb::kWFlag;
@@ -178,7 +178,7 @@ PyObject* StateChangedGet(PyObject* self, PyObject*) {
 
 PyObject* StateChangedSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned char value = 0;
-    if (!_PyArg_ParseStack(args, nargs, "b:StateChangeSet", &value)) return nullptr;
+    if (!ParseArgs(args, nargs, "b:StateChangeSet", &value)) return nullptr;
     gb::World& w = Wd(self);
     const bool old = w.state & gb::kWorldChanged;
     w.state = static_cast<uint8_t>((w.state & ~gb::kWorldChanged) | (value & 1));
@@ -234,7 +234,7 @@ PyObject* ListCollide(PyObject* self, PyObject*) {
 
 PyObject* ListPhisTime(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float distance = 0;
-    if (!_PyArg_ParseStack(args, nargs, "f:ListPhisTime", &distance)) return nullptr;
+    if (!ParseArgs(args, nargs, "f:ListPhisTime", &distance)) return nullptr;
     float best = 0;
     for (gb::ListNode* n = Wd(self).objs.first; n; n = n->next) {
         const gb::WorldObj& o = *gb::WObjOf(n);
@@ -274,28 +274,29 @@ PyObject* ObjQuery(PyObject* self, Query q, bool withKilled, Match match) {
 
 template <Query Q>
 PyObject* TypeQueryInstance(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    static const char* const kFormats[] = {"O:ListTypeCheck", "O:ListTypeCount", "O:ListTypeDump"};
+    static constexpr ArgFormat kFormats[] = {"O:ListTypeCheck", "O:ListTypeCount", "O:ListTypeDump"};
     PyObject* cls = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, kFormats[int(Q)], &cls)) return nullptr;
+    if (!ParseArgs(args, nargs, kFormats[int(Q)], &cls)) return nullptr;
     PyRef hold(Py_NewRef(cls));
     return ObjQuery(self, Q, false, [cls](PyObject* o) { return PyObject_IsInstance(o, cls); });
 }
 
 template <Query Q>
 PyObject* TypeQueryExact(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    static const char* const kFormats[] = {"O!:ListTypeCheckExact", "O!:ListTypeCountExact", "O!:ListTypeDumpExact"};
+    static constexpr ArgFormat kFormats[] = {"O!:ListTypeCheckExact", "O!:ListTypeCountExact",
+                                             "O!:ListTypeDumpExact"};
     PyObject* type = nullptr;
-    if (!_PyArg_ParseStack(args, nargs, kFormats[int(Q)], &PyType_Type, &type)) return nullptr;
+    if (!ParseArgs(args, nargs, kFormats[int(Q)], &PyType_Type, &type)) return nullptr;
     return ObjQuery(self, Q, false,
                     [type](PyObject* o) { return int(reinterpret_cast<PyObject*>(Py_TYPE(o)) == type); });
 }
 
 template <Query Q, bool Second>
 PyObject* MaskQuery(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    static const char* const kFormats[2][3] = {{"k:CMaskCheck", "k:CMaskCount", "k:CMaskDump"},
+    static constexpr ArgFormat kFormats[2][3] = {{"k:CMaskCheck", "k:CMaskCount", "k:CMaskDump"},
                                                {"k:CMask2Check", "k:CMask2Count", "k:CMask2Dump"}};
     unsigned long mask = 0;
-    if (!_PyArg_ParseStack(args, nargs, kFormats[Second][int(Q)], &mask)) return nullptr;
+    if (!ParseArgs(args, nargs, kFormats[Second][int(Q)], &mask)) return nullptr;
     const uint32_t m = static_cast<uint32_t>(mask);
     return ObjQuery(self, Q, true, [m](PyObject* o) {
         const gb::WorldObj& w = WCoreOf(o);

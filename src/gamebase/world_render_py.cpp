@@ -56,7 +56,7 @@ PyObject* ListRender(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 PyObject* ListRenderCust(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* img = nullptr;
     PyTypeObject* type = ImgType();
-    if (!type || !_PyArg_ParseStack(args, nargs, "O!:ListRenderCust", type, &img)) return nullptr;
+    if (!type || !ParseArgs(args, nargs, "O!:ListRenderCust", type, &img)) return nullptr;
     gb::WorldListRenderCust(Wd(self), CustImg24Of(img));
     Py_RETURN_NONE;
 }
@@ -65,7 +65,7 @@ PyObject* ListRenderMap(PyObject* self, PyObject* const* args, Py_ssize_t nargs)
     PyObject* img = nullptr;
     long mx = 0, my = 0;
     PyTypeObject* type = ImgType();
-    if (!type || !_PyArg_ParseStack(args, nargs, "O!ll:ListRenderMap", type, &img, &mx, &my)) return nullptr;
+    if (!type || !ParseArgs(args, nargs, "O!ll:ListRenderMap", type, &img, &mx, &my)) return nullptr;
     gb::WorldListRenderMap(Wd(self), CustImg24Of(img), int32_t(mx), int32_t(my));
     Py_RETURN_NONE;
 }
@@ -74,7 +74,7 @@ PyObject* RenderGrid(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* page = nullptr;
     unsigned long in = 0, out = 0, cols = 0, rows = 0;
     long x0 = 0, y0 = 0, sx = 0, sy = 0, l = 0, t = 0, r = 0, b = 0;
-    if (!_PyArg_ParseStack(args, nargs, "O!kkllllkk(llll):RenderGrid", PageTypeGet(), &page, &in, &out, &x0, &y0,
+    if (!ParseArgs(args, nargs, "O!kkllllkk(llll):RenderGrid", PageTypeGet(), &page, &in, &out, &x0, &y0,
                            &sx, &sy, &cols, &rows, &l, &t, &r, &b)) {
         return nullptr;
     }
@@ -103,7 +103,7 @@ PyObject* RenderLine(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     PyObject *pts = nullptr, *page = nullptr;
     unsigned long frame = 0, spacing = 0, phase = 0;
     float ox = 0, oy = 0;
-    if (!_PyArg_ParseStack(args, nargs, "O!O!kkk|ff:RenderLine", &PyTuple_Type, &pts, PageTypeGet(), &page, &frame,
+    if (!ParseArgs(args, nargs, "O!O!kkk|ff:RenderLine", &PyTuple_Type, &pts, PageTypeGet(), &page, &frame,
                            &spacing, &phase, &ox, &oy)) {
         return nullptr;
     }
@@ -142,7 +142,7 @@ PyObject* WorldObjRenderPy(PyObject* self, PyObject* const* args, Py_ssize_t nar
     long x = 0, y = 0;
     unsigned char background = 0;
     unsigned long l = 0, t = 0, r = 800, b = 600;
-    if (!_PyArg_ParseStack(args, nargs, "O!ll|bkkkk:ObjRender", WorldListTypeGet(), &world, &x, &y, &background, &l,
+    if (!ParseArgs(args, nargs, "O!ll|bkkkk:ObjRender", WorldListTypeGet(), &world, &x, &y, &background, &l,
                            &t, &r, &b)) {
         return nullptr;
     }

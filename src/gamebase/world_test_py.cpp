@@ -2,6 +2,7 @@
 // and the cell times that scripts cannot read directly.
 #include "gamebase/engine_clock.h"
 #include "gamebase/world_py.h"
+#include "script/fast_args.h"
 #include "script/test_parts.h"
 
 namespace script {
@@ -29,10 +30,10 @@ PyObject* WorldClockSet(PyObject*, PyObject* arg) {
     Py_RETURN_NONE;
 }
 
-gb::Cell* TestCell(PyObject* args, const char* format) {
+gb::Cell* TestCell(PyObject* args, ArgFormat format) {
     PyObject* world = nullptr;
     unsigned long x = 0, y = 0;
-    if (!PyArg_ParseTuple(args, format, WorldListTypeGet(), &world, &x, &y)) return nullptr;
+    if (!ParseArgs(args, format, WorldListTypeGet(), &world, &x, &y)) return nullptr;
     gb::Cell* c = WorldOf(world).CellAt(x, y);
     if (!c) RaiseCellCoords(CellArg{int64_t(x), int64_t(y)});
     return c;

@@ -65,13 +65,13 @@ bool Img32Create(PyObject* o, unsigned long w, unsigned long h) {
 
 int Img32Init(PyObject* o, PyObject* args, PyObject*) {
     unsigned long w, h;
-    if (!PyArg_ParseTuple(args, "kk:__init__", &w, &h)) return -1;
+    if (!ParseArgs(args, "kk:__init__", &w, &h)) return -1;
     return Img32Create(o, w, h) ? 0 : -1;
 }
 
 PyObject* Img32CreateM(PyObject* o, PyObject* args) {
     unsigned long w, h;
-    if (!PyArg_ParseTuple(args, "kk:Create", &w, &h)) return nullptr;
+    if (!ParseArgs(args, "kk:Create", &w, &h)) return nullptr;
     if (!Img32Create(o, w, h)) return nullptr;
     Py_RETURN_NONE;
 }
@@ -88,7 +88,7 @@ PyObject* Img32Free(PyObject* o, PyObject*) {
 
 PyObject* Img32Fill(PyObject* o, PyObject* args) {
     unsigned long l, t, r, b, v;
-    if (!PyArg_ParseTuple(args, "kkkkk:ImgFill", &l, &t, &r, &b, &v)) return nullptr;
+    if (!ParseArgs(args, "kkkkk:ImgFill", &l, &t, &r, &b, &v)) return nullptr;
     I32(o).Fill(int32_t(l), int32_t(t), int32_t(r), int32_t(b), uint32_t(v));
     Py_RETURN_NONE;
 }
@@ -97,7 +97,7 @@ PyObject* Img32Out(PyObject* o, PyObject* args) {
     PyObject* page;
     unsigned long l, t, r, b, sx, sy;
     unsigned char blend;
-    if (!PyArg_ParseTuple(args, "O!kkkkkkb:ImgOut", PageTypeGet(), &page, &l, &t, &r, &b, &sx, &sy, &blend))
+    if (!ParseArgs(args, "O!kkkkkkb:ImgOut", PageTypeGet(), &page, &l, &t, &r, &b, &sx, &sy, &blend))
         return nullptr;
     I32(o).PageOut(PageOf(page), int32_t(l), int32_t(t), int32_t(r), int32_t(b), int32_t(sx), int32_t(sy),
                    blend != 0);
@@ -108,7 +108,7 @@ PyObject* Img32SeqOut(PyObject* o, PyObject* args) {
     PyObject* page;
     unsigned long x, y, frame;
     unsigned char blend;
-    if (!PyArg_ParseTuple(args, "O!kkkb:ImgSeqOut", PageTypeGet(), &page, &x, &y, &frame, &blend))
+    if (!ParseArgs(args, "O!kkkb:ImgSeqOut", PageTypeGet(), &page, &x, &y, &frame, &blend))
         return nullptr;
     gfx::Frame f;
     if (!FrameArg(PageOf(page), int32_t(frame), &f)) return nullptr;
@@ -213,14 +213,14 @@ bool Img24Make(PyObject* o, long w, long h) {
 
 int Img24Init(PyObject* o, PyObject* args, PyObject*) {
     long w = 0, h = 0;
-    if (!PyArg_ParseTuple(args, "|ll:__init__", &w, &h)) return -1;
+    if (!ParseArgs(args, "|ll:__init__", &w, &h)) return -1;
     if (w == 0 || h == 0) return 0;
     return Img24Make(o, w, h) ? 0 : -1;
 }
 
 PyObject* Img24MakeM(PyObject* o, PyObject* args) {
     long w, h;
-    if (!PyArg_ParseTuple(args, "ll:Make", &w, &h)) return nullptr;
+    if (!ParseArgs(args, "ll:Make", &w, &h)) return nullptr;
     if (!Img24Make(o, w, h)) return nullptr;
     Py_RETURN_NONE;
 }
@@ -233,7 +233,7 @@ PyObject* Img24Free(PyObject* o, PyObject*) {
 PyObject* Img24RectFill(PyObject* o, PyObject* args) {
     long l, t, r, b;
     unsigned long color;
-    if (!PyArg_ParseTuple(args, "llllk:RectFill", &l, &t, &r, &b, &color)) return nullptr;
+    if (!ParseArgs(args, "llllk:RectFill", &l, &t, &r, &b, &color)) return nullptr;
     I24(o).RectFill(int32_t(l), int32_t(t), int32_t(r), int32_t(b), uint32_t(color));
     Py_RETURN_NONE;
 }
@@ -243,7 +243,7 @@ PyObject* Img24AnimOut(PyObject* o, PyObject* args) {
     unsigned long frame;
     long x = 0, y = 0;
     unsigned char blend = 1;
-    if (!PyArg_ParseTuple(args, "O!k|llb:AnimOut", PageTypeGet(), &page, &frame, &x, &y, &blend)) return nullptr;
+    if (!ParseArgs(args, "O!k|llb:AnimOut", PageTypeGet(), &page, &frame, &x, &y, &blend)) return nullptr;
     gfx::Frame f;
     if (!FrameArg(PageOf(page), int32_t(frame), &f)) return nullptr;
     gfx::CustImgFrameDraw(I24(o), PageOf(page), f, int32_t(x), int32_t(y), blend != 0);
@@ -252,7 +252,7 @@ PyObject* Img24AnimOut(PyObject* o, PyObject* args) {
 
 PyObject* Img24SaveBMP(PyObject* o, PyObject* args) {
     PyObject* nameObj = nullptr;
-    if (!PyArg_ParseTuple(args, "O&:SaveBMP", PyUnicode_FSConverter, &nameObj)) return nullptr;
+    if (!ParseArgs(args, "O&:SaveBMP", PyUnicode_FSConverter, &nameObj)) return nullptr;
     PyRef holder(nameObj);
     const std::string name(PyBytes_AS_STRING(nameObj), size_t(PyBytes_GET_SIZE(nameObj)));
     if (!I24(o).pixels) {

@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/cycle.h"
-#include "app/device_hooks.h"
 #include "gfx/display_host.h"
 #include "gfx/error_panel.h"
 #include "gfx/frame_capture.h"
@@ -51,6 +49,7 @@ struct HostState {
     // captures go on numbering after them, so a reload or a new window
     // never overwrites an earlier pass's pictures.
     uint64_t framesBefore = 0;
+    uint64_t frameLimit = 0;       // frames the run should last, 0: no limit
 };
 
 HostState& State() {
@@ -131,16 +130,12 @@ const char* RendererName() {
     return b ? b->Name() : nullptr;
 }
 
-}  // namespace gfx
-
-namespace app {
-
-bool GfxWindowWantsOpenGL() { return gfx::RenderChosen() == gfx::RenderChoice::kGl; }
+bool GfxWindowWantsOpenGL() { return RenderChosen() == RenderChoice::kGl; }
 
 bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDepth, bool linearFilter,
                      bool placeWindow) {
-    using namespace gfx;
     HostState& s = State();
+    s.frameLimit = 0;
     std::unique_ptr<RenderBackend> backend;
     if (RenderChosen() == RenderChoice::kGl) {
         backend = gl::GlBackendCreate(platform::VideoIsHeadless() ? platform::GlContextCreateOffscreen()
@@ -161,7 +156,7 @@ bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDe
         // Nobody can see this run: draw a fixed number of frames and leave
         // a picture of the last one.
         cfg.dir = "captures";
-        SetFrameLimit(600);
+        s.frameLimit = 600;
         std::fprintf(stderr, "brackenfold: no display: running 600 frames, the last one goes to ./captures/\n");
     }
     s.capture = std::make_unique<FrameCapture>(cfg);
@@ -181,7 +176,6 @@ bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDe
 }
 
 void GfxDeviceRelease() {
-    using namespace gfx;
     HostState& s = State();
     GfxDevice& d = Device();
     if (s.capture && d.Backend() && d.FrameCount()) s.capture->OnRelease(*d.Backend(), s.framesBefore + d.FrameCount());
@@ -195,9 +189,11 @@ void GfxDeviceRelease() {
     s.presenter.reset();
 }
 
-void GfxFrameBegin() { gfx::Device().FrameBegin(); }
-void GfxFrameEnd() { gfx::Device().FrameEnd(); }
+void GfxFrameBegin() { Device().FrameBegin(); }
+void GfxFrameEnd() { Device().FrameEnd(); }
 
-void GfxModeSwitch(bool fullScreen, uint32_t depth) { gfx::Device().ModeSwitch(fullScreen, depth); }
+void GfxModeSwitch(bool fullScreen, uint32_t depth) { Device().ModeSwitch(fullScreen, depth); }
 
-}  // namespace app
+uint64_t GfxFrameLimitWanted() { return State().frameLimit; }
+
+}  // namespace gfx

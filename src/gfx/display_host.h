@@ -2,9 +2,35 @@
 // about the display device.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+namespace platform {
+class Window;
+}
+
 namespace gfx {
+
+// Creates the display device for the main window. `linearFilter` is
+// GfxInit's flag. True when the device is ready. `placeWindow` false leaves
+// the window where and how it is (the display test's screen-covering
+// window keeps covering the screen under a windowed device).
+bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDepth, bool linearFilter,
+                     bool placeWindow = true);
+// Releases the display device; safe when there is none.
+void GfxDeviceRelease();
+// Whether the main window must be able to carry an OpenGL context.
+bool GfxWindowWantsOpenGL();
+// Around the script's render call in every frame.
+void GfxFrameBegin();
+void GfxFrameEnd();
+// CfgFullScrSet's display side: switches the device between full screen
+// and window, or its colour depth; does nothing without a device.
+void GfxModeSwitch(bool fullScreen, uint32_t depth);
+// The number of frames the last device created wants the run to end after
+// (0: none). A device that fell back to drawing where nobody can see it
+// asks for a fixed number of frames; the host applies it to the cycle.
+uint64_t GfxFrameLimitWanted();
 
 enum class RenderChoice { kGl, kSoft };
 

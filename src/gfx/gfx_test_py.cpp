@@ -5,6 +5,7 @@
 #include "gfx/display_host.h"
 #include "gfx/gfx_device.h"
 #include "gfx/png_write.h"
+#include "script/fast_args.h"
 #include "script/test_parts.h"
 
 namespace script {
@@ -19,7 +20,7 @@ bool ReadFrame(std::vector<uint32_t>& px) {
 // FramePixel(x, y): 0xRRGGBB of the last drawn frame at (x, y).
 PyObject* FramePixel(PyObject*, PyObject* args) {
     int x, y;
-    if (!PyArg_ParseTuple(args, "ii:FramePixel", &x, &y)) return nullptr;
+    if (!ParseArgs(args, "ii:FramePixel", &x, &y)) return nullptr;
     if (x < 0 || y < 0 || x >= int(gfx::kScreenW) || y >= int(gfx::kScreenH)) {
         PyErr_SetString(PyExc_ValueError, "point outside the screen");
         return nullptr;
@@ -35,7 +36,7 @@ PyObject* FramePixel(PyObject*, PyObject* args) {
 // FrameSave(path): writes the last drawn frame as PNG; True on success.
 PyObject* FrameSave(PyObject*, PyObject* args) {
     const char* path;
-    if (!PyArg_ParseTuple(args, "s:FrameSave", &path)) return nullptr;
+    if (!ParseArgs(args, "s:FrameSave", &path)) return nullptr;
     std::vector<uint32_t> px;
     if (!ReadFrame(px)) Py_RETURN_FALSE;
     return PyBool_FromLong(gfx::PngWrite(path, px.data(), gfx::kScreenW, gfx::kScreenH));
@@ -45,7 +46,7 @@ PyObject* FrameSave(PyObject*, PyObject* args) {
 // frame starts, then recovers.
 PyObject* GfxDeviceLose(PyObject*, PyObject* args) {
     int frames;
-    if (!PyArg_ParseTuple(args, "i:GfxDeviceLose", &frames)) return nullptr;
+    if (!ParseArgs(args, "i:GfxDeviceLose", &frames)) return nullptr;
     gfx::RenderBackend* b = gfx::Device().Backend();
     if (!b) {
         PyErr_SetString(PyExc_RuntimeError, "no display device");

@@ -42,7 +42,7 @@ PyObject* RectOutRect(PyObject* o, PyObject* const* a, Py_ssize_t n) {
     const bool fast = rect && fast_args::Each(rect, 4, 0, &l, &t, &r, &b) &&
                       (n < 2 || (src && fast_args::Each(src, 2, 0, &sx, &sy))) &&
                       fast_args::Each(a + 2, n - 2, 0, &mode, &color);
-    if (!fast && !_PyArg_ParseStack(a, n, "(ffff)|(ll)bk:RectOutRect", &l, &t, &r, &b, &sx, &sy, &mode, &color))
+    if (!fast && !ParseArgs(a, n, "(ffff)|(ll)bk:RectOutRect", &l, &t, &r, &b, &sx, &sy, &mode, &color))
         return nullptr;
     gfx::ImageRectDraw(P(o), l, t, r, b, int32_t(sx), int32_t(sy), mode, uint32_t(color));
     Py_RETURN_NONE;
@@ -105,7 +105,7 @@ bool ListItem(PyObject* list, Py_ssize_t p, long* frame, float* x, float* y) {
                      Py_TYPE(item)->tp_name);
         return false;
     }
-    return PyArg_ParseTuple(item, "lff:anim list - get item", frame, x, y) != 0;
+    return ParseArgs(item, "lff:anim list - get item", frame, x, y) != 0;
 }
 
 PyObject* AnimListOutEx(PyObject* o, PyObject* args, PyObject* kw) {
@@ -132,7 +132,7 @@ PyObject* AnimListExPntCheck(PyObject* o, PyObject* args) {
     PyObject* list;
     float px, py;
     long ml = 0, mt = 0, mr = 0, mb = 0;
-    if (!PyArg_ParseTuple(args, "O!ff|llll:AnimListExPntCheck", &PyList_Type, &list, &px, &py, &ml, &mt, &mr, &mb))
+    if (!ParseArgs(args, "O!ff|llll:AnimListExPntCheck", &PyList_Type, &list, &px, &py, &ml, &mt, &mr, &mb))
         return nullptr;
     for (Py_ssize_t p = 0; p < PyList_GET_SIZE(list); ++p) {
         long frame;
@@ -191,7 +191,7 @@ bool TextArgs(PyObject* const* a, Py_ssize_t n, ArgFormat format, std::string* o
         fast_args::Each(a + 1, n - 1, 0, out...)) {
         return true;
     }
-    if (!_PyArg_ParseStack(a, n, format.Text(), Latin1Arg, owned, out...)) return false;
+    if (!ParseStack(a, n, format.Text(), Latin1Arg, owned, out...)) return false;
     *text = *owned;
     return true;
 }
@@ -240,7 +240,7 @@ PyObject* TextPosGet(PyObject* o, PyObject* args) {
     std::string text;
     float x, y;
     long n;
-    if (!PyArg_ParseTuple(args, "O&ffl:TextPosGet", Latin1Arg, &text, &x, &y, &n)) return nullptr;
+    if (!ParseArgs(args, "O&ffl:TextPosGet", Latin1Arg, &text, &x, &y, &n)) return nullptr;
     int32_t px, py;
     gfx::TextPos(P(o), text, uint32_t(n), &px, &py);  // a negative n means the whole text
     return PenResult(x, y, px, py);
@@ -259,7 +259,7 @@ PyObject* TextOutRectGet(PyObject* o, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* TextCharPresent(PyObject* o, PyObject* args) {
     std::string text;
-    if (!PyArg_ParseTuple(args, "O&:TextCharPresent", Latin1Arg, &text)) return nullptr;
+    if (!ParseArgs(args, "O&:TextCharPresent", Latin1Arg, &text)) return nullptr;
     const uint8_t c = text.empty() ? 0 : uint8_t(text[0]);
     return PyBool_FromLong(P(o).font.Lookup(c, 0, 0).present);
 }
@@ -267,7 +267,7 @@ PyObject* TextCharPresent(PyObject* o, PyObject* args) {
 PyObject* TextCharInfoGet(PyObject* o, PyObject* args) {
     PyObject* s;
     float x, y;
-    if (!PyArg_ParseTuple(args, "Off:TextCharInfoGet", &s, &x, &y)) return nullptr;
+    if (!ParseArgs(args, "Off:TextCharInfoGet", &s, &x, &y)) return nullptr;
     if (!PyUnicode_Check(s) && !PyBytes_Check(s)) {
         PyErr_Format(PyExc_TypeError, "TextCharInfoGet() argument 1 must be str, not %.50s", Py_TYPE(s)->tp_name);
         return nullptr;

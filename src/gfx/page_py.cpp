@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gfx/ddraw_parts.h"
+#include "script/fast_args.h"
 #include "script/interpreter.h"
 #include "script/module_builder.h"
 #include "script/text.h"
@@ -113,7 +114,7 @@ PyObject* AnimNewObject(std::vector<int32_t>&& indices) {
 
 PyObject* AnimMake(PyObject* o, PyObject* args) {
     PyObject* list;
-    if (!PyArg_ParseTuple(args, "O!:AnimMake", &PyList_Type, &list)) return nullptr;
+    if (!ParseArgs(args, "O!:AnimMake", &PyList_Type, &list)) return nullptr;
     const gfx::Page& p = P(o);
     if (p.resourceKind != gfx::ResourceKind::kSeq) {
         PyErr_SetString(PyExc_RuntimeError, "not have anim seq resource");
@@ -142,7 +143,7 @@ PyObject* AnimMake(PyObject* o, PyObject* args) {
 
 PyObject* AnimIndGet(PyObject* o, PyObject* args) {
     std::string name;
-    if (!PyArg_ParseTuple(args, "O&:AnimIndGet", Latin1Arg, &name)) return nullptr;
+    if (!ParseArgs(args, "O&:AnimIndGet", Latin1Arg, &name)) return nullptr;
     const uint32_t at = P(o).seq.Find(name);
     if (at >= P(o).seq.Count()) {
         PyErr_Format(PyExc_ValueError, "seq not present: \"%s\"", name.c_str());
@@ -153,7 +154,7 @@ PyObject* AnimIndGet(PyObject* o, PyObject* args) {
 
 PyObject* AnimInGet(PyObject* o, PyObject* args) {
     long index;
-    if (!PyArg_ParseTuple(args, "l:AnimInGet", &index)) return nullptr;
+    if (!ParseArgs(args, "l:AnimInGet", &index)) return nullptr;
     gfx::Frame f;
     if (!FrameArg(P(o), index, &f)) return nullptr;
     return Py_BuildValue("(ll)", long(f.srcX), long(f.srcY));
@@ -162,7 +163,7 @@ PyObject* AnimInGet(PyObject* o, PyObject* args) {
 PyObject* AnimRectGet(PyObject* o, PyObject* args) {
     long index;
     float x = 0, y = 0;
-    if (!PyArg_ParseTuple(args, "l|ff:AnimRectGet", &index, &x, &y)) return nullptr;
+    if (!ParseArgs(args, "l|ff:AnimRectGet", &index, &x, &y)) return nullptr;
     gfx::Frame f;
     if (!FrameArg(P(o), index, &f)) return nullptr;
     return Py_BuildValue("(ffff)", double(x + f.left), double(y + f.top), double(x + f.right),
@@ -172,7 +173,7 @@ PyObject* AnimRectGet(PyObject* o, PyObject* args) {
 PyObject* AnimInfoGet(PyObject* o, PyObject* args) {
     long index;
     float x = 0, y = 0;
-    if (!PyArg_ParseTuple(args, "l|ff:AnimInfoGet", &index, &x, &y)) return nullptr;
+    if (!ParseArgs(args, "l|ff:AnimInfoGet", &index, &x, &y)) return nullptr;
     gfx::Frame f;
     if (!FrameArg(P(o), index, &f)) return nullptr;
     return Py_BuildValue("(llffff)", long(f.srcX), long(f.srcY), double(x + f.left), double(y + f.top),
@@ -182,7 +183,7 @@ PyObject* AnimInfoGet(PyObject* o, PyObject* args) {
 PyObject* AnimTransCheck(PyObject* o, PyObject* args) {
     unsigned long index;
     float x, y;
-    if (!PyArg_ParseTuple(args, "kff:AnimTransCheck", &index, &x, &y)) return nullptr;
+    if (!ParseArgs(args, "kff:AnimTransCheck", &index, &x, &y)) return nullptr;
     const gfx::Page& p = P(o);
     if (!p.img.mask) {
         PyErr_SetString(PyExc_RuntimeError, "page have not trans");
@@ -195,7 +196,7 @@ PyObject* AnimTransCheck(PyObject* o, PyObject* args) {
 
 PyObject* TransPntCheck(PyObject* o, PyObject* args) {
     unsigned long x, y;
-    if (!PyArg_ParseTuple(args, "kk:TransPntCheck", &x, &y)) return nullptr;
+    if (!ParseArgs(args, "kk:TransPntCheck", &x, &y)) return nullptr;
     const gfx::Page& p = P(o);
     if (!p.img.mask) {
         PyErr_SetString(PyExc_RuntimeError, "page have not trans");

@@ -88,7 +88,7 @@ PyObject* Render(PyObject* o, PyObject* const* args, Py_ssize_t nargs) {
 PyObject* Play(PyObject* o, PyObject* args) {
     unsigned char looped = 1;
     unsigned long start = 0;
-    if (!PyArg_ParseTuple(args, "|bk:Play", &looped, &start)) return nullptr;
+    if (!ParseArgs(args, "|bk:Play", &looped, &start)) return nullptr;
     S(o).Play(looped != 0, uint32_t(start));
     Py_RETURN_NONE;
 }

@@ -52,4 +52,9 @@ uint32_t VirtualFrameMs() {
     return ms;
 }
 
+int32_t& GameTimeMs() {
+    static int32_t ms = 0;
+    return ms;
+}
+
 }  // namespace platform

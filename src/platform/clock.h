@@ -24,4 +24,9 @@ void SleepMs(uint32_t ms);
 // that is not a whole number of at least 1 is said on stderr and ignored.
 uint32_t VirtualFrameMs();
 
+// The engine's game time in milliseconds: advanced by the frame cycle only,
+// read by whatever ages by it (sound voices, the game framework's timers).
+// One per process; the host's record names it as its gameTime.
+int32_t& GameTimeMs();
+
 }  // namespace platform

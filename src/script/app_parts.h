@@ -12,7 +12,7 @@ bool AddAppCycleConstants(PyObject* module);
 // The main window and the desktop (app/window_py.cpp).
 extern const PyMethodDef kAppWindowMethods[];
 
-// Keyboard, mouse and joystick (input/ctrl_py.cpp).
+// Keyboard, mouse and joystick (app/ctrl_py.cpp).
 extern const PyMethodDef kAppCtrlMethods[];
 
 // Gamepads: functions, constants and the pad event handler, which is held
@@ -29,7 +29,7 @@ extern const PyMethodDef kAppCtrlTextMethods[];
 extern const PyMethodDef kAppScaleMethods[];
 bool AddAppScaleConstants(PyObject* module);
 
-// Storage entries, the checksum and CustStgType (storage/app_storage_py.cpp).
+// Storage entries, the checksum and CustStgType (app/app_storage_py.cpp).
 extern const PyMethodDef kAppStorageMethods[];
 bool AddAppStorageTypes(PyObject* module);
 
@@ -37,7 +37,7 @@ bool AddAppStorageTypes(PyObject* module);
 extern const PyMethodDef kAppSettingsMethods[];
 
 // Utilities, paths and version, with the module's constants, RandType and
-// ProfTimerType (script/app_utils_py.cpp, app_constants_py.cpp, rand_py.cpp,
+// ProfTimerType (app/app_utils_py.cpp, script/app_constants_py.cpp, rand_py.cpp,
 // prof_timer_py.cpp).
 extern const PyMethodDef kAppUtilMethods[];
 bool AddAppUtilParts(PyObject* module);
@@ -48,11 +48,11 @@ bool AddAppProfTimer(PyObject* module);
 // Engine clock readings (app/time_py.cpp).
 extern const PyMethodDef kAppTimeMethods[];
 
-// The sound device: SndInit, SndFInit (sound/snd_app_py.cpp).
+// The sound device: SndInit, SndFInit (app/snd_app_py.cpp).
 extern const PyMethodDef kAppSoundMethods[];
 bool AddAppSound(PyObject* module);
 
-// The high-score table and its outside library (services/hscore_py.cpp).
+// The high-score table and its outside library (app/hscore_py.cpp).
 extern const PyMethodDef kAppHScoreMethods[];
 
 // The event-log library (services/evlog_py.cpp).

@@ -67,9 +67,14 @@ struct Pool<R (*)(A...), N> {
 };
 
 using Plain = Pool<PyCFunction, 384>;  // METH_NOARGS, METH_O, METH_VARARGS; mp_subscript
-using Fast = Pool<_PyCFunctionFast, 448>;
+// The fast conventions' function types (named here: the interpreter's own
+// names for them are private before 3.13).
+using FastFunction = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t);
+using FastKeywordsFunction = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*);
+
+using Fast = Pool<FastFunction, 448>;
 using Keywords = Pool<PyCFunctionWithKeywords, 32>;
-using FastKeywords = Pool<_PyCFunctionFastWithKeywords, 16>;
+using FastKeywords = Pool<FastKeywordsFunction, 16>;
 using New = Pool<newfunc, 48>;
 using Init = Pool<initproc, 48>;
 using Unary = Pool<unaryfunc, 48>;  // tp_iter, tp_iternext
@@ -94,14 +99,14 @@ void GuardEntry(PyMethodDef& m) {
         m.ml_meth = Plain::Wrap(m.ml_meth, "PyCFunction");
         return;
     case METH_FASTCALL:
-        m.ml_meth = FnCast<PyCFunction>(Fast::Wrap(FnCast<_PyCFunctionFast>(m.ml_meth), "fast"));
+        m.ml_meth = FnCast<PyCFunction>(Fast::Wrap(FnCast<FastFunction>(m.ml_meth), "fast"));
         return;
     case METH_VARARGS | METH_KEYWORDS:
         m.ml_meth = FnCast<PyCFunction>(Keywords::Wrap(FnCast<PyCFunctionWithKeywords>(m.ml_meth), "keywords"));
         return;
     case METH_FASTCALL | METH_KEYWORDS:
         m.ml_meth = FnCast<PyCFunction>(
-            FastKeywords::Wrap(FnCast<_PyCFunctionFastWithKeywords>(m.ml_meth), "fast keywords"));
+            FastKeywords::Wrap(FnCast<FastKeywordsFunction>(m.ml_meth), "fast keywords"));
         return;
     default:
         std::fprintf(stderr, "brackenfold: no call guard for the convention of %s\n", m.ml_name);

@@ -5,8 +5,7 @@
 
 namespace script {
 
-// The module definitions, in creation order. Modules whose subsystem has
-// not been built yet are created empty so that scripts can import them.
+// The module definitions, in creation order.
 EngineModule& AppModule();
 EngineModule& StrHostModule();
 EngineModule& DSoundModule();

@@ -19,35 +19,104 @@
 namespace script {
 
 // A tuple format such as "ffff|llbk:RectOut", with its argument counts
-// worked out when the program is compiled. Only the codes b, i, k, l, f
-// and O& (a converter) may appear before the ':'.
+// worked out when the program is compiled. Any code of the interpreter's
+// tuple formats may appear; a format made only of the codes b, i, k, l, f,
+// O and O! is also read inline (the others always go to the full parser).
 class ArgFormat {
 public:
     consteval ArgFormat(const char* text) : text_(text) {
         bool optional = false;
-        for (const char* p = text; *p && *p != ':'; ++p) {
-            if (*p == '|') {
+        int depth = 0;
+        for (const char* p = text; *p && *p != ':' && *p != ';'; ++p) {
+            const char c = *p;
+            if (c == '|') {
                 optional = true;
                 continue;
             }
-            if (*p == 'O' && p[1] == '&') {
-                ++p;
-            } else if (*p != 'b' && *p != 'i' && *p != 'k' && *p != 'l' && *p != 'f') {
-                throw "unsupported format code";
+            if (c == '$') continue;
+            if (c == '(' || c == ')') {
+                if (c == '(' && depth++ == 0) Count(optional);
+                if (c == ')') --depth;
+                inline_ = false;
+                continue;
             }
-            ++most_;
-            if (!optional) ++required_;
+            if (depth == 0) Count(optional);
+            ++slots_;
+            if (c == 'e') {  // "es", "et": an encoding before the buffer
+                ++p;
+                ++slots_;
+                inline_ = false;
+            }
+            if (p[1] == '!' || p[1] == '&' || p[1] == '#') {
+                ++p;
+                ++slots_;
+                if (!(c == 'O' && *p == '!')) inline_ = false;
+            } else if (p[1] == '*') {
+                ++p;
+                inline_ = false;
+            } else if (c != 'b' && c != 'i' && c != 'k' && c != 'l' && c != 'f' && c != 'O') {
+                inline_ = false;
+            }
+            if (depth > 0) inline_ = false;
+            if (*p == 0) throw "format ends inside a code";
         }
+        if (depth != 0) throw "unbalanced parentheses";
     }
     const char* Text() const { return text_; }
+    // Positional arguments: the fewest and the most a call may pass.
     Py_ssize_t Required() const { return required_; }
     Py_ssize_t Most() const { return most_; }
+    // Pointers the format stores through (O! and O& take two, # one more).
+    Py_ssize_t Slots() const { return slots_; }
+    // Whether exact ints and floats in range may be read inline.
+    bool Inline() const { return inline_; }
 
 private:
+    constexpr void Count(bool optional) {
+        ++most_;
+        if (!optional) ++required_;
+    }
+
     const char* text_;
     Py_ssize_t required_ = 0;
     Py_ssize_t most_ = 0;
+    Py_ssize_t slots_ = 0;
+    bool inline_ = true;
 };
+
+// Parses the `n` arguments of a fast call by `format` with the interpreter's
+// tuple parser, so that every rule and message is the format's own: the
+// arguments are put in a tuple and read by PyArg_ParseTuple. Returns false
+// with the parser's exception set.
+[[gnu::noinline]] inline PyObject* ArgsTuple(PyObject* const* args, Py_ssize_t n) {
+    PyObject* tuple = PyTuple_New(n);
+    if (!tuple) return nullptr;
+    for (Py_ssize_t i = 0; i < n; ++i) PyTuple_SET_ITEM(tuple, i, Py_NewRef(args[i]));
+    return tuple;
+}
+
+// Kept out of line and cold: the inline path of the callers stays small.
+template <class... T>
+[[gnu::noinline, gnu::cold]] bool ParseStack(PyObject* const* args, Py_ssize_t n, const char* format, T... out) {
+    PyObject* tuple = ArgsTuple(args, n);
+    if (!tuple) return false;
+    // The items stay alive after the tuple goes: the caller holds them.
+    const int ok = PyArg_ParseTuple(tuple, format, out...);
+    Py_DECREF(tuple);
+    return ok != 0;
+}
+
+// A call with keyword arguments to a function that takes none: false with
+// TypeError set.
+inline bool NoKeywords(const char* name, PyObject* kwargs) {
+    if (!kwargs || (PyDict_Check(kwargs) && PyDict_GET_SIZE(kwargs) == 0)) return true;
+    if (!PyDict_Check(kwargs)) {
+        PyErr_BadInternalCall();
+        return false;
+    }
+    PyErr_Format(PyExc_TypeError, "%.200s() takes no keyword arguments", name);
+    return false;
+}
 
 namespace fast_args {
 
@@ -117,7 +186,22 @@ inline bool One(PyObject* o, unsigned long* out) {
     return true;
 }
 
+// "O": any object, borrowed.
+inline bool One(PyObject* o, PyObject** out) {
+    *out = o;
+    return true;
+}
+
+// Any other kind of pointer belongs to a code that is never read inline.
+template <class T>
+inline bool One(PyObject*, T*) {
+    return false;
+}
+
 inline bool Each(PyObject* const*, Py_ssize_t, Py_ssize_t) { return true; }
+template <class... R>
+inline bool Each(PyObject* const* args, Py_ssize_t n, Py_ssize_t i, PyTypeObject* type, PyObject** out,
+                 R*... rest);
 
 template <class T, class... R>
 inline bool Each(PyObject* const* args, Py_ssize_t n, Py_ssize_t i, T* first, R*... rest) {
@@ -125,15 +209,41 @@ inline bool Each(PyObject* const* args, Py_ssize_t n, Py_ssize_t i, T* first, R*
     return One(args[i], first) && Each(args, n, i + 1, rest...);
 }
 
+// "O!": an object of the type or a subtype.
+template <class... R>
+inline bool Each(PyObject* const* args, Py_ssize_t n, Py_ssize_t i, PyTypeObject* type, PyObject** out,
+                 R*... rest) {
+    if (i >= n) return true;
+    if (!PyObject_TypeCheck(args[i], type)) return false;
+    *out = args[i];
+    return Each(args, n, i + 1, rest...);
+}
+
 }  // namespace fast_args
 
-// Parses `n` arguments into `out...` (one pointer per format letter, of the
-// type that letter stores). Returns false with the parser's exception set.
+// Parses `n` arguments into `out...` (the pointers the format's codes
+// store through, as for PyArg_ParseTuple). Returns false with the parser's
+// exception set.
 template <class... T>
 inline bool ParseArgs(PyObject* const* args, Py_ssize_t n, ArgFormat format, T*... out) {
-    assert(format.Most() == Py_ssize_t(sizeof...(T)));
-    if (n >= format.Required() && n <= format.Most() && fast_args::Each(args, n, 0, out...)) return true;
-    return _PyArg_ParseStack(args, n, format.Text(), out...) != 0;
+    assert(format.Slots() == Py_ssize_t(sizeof...(T)));
+    if (format.Inline() && n >= format.Required() && n <= format.Most() && fast_args::Each(args, n, 0, out...)) {
+        return true;
+    }
+    return ParseStack(args, n, format.Text(), out...);
+}
+
+// The same for the argument tuple of a function with the tuple calling
+// convention (METH_VARARGS).
+template <class... T>
+inline bool ParseArgs(PyObject* args, ArgFormat format, T*... out) {
+    assert(format.Slots() == Py_ssize_t(sizeof...(T)));
+    if (format.Inline() && PyTuple_CheckExact(args)) {
+        const Py_ssize_t n = PyTuple_GET_SIZE(args);
+        PyObject* const* items = &PyTuple_GET_ITEM(args, 0);
+        if (n >= format.Required() && n <= format.Most() && fast_args::Each(items, n, 0, out...)) return true;
+    }
+    return PyArg_ParseTuple(args, format.Text(), out...) != 0;
 }
 
 // The 8-bit text of an exact str whose characters all lie in Latin-1, or of
@@ -154,7 +264,8 @@ inline bool Latin1View(PyObject* o, std::string_view* out) {
 
 // Method-table entry for a function with the fast calling convention
 // (METH_FASTCALL).
-inline PyCFunction FastFunc(_PyCFunctionFast f) {
+using FastFunction = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t);
+inline PyCFunction FastFunc(FastFunction f) {
     return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
 }
 

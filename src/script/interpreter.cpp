@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/paths.h"
-#include "script/import_hook.h"
 
 namespace script {
 
@@ -58,8 +57,8 @@ bool InterpreterStart(const std::vector<std::string>& argv) {
     config.verbose = 0;
     config.write_bytecode = 0;
     config.user_site_directory = 0;
-    // `site` is imported after the hook is in place, so it goes through the
-    // storages like every other import.
+    // `site` is imported by the host once its import hook is in place, so
+    // it goes through the storages like every other import.
     config.site_import = 0;
     config.install_signal_handlers = 0;
     config.parse_argv = 0;
@@ -76,18 +75,11 @@ bool InterpreterStart(const std::vector<std::string>& argv) {
     PyConfig_Clear(&config);
     if (!ok) return false;
     g_running = true;
-
-    if (!InstallImportHook()) {
-        PyErr_Print();
-        return false;
-    }
-    ImportSiteThroughHook();
     return true;
 }
 
 void InterpreterStop() {
     if (!g_running) return;
-    RemoveImportHook();
     Py_FinalizeEx();
     g_running = false;
 }

@@ -9,8 +9,8 @@
 namespace script {
 
 // Configures (isolated, optimisation level 2, no bytecode writing) and
-// initialises the interpreter with `argv` as sys.argv, then installs the
-// storage import hook. False when the interpreter could not start.
+// initialises the interpreter with `argv` as sys.argv (the host installs
+// its import hook next). False when the interpreter could not start.
 bool InterpreterStart(const std::vector<std::string>& argv);
 // Finalizes the interpreter; nothing of it survives to the next start.
 void InterpreterStop();

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "script/app_parts.h"
+#include "script/fast_args.h"
 #include "script/module_builder.h"
 #include "script/rand.h"
 
@@ -41,25 +42,25 @@ void RandDealloc(PyObject* self) {
 
 PyObject* RandRange(PyObject* self, PyObject* args) {
     int a = 0, b = 0;
-    if (!PyArg_ParseTuple(args, "ii:RandRange", &a, &b)) return nullptr;
+    if (!ParseArgs(args, "ii:RandRange", &a, &b)) return nullptr;
     return PyLong_FromLong(Rng(self).Range(a, b));
 }
 
 PyObject* RandLim(PyObject* self, PyObject* args) {
     int n = 0;
-    if (!PyArg_ParseTuple(args, "i:RandLim", &n)) return nullptr;
+    if (!ParseArgs(args, "i:RandLim", &n)) return nullptr;
     return PyLong_FromUnsignedLong(Rng(self).Lim(n));
 }
 
 PyObject* RandFRange(PyObject* self, PyObject* args) {
     float a = 0, b = 0;
-    if (!PyArg_ParseTuple(args, "ff:RandFLim", &a, &b)) return nullptr;
+    if (!ParseArgs(args, "ff:RandFLim", &a, &b)) return nullptr;
     return PyFloat_FromDouble(Rng(self).FRange(a, b));
 }
 
 PyObject* RandFLim(PyObject* self, PyObject* args) {
     float x = 0;
-    if (!PyArg_ParseTuple(args, "f:RandFLim", &x)) return nullptr;
+    if (!ParseArgs(args, "f:RandFLim", &x)) return nullptr;
     return PyFloat_FromDouble(Rng(self).FLim(x));
 }
 
@@ -67,7 +68,7 @@ PyObject* RandBool(PyObject* self, PyObject*) { return PyBool_FromLong(Rng(self)
 
 PyObject* RandList(PyObject* self, PyObject* args) {
     PyObject* seq = nullptr;
-    if (!PyArg_ParseTuple(args, "O:Rand list", &seq)) return nullptr;
+    if (!ParseArgs(args, "O:Rand list", &seq)) return nullptr;
     PyObject* item = nullptr;
     if (PyList_Check(seq)) {
         Py_ssize_t n = PyList_GET_SIZE(seq);
@@ -93,7 +94,7 @@ PyObject* RandList(PyObject* self, PyObject* args) {
 PyObject* RandListSwap(PyObject* self, PyObject* args) {
     PyObject* list = nullptr;
     long long count = 0;
-    if (!PyArg_ParseTuple(args, "O!|L:ListSwap", &PyList_Type, &list, &count)) return nullptr;
+    if (!ParseArgs(args, "O!|L:ListSwap", &PyList_Type, &list, &count)) return nullptr;
     // A negative count would wrap to billions of swaps.
     if (count < 0 || count > UINT32_MAX) {
         PyErr_SetString(PyExc_ValueError, "swap count not valid");
@@ -113,7 +114,7 @@ PyObject* RandListSwap(PyObject* self, PyObject* args) {
 
 PyObject* RandProb(PyObject* self, PyObject* args) {
     unsigned long p = 0, scale = Rand::kDrawCount;
-    if (!PyArg_ParseTuple(args, "k|k:Prob", &p, &scale)) return nullptr;
+    if (!ParseArgs(args, "k|k:Prob", &p, &scale)) return nullptr;
     return PyBool_FromLong(Rng(self).Prob(static_cast<uint32_t>(p), static_cast<uint32_t>(scale)));
 }
 

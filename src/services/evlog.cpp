@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/device_hooks.h"
 
 namespace svc {
 
@@ -86,8 +85,3 @@ EventLog& TheEventLog() {
 
 }  // namespace svc
 
-namespace app {
-
-void EventLogFrame(int32_t gameTime) { svc::TheEventLog().Frame(gameTime); }
-
-}  // namespace app

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "script/app_parts.h"
+#include "script/fast_args.h"
 #include "script/text.h"
 #include "services/evlog.h"
 
@@ -27,16 +28,16 @@ int TextArg(PyObject* o, void* target) { return Latin1NameArg(o, &static_cast<Te
 using OneText = uint8_t (*svc::EventLogApi::*)(const char*);
 using TwoTexts = uint8_t (*svc::EventLogApi::*)(const char*, const char*);
 
-PyObject* Forward1(PyObject* const* args, Py_ssize_t nargs, const char* format, OneText entry) {
+PyObject* Forward1(PyObject* const* args, Py_ssize_t nargs, ArgFormat format, OneText entry) {
     Text a;
-    if (!_PyArg_ParseStack(args, nargs, format, TextArg, &a)) return nullptr;
+    if (!ParseArgs(args, nargs, format, TextArg, &a)) return nullptr;
     const svc::EventLogApi* lib = Lib();
     return PyBool_FromLong(lib && (lib->*entry)(a.c()) != 0);
 }
 
-PyObject* Forward2(PyObject* const* args, Py_ssize_t nargs, const char* format, TwoTexts entry) {
+PyObject* Forward2(PyObject* const* args, Py_ssize_t nargs, ArgFormat format, TwoTexts entry) {
     Text a, b;
-    if (!_PyArg_ParseStack(args, nargs, format, TextArg, &a, TextArg, &b)) return nullptr;
+    if (!ParseArgs(args, nargs, format, TextArg, &a, TextArg, &b)) return nullptr;
     const svc::EventLogApi* lib = Lib();
     return PyBool_FromLong(lib && (lib->*entry)(a.c(), b.c()) != 0);
 }
@@ -86,7 +87,7 @@ PyObject* LogBonusUse(PyObject*, PyObject* const* a, Py_ssize_t n) {
 PyObject* LogStateChange(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     Text a;
     float value = 0;
-    if (!_PyArg_ParseStack(args, nargs, "O&f:LogStateChange", TextArg, &a, &value)) return nullptr;
+    if (!ParseArgs(args, nargs, "O&f:LogStateChange", TextArg, &a, &value)) return nullptr;
     const svc::EventLogApi* lib = Lib();
     return PyBool_FromLong(lib && lib->stateChange(a.c(), static_cast<double>(value)) != 0);
 }

@@ -2,9 +2,9 @@
 // lists, step choices and the fuzzy AND/OR operators. Curves are read
 // point by point as the walk reaches them, so points past the matching
 // interval are never parsed.
+#include "gamebase/fuzzy_curve.h"
 #include "gamebase/geometry_args.h"
 #include "script/engine_modules.h"
-#include "services/fuzzy.h"
 
 namespace script {
 
@@ -110,7 +110,10 @@ PyObject* FFuncStep(PyObject*, PyObject* const* args, Py_ssize_t n) {
         if (!point) return false;
         float px = 0;
         PyObject* o = nullptr;
-        const bool parsed = _PyArg_ParseStack(&point, 1, "(fO):FFuncStep", &px, &o) != 0;
+        PyObject* const* items =
+            PyTuple_CheckExact(point) && PyTuple_GET_SIZE(point) == 2 ? &PyTuple_GET_ITEM(point, 0) : nullptr;
+        const bool parsed = items && fast_args::One(items[0], &px) ? (o = items[1], true)
+                                                                   : ParseArgs(&point, 1, "(fO):FFuncStep", &px, &o);
         if (parsed) {
             xi = px;
             obj.reset(Py_NewRef(o));

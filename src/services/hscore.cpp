@@ -18,12 +18,12 @@ constexpr size_t kNameBytes = kHScoreNameLen + 1;
 constexpr size_t kScoreAt = 15;
 constexpr size_t kEntryAt = 19;
 
-uint8_t* Record(app::Settings* s, uint32_t row, uint32_t place) {
-    return s->scoreTable.data() + (size_t{row} * s->scorePlaces + place) * app::kScoreRecordSize;
+uint8_t* Record(ScoreTable* s, uint32_t row, uint32_t place) {
+    return s->scoreTable.data() + (size_t{row} * s->scorePlaces + place) * kScoreRecordSize;
 }
 
-const uint8_t* Record(const app::Settings& s, uint32_t row, uint32_t place) {
-    return s.scoreTable.data() + (size_t{row} * s.scorePlaces + place) * app::kScoreRecordSize;
+const uint8_t* Record(const ScoreTable& s, uint32_t row, uint32_t place) {
+    return s.scoreTable.data() + (size_t{row} * s.scorePlaces + place) * kScoreRecordSize;
 }
 
 void PutName(uint8_t* rec, std::string_view name) {
@@ -55,57 +55,57 @@ void PutRecord(uint8_t* rec, std::string_view name, uint32_t score, uint8_t entr
 
 }  // namespace
 
-bool HScoreRowValid(const app::Settings& s, uint32_t row) { return row < s.scoreRows; }
+bool HScoreRowValid(const ScoreTable& s, uint32_t row) { return row < s.scoreRows; }
 
-bool HScorePlaceValid(const app::Settings& s, uint32_t place) { return place < s.scorePlaces; }
+bool HScorePlaceValid(const ScoreTable& s, uint32_t place) { return place < s.scorePlaces; }
 
-bool HScoreEnsure(app::Settings* s, uint32_t rows, uint32_t places, std::string_view name) {
+bool HScoreEnsure(ScoreTable* s, uint32_t rows, uint32_t places, std::string_view name) {
     if (rows == s->scoreRows && places == s->scorePlaces) return false;
     s->scoreRows = static_cast<uint8_t>(rows);
     s->scorePlaces = static_cast<uint8_t>(places);
-    s->scoreTable.assign(size_t{rows} * places * app::kScoreRecordSize, 0);
+    s->scoreTable.assign(size_t{rows} * places * kScoreRecordSize, 0);
     HScoreClear(s, name);
     return true;
 }
 
-void HScoreClear(app::Settings* s, std::string_view name) {
+void HScoreClear(ScoreTable* s, std::string_view name) {
     const uint32_t places = s->scorePlaces;
     for (uint32_t r = 0; r < s->scoreRows; ++r) {
         for (uint32_t k = 0; k < places; ++k) PutRecord(Record(s, r, k), name, 5 * (places * (r + 1) - k), 0);
     }
 }
 
-ScoreEntry HScoreRecord(const app::Settings& s, uint32_t row, uint32_t place) {
+ScoreEntry HScoreRecord(const ScoreTable& s, uint32_t row, uint32_t place) {
     const uint8_t* rec = Record(s, row, place);
     return {GetName(rec), GetScore(rec)};
 }
 
-uint8_t HScoreEntryByte(const app::Settings& s, uint32_t row, uint32_t place) {
+uint8_t HScoreEntryByte(const ScoreTable& s, uint32_t row, uint32_t place) {
     return Record(s, row, place)[kEntryAt];
 }
 
-std::vector<ScoreEntry> HScoreRow(const app::Settings& s, uint32_t row) {
+std::vector<ScoreEntry> HScoreRow(const ScoreTable& s, uint32_t row) {
     std::vector<ScoreEntry> out;
     out.reserve(s.scorePlaces);
     for (uint32_t k = 0; k < s.scorePlaces; ++k) out.push_back(HScoreRecord(s, row, k));
     return out;
 }
 
-std::optional<uint32_t> HScoreBestPlace(app::Settings* s, uint32_t row, uint32_t score, uint8_t entry) {
+std::optional<uint32_t> HScoreBestPlace(ScoreTable* s, uint32_t row, uint32_t score, uint8_t entry) {
     std::optional<uint32_t> place;
     // Walk up from the last place: each record that the new score reaches
     // moves down one place, and the new entry takes the freed one.
     for (uint32_t k = s->scorePlaces; k-- > 0;) {
         uint8_t* rec = Record(s, row, k);
         if (GetScore(rec) > score) break;
-        if (k + 1 < s->scorePlaces) std::memcpy(Record(s, row, k + 1), rec, app::kScoreRecordSize);
+        if (k + 1 < s->scorePlaces) std::memcpy(Record(s, row, k + 1), rec, kScoreRecordSize);
         PutRecord(rec, s->playerName, score, entry);
         place = k;
     }
     return place;
 }
 
-void HScoreNameSet(app::Settings* s, uint32_t row, uint32_t place, std::string_view name) {
+void HScoreNameSet(ScoreTable* s, uint32_t row, uint32_t place, std::string_view name) {
     uint8_t* rec = Record(s, row, place);
     PutName(rec, name);
     s->playerName = GetName(rec);

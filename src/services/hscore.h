@@ -1,7 +1,8 @@
 // The local high-score table and the running game's counters. The table
 // lives in the settings record (rows x places records of 20 bytes, saved
 // as the "Score" value), so it persists with the other settings; the
-// counters live for the process.
+// counters live for the process. The functions take the table part of the
+// settings the caller hands them.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings.h"
+#include "services/score_table.h"
 
 namespace svc {
 
@@ -24,31 +25,31 @@ struct ScoreEntry {
 
 // Row and place checks against the table's counts (unsigned, so negative
 // values given by a script fail too).
-bool HScoreRowValid(const app::Settings& s, uint32_t row);
-bool HScorePlaceValid(const app::Settings& s, uint32_t place);
+bool HScoreRowValid(const ScoreTable& s, uint32_t row);
+bool HScorePlaceValid(const ScoreTable& s, uint32_t place);
 
 // A table of `rows` x `places` filled with the default records for `name`,
 // unless the table already has exactly these counts (a loaded table stays).
 // Both counts must be at most 255. True when a new table was made.
-bool HScoreEnsure(app::Settings* s, uint32_t rows, uint32_t places, std::string_view name);
+bool HScoreEnsure(ScoreTable* s, uint32_t rows, uint32_t places, std::string_view name);
 // Refills every record with its default: `name`, the score
 // 5 x (places x (row + 1) - place) and entry byte 0.
-void HScoreClear(app::Settings* s, std::string_view name);
+void HScoreClear(ScoreTable* s, std::string_view name);
 
 // The records of a valid row, best first.
-std::vector<ScoreEntry> HScoreRow(const app::Settings& s, uint32_t row);
-ScoreEntry HScoreRecord(const app::Settings& s, uint32_t row, uint32_t place);
+std::vector<ScoreEntry> HScoreRow(const ScoreTable& s, uint32_t row);
+ScoreEntry HScoreRecord(const ScoreTable& s, uint32_t row, uint32_t place);
 // The entry byte of a record (kept and saved, never shown to scripts).
-uint8_t HScoreEntryByte(const app::Settings& s, uint32_t row, uint32_t place);
+uint8_t HScoreEntryByte(const ScoreTable& s, uint32_t row, uint32_t place);
 
 // Puts a new entry for the default player name into a valid row: it goes
 // above every record whose score is at most `score`, pushing them one
 // place down (the last falls out). The place it took, or nothing when it
 // did not beat the last place.
-std::optional<uint32_t> HScoreBestPlace(app::Settings* s, uint32_t row, uint32_t score, uint8_t entry);
+std::optional<uint32_t> HScoreBestPlace(ScoreTable* s, uint32_t row, uint32_t score, uint8_t entry);
 // Renames a valid record to the first 14 bytes of `name` and makes that the
 // default player name. The caller saves the settings.
-void HScoreNameSet(app::Settings* s, uint32_t row, uint32_t place, std::string_view name);
+void HScoreNameSet(ScoreTable* s, uint32_t row, uint32_t place, std::string_view name);
 
 // A 32-bit value that never stands plainly in memory: it is kept as a key
 // and a stored word with value = stored XOR key, and every change moves the

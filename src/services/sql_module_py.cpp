@@ -1,6 +1,7 @@
 // The SQLite script module: DBType, an SQL database in a file, and
 // StmtType, a running query the script iterates over. Text crosses as UTF-8
 // and every value comes back as a str or None.
+#include "script/fast_args.h"
 #include "script/py.h"
 
 #include <structmember.h>
@@ -154,7 +155,7 @@ void DbDealloc(PyObject* self) {
 PyObject* DbOpen(PyObject* self, PyObject* args) {
     const char* path = nullptr;
     unsigned char mode = 0;
-    if (!PyArg_ParseTuple(args, "s|b:Open", &path, &mode)) return nullptr;
+    if (!ParseArgs(args, "s|b:Open", &path, &mode)) return nullptr;
     return PyBool_FromLong(Db(self).Open(path));
 }
 
@@ -168,7 +169,7 @@ PyObject* DbIsOpen(PyObject* self, PyObject*) { return PyBool_FromLong(Db(self).
 PyObject* DbStmt(PyObject* self, PyObject* args) {
     const char* sql = nullptr;
     Py_ssize_t size = 0;
-    if (!PyArg_ParseTuple(args, "s#:Stmt", &sql, &size)) return nullptr;
+    if (!ParseArgs(args, "s#:Stmt", &sql, &size)) return nullptr;
     svc::SqlDatabase* db = OpenDb(self);
     if (!db) return nullptr;
     PyObject* result = StmtNew(gStmtType, nullptr, nullptr);
@@ -187,7 +188,7 @@ PyObject* DbStmtBatch(PyObject* self, PyObject* args) {
     const char* sql = nullptr;
     Py_ssize_t size = 0;
     unsigned char ignore = 1;
-    if (!PyArg_ParseTuple(args, "s#|b:StmtBatch", &sql, &size, &ignore)) return nullptr;
+    if (!ParseArgs(args, "s#|b:StmtBatch", &sql, &size, &ignore)) return nullptr;
     svc::SqlDatabase* db = OpenDb(self);
     if (!db) return nullptr;
     std::string err;

@@ -1,10 +1,10 @@
 // The DSound script module: BuffMake and StreamMake, the two volume levels,
 // the reuse policy, and the types BuffType and StreamType.
+#include "script/fast_args.h"
 #include "script/py.h"
 
 #include <structmember.h>
 
-#include "app/app_host.h"
 #include "script/engine_modules.h"
 #include "script/interpreter.h"
 #include "script/text.h"
@@ -80,7 +80,7 @@ PyObject* BuffFree(PyObject* self, PyObject*) {
 PyObject* BuffPlay(PyObject* self, PyObject* args) {
     float speed = 1.0f;
     long policy = snd::kReUseDef;
-    if (!PyArg_ParseTuple(args, "|fl:Play", &speed, &policy)) return nullptr;
+    if (!ParseArgs(args, "|fl:Play", &speed, &policy)) return nullptr;
     Buff(self).Play(speed, static_cast<uint32_t>(policy));
     Py_RETURN_NONE;
 }
@@ -89,7 +89,7 @@ PyObject* BuffPlayPan(PyObject* self, PyObject* args) {
     long left = 0, right = 0;
     float speed = 1.0f;
     long policy = snd::kReUseDef;
-    if (!PyArg_ParseTuple(args, "ll|fl:buff play pane", &left, &right, &speed, &policy)) return nullptr;
+    if (!ParseArgs(args, "ll|fl:buff play pane", &left, &right, &speed, &policy)) return nullptr;
     Buff(self).PlayPan(static_cast<uint32_t>(left), static_cast<uint32_t>(right), speed,
                        static_cast<uint32_t>(policy));
     Py_RETURN_NONE;
@@ -99,7 +99,7 @@ PyObject* BuffPlayPanF(PyObject* self, PyObject* args) {
     float left = 0, right = 0;
     float speed = 1.0f;
     unsigned long policy = snd::kReUseDef;
-    if (!PyArg_ParseTuple(args, "ff|fk:PlayPanF", &left, &right, &speed, &policy)) return nullptr;
+    if (!ParseArgs(args, "ff|fk:PlayPanF", &left, &right, &speed, &policy)) return nullptr;
     Buff(self).PlayPanF(left, right, speed, static_cast<uint32_t>(policy));
     Py_RETURN_NONE;
 }
@@ -163,7 +163,7 @@ PyObject* StreamFree(PyObject* self, PyObject*) {
 PyObject* StreamPlay(PyObject* self, PyObject* args) {
     unsigned char loop = 0;
     float factor = 1.0f;
-    if (!PyArg_ParseTuple(args, "|bf:play stream", &loop, &factor)) return nullptr;
+    if (!ParseArgs(args, "|bf:play stream", &loop, &factor)) return nullptr;
     Stream(self).Play(loop != 0, factor);
     Py_RETURN_NONE;
 }
@@ -211,7 +211,7 @@ PyObject* BuffMake(PyObject*, PyObject* args) {
     std::string name;
     long voices = 1;
     long volType = snd::kVolTypeSnd;
-    if (!PyArg_ParseTuple(args, "O&|ll:sound buff new", Latin1NameArg, &name, &voices, &volType)) {
+    if (!ParseArgs(args, "O&|ll:sound buff new", Latin1NameArg, &name, &voices, &volType)) {
         return nullptr;
     }
     // A voice count below one or a volume type without a level cannot make
@@ -237,7 +237,7 @@ PyObject* BuffMake(PyObject*, PyObject* args) {
 PyObject* StreamMake(PyObject*, PyObject* args) {
     std::string name;
     long volType = snd::kVolTypeMus;
-    if (!PyArg_ParseTuple(args, "O&|l:sound buff new", Latin1NameArg, &name, &volType)) return nullptr;
+    if (!ParseArgs(args, "O&|l:sound buff new", Latin1NameArg, &name, &volType)) return nullptr;
     if (!VolTypeValid(static_cast<int>(volType)) || volType != static_cast<int>(volType)) {
         return RaiseWithName("can't init stream \"%s\"", name);
     }
@@ -254,7 +254,7 @@ PyObject* StreamMake(PyObject*, PyObject* args) {
 
 PyObject* VolGet(PyObject*, PyObject* args) {
     int type = 0;
-    if (!PyArg_ParseTuple(args, "i:get vol", &type)) return nullptr;
+    if (!ParseArgs(args, "i:get vol", &type)) return nullptr;
     if (!VolTypeValid(type)) {
         PyErr_SetString(PyExc_ValueError, "vol type not valid");
         return nullptr;
@@ -264,7 +264,7 @@ PyObject* VolGet(PyObject*, PyObject* args) {
 
 PyObject* VolSet(PyObject*, PyObject* args) {
     int type = 0, level = 0;
-    if (!PyArg_ParseTuple(args, "ii:vol set", &type, &level)) return nullptr;
+    if (!ParseArgs(args, "ii:vol set", &type, &level)) return nullptr;
     if (!VolTypeValid(type)) {
         PyErr_SetString(PyExc_ValueError, "vol type not valid");
         return nullptr;
@@ -274,8 +274,7 @@ PyObject* VolSet(PyObject*, PyObject* args) {
         // Every playing stream takes the new music level, centred.
         snd::SndStreamsVolSet(static_cast<uint32_t>(level), static_cast<uint32_t>(level));
     }
-    app::Settings& s = app::Host().settings;
-    (type == snd::kVolTypeSnd ? s.soundVolume : s.musicVolume) = static_cast<uint8_t>(level);
+    if (uint8_t* kept = snd::SndHost().volumes[type == snd::kVolTypeSnd ? 0 : 1]) *kept = static_cast<uint8_t>(level);
     Py_RETURN_NONE;
 }
 
@@ -283,14 +282,14 @@ PyObject* VolMaxGet(PyObject*, PyObject*) { return PyLong_FromLong(snd::kVolMax)
 
 PyObject* Pause(PyObject*, PyObject* args) {
     unsigned char flag = 0;
-    if (!PyArg_ParseTuple(args, "b:Pause", &flag)) return nullptr;
+    if (!ParseArgs(args, "b:Pause", &flag)) return nullptr;
     snd::SndPauseAll(flag != 0);
     Py_RETURN_NONE;
 }
 
 PyObject* ReUsePolSet(PyObject*, PyObject* args) {
     unsigned long policy = 0;
-    if (!PyArg_ParseTuple(args, "k:ReUsePolSet", &policy)) return nullptr;
+    if (!ParseArgs(args, "k:ReUsePolSet", &policy)) return nullptr;
     snd::SndDefaultPolicySet(static_cast<uint32_t>(policy));
     Py_RETURN_NONE;
 }

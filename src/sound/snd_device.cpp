@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/app_host.h"
 #include "sound/snd_driver.h"
 
 namespace snd {
@@ -81,7 +80,7 @@ void SndStream::Reset() {
     volume = pan = 0;
 }
 
-bool SndInit() {
+bool SndInit(const SndSetup& setup) {
     SndDevice& d = TheSndDevice();
     if (On() || d.thread.joinable()) SndFInit();
     d.sampleRate = kSampleRate;
@@ -89,7 +88,7 @@ bool SndInit() {
     kDrivers[0]->prepare();
     for (uint32_t i = 0; i < kDriverCount; ++i) {
         d.PrivateClear();
-        if (kDrivers[i]->init(app::Host().mainWnd, kSampleRate)) {
+        if (kDrivers[i]->init(setup.window, kSampleRate)) {
             d.driverIndex = i;
             break;
         }
@@ -110,11 +109,21 @@ bool SndInit() {
             d.driverIndex = kDriverCount;
         }
     }
-    const app::Settings& s = app::Host().settings;
-    d.volume[kVolTypeSnd] = s.soundVolume;
-    d.volume[kVolTypeMus] = s.musicVolume;
+    d.volume[kVolTypeSnd] = setup.soundVolume;
+    d.volume[kVolTypeMus] = setup.musicVolume;
     return true;
 }
+
+namespace {
+SndHostLinks& HostLinks() {
+    static SndHostLinks links;
+    return links;
+}
+}  // namespace
+
+void SndHostLinksSet(SndHostLinks links) { HostLinks() = std::move(links); }
+
+const SndHostLinks& SndHost() { return HostLinks(); }
 
 void SndFInit() {
     SndDevice& d = TheSndDevice();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sound/mixer.h"
@@ -69,10 +70,29 @@ struct SndStream {
 // a decibel and a pan.
 void GainToVolPan(uint32_t left, uint32_t right, int16_t* volume, int16_t* pan);
 
-// Opens the device (closing an open one first) and copies the two volume
-// levels from the settings. Always true: without an audio device sound runs
+// What SndInit is handed: the main window (or null) and the two volume
+// levels of the settings.
+struct SndSetup {
+    void* window = nullptr;
+    uint8_t soundVolume = 128;
+    uint8_t musicVolume = 128;
+};
+
+// Opens the device (closing an open one first) and takes the two volume
+// levels of `setup`. Always true: without an audio device sound runs
 // through the null output, and a failed open leaves sound off.
-bool SndInit();
+bool SndInit(const SndSetup& setup = {});
+
+// What the host hands the sound side once at start-up: the folder where
+// the optional tracker player library is looked for (ending in '/'), and
+// where the levels VolSet changes are kept (the settings), by volume type;
+// null keeps nothing.
+struct SndHostLinks {
+    std::string libraryDir;
+    uint8_t* volumes[2] = {nullptr, nullptr};
+};
+void SndHostLinksSet(SndHostLinks links);
+const SndHostLinks& SndHost();
 // Stops the refill thread (waiting for it) and closes the device; nothing
 // when sound is off.
 void SndFInit();

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_host.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/thread_priority.h"
@@ -20,7 +19,7 @@ namespace {
 
 constexpr uint32_t kStreamMask = kStreamBytes - 1;
 
-uint32_t GameTimeNow() { return static_cast<uint32_t>(app::Host().gameTime); }
+uint32_t GameTimeNow() { return static_cast<uint32_t>(platform::GameTimeMs()); }
 
 void VoiceReset(SndVoice& v) {
     v.lastStart = GameTimeNow();

@@ -2,6 +2,7 @@
 // output and a look at the playing streams.
 #include <vector>
 
+#include "script/fast_args.h"
 #include "script/test_parts.h"
 #include "sound/snd_device.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 PyObject* AudioRender(PyObject*, PyObject* args) {
     long frames = 0;
-    if (!PyArg_ParseTuple(args, "l:AudioRender", &frames)) return nullptr;
+    if (!ParseArgs(args, "l:AudioRender", &frames)) return nullptr;
     if (frames < 0 || frames > 44100L * 600) {
         PyErr_SetString(PyExc_ValueError, "frame count out of range");
         return nullptr;

@@ -1,6 +1,7 @@
 // The SoundMod script module: the one type ModType, a tracker module
 // played through its own stream.
 #include "script/engine_modules.h"
+#include "script/fast_args.h"
 #include "script/text.h"
 #include "sound/tracker_module.h"
 
@@ -29,7 +30,7 @@ int ModInit(PyObject* self, PyObject* args, PyObject* kw) {
     }
     std::string path;
     PyObject* pathObj = nullptr;
-    if (!PyArg_ParseTuple(args, "|O:__init__", &pathObj)) return -1;
+    if (!ParseArgs(args, "|O:__init__", &pathObj)) return -1;
     if (!pathObj) return 0;
     if (!Latin1NameArg(pathObj, &path)) return -1;
     if (!Mod(self).Open(path)) {
@@ -52,7 +53,7 @@ void ModDealloc(PyObject* self) {
 
 PyObject* ModOpen(PyObject* self, PyObject* args) {
     std::string path;
-    if (!PyArg_ParseTuple(args, "O&:Open", Latin1NameArg, &path)) return nullptr;
+    if (!ParseArgs(args, "O&:Open", Latin1NameArg, &path)) return nullptr;
     return PyBool_FromLong(Mod(self).Open(path));
 }
 
@@ -60,7 +61,7 @@ PyObject* ModStart(PyObject* self, PyObject* args) {
     unsigned char loop = 1;
     float volume = 1.0f;
     long position = 0;
-    if (!PyArg_ParseTuple(args, "|bfl:Open", &loop, &volume, &position)) return nullptr;
+    if (!ParseArgs(args, "|bfl:Open", &loop, &volume, &position)) return nullptr;
     if (!Mod(self).Start(loop != 0, volume, static_cast<int32_t>(position))) {
         PyErr_SetString(PyExc_ValueError, "can't start playing");
         return nullptr;
@@ -82,14 +83,14 @@ PyObject* ModPosGet(PyObject* self, PyObject*) { return PyFloat_FromDouble(Mod(s
 
 PyObject* ModSpeedSet(PyObject* self, PyObject* args) {
     float speed = 1.0f;
-    if (!PyArg_ParseTuple(args, "f:SpeedSet", &speed)) return nullptr;
+    if (!ParseArgs(args, "f:SpeedSet", &speed)) return nullptr;
     Mod(self).SpeedSet(speed);
     Py_RETURN_NONE;
 }
 
 PyObject* ModVolSet(PyObject* self, PyObject* args) {
     float volume = 1.0f;
-    if (!PyArg_ParseTuple(args, "f:VolSet", &volume)) return nullptr;
+    if (!ParseArgs(args, "f:VolSet", &volume)) return nullptr;
     Mod(self).VolSet(volume);
     Py_RETURN_NONE;
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/app_host.h"
 #include "sound/skale_binding.h"
+#include "sound/snd_device.h"
 #include "sound/tracker_module.h"
 
 namespace snd {
@@ -34,7 +34,7 @@ SkaleBinding& Binding(TrackerModule& m) { return m.skale ? *m.skale : TheSkaleBi
 // Binds the process-wide player on first use; a module given its own
 // binding (tests) uses it as it is.
 ISkalePlayer* PlayerBind(TrackerModule& m) {
-    return m.skale ? m.skale->Current() : TheSkaleBinding().Player(app::Host().exeDir);
+    return m.skale ? m.skale->Current() : TheSkaleBinding().Player(SndHost().libraryDir);
 }
 
 ISkalePlayer* Player(TrackerModule& m) { return Binding(m).Current(); }

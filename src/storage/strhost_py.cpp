@@ -2,6 +2,7 @@
 #include <string>
 
 #include "script/engine_modules.h"
+#include "script/fast_args.h"
 #include "script/text.h"
 #include "storage/storage_set.h"
 
@@ -22,7 +23,7 @@ bool RequireLoaded() {
 PyObject* ModInit(PyObject*, PyObject* args) {
     std::string entry, lang;
     PyObject* langObj = nullptr;
-    if (!PyArg_ParseTuple(args, "O&|O:ModInit", Latin1NameArg, &entry, &langObj)) return nullptr;
+    if (!ParseArgs(args, "O&|O:ModInit", Latin1NameArg, &entry, &langObj)) return nullptr;
     if (langObj && !Latin1NameArg(langObj, &lang)) return nullptr;
     if (!gl::TheStorageSet().StringsLoad(entry.c_str(), langObj ? lang.c_str() : nullptr)) {
         PyErr_SetString(PyExc_ValueError, "can't init strings");
@@ -43,7 +44,7 @@ PyObject* LangNumb(PyObject*, PyObject*) {
 
 PyObject* LangNameGet(PyObject*, PyObject* args) {
     int id = 0;
-    if (!PyArg_ParseTuple(args, "i:lang name", &id)) return nullptr;
+    if (!ParseArgs(args, "i:lang name", &id)) return nullptr;
     if (!RequireLoaded()) return nullptr;
     if (id < 0 || static_cast<uint32_t>(id) >= Table().LangCount()) {
         PyErr_Format(PyExc_ValueError, "lang id %d not valid", id);
@@ -59,7 +60,7 @@ PyObject* LangCurrNameGet(PyObject*, PyObject*) {
 
 PyObject* LangIdSet(PyObject*, PyObject* args) {
     std::string name;
-    if (!PyArg_ParseTuple(args, "O&:LangIdSet", Latin1NameArg, &name)) return nullptr;
+    if (!ParseArgs(args, "O&:LangIdSet", Latin1NameArg, &name)) return nullptr;
     if (!RequireLoaded()) return nullptr;
     if (!Table().LangSelect(name.c_str())) {
         PyErr_Format(PyExc_ValueError, "Not valid lang : %s", name.c_str());
@@ -71,7 +72,7 @@ PyObject* LangIdSet(PyObject*, PyObject* args) {
 PyObject* StrGet(PyObject*, PyObject* args) {
     std::string key;
     PyObject* def = nullptr;
-    if (!PyArg_ParseTuple(args, "O&|O:StrGet", Latin1Arg, &key, &def)) return nullptr;
+    if (!ParseArgs(args, "O&|O:StrGet", Latin1Arg, &key, &def)) return nullptr;
     if (!RequireLoaded()) return nullptr;
     if (auto text = Table().Lookup(key)) return Latin1ToStr(*text);
     if (def) {

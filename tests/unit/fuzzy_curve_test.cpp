@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "services/fuzzy.h"
+#include "gamebase/fuzzy_curve.h"
 
 namespace {
 

@@ -44,7 +44,7 @@ PyObject* CtrlVKeyCheck(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 PyObject* CtrlCharToVKey(PyObject*, PyObject* args) {
     std::string text;
-    if (!PyArg_ParseTuple(args, "O&:CtrlCharToVKey", Latin1NameArg, &text)) return nullptr;
+    if (!ParseArgs(args, "O&:CtrlCharToVKey", Latin1NameArg, &text)) return nullptr;
     const uint8_t ch = text.empty() ? 0 : static_cast<uint8_t>(text[0]);
     return PyLong_FromLong(input::CharToVKey(platform::Video().Keyboard(), ch));
 }

@@ -1,4 +1,5 @@
 // App functions of the sound device: SndInit and SndFInit.
+#include "app/app_host.h"
 #include "script/app_parts.h"
 #include "sound/snd_device.h"
 
@@ -7,7 +8,8 @@ namespace script {
 namespace {
 
 PyObject* SndInit(PyObject*, PyObject*) {
-    snd::SndInit();
+    const app::AppHost& h = app::Host();
+    snd::SndInit({h.mainWnd, h.settings.soundVolume, h.settings.musicVolume});
     Py_RETURN_TRUE;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/app_host.h"
 #include "script/app_parts.h"
+#include "script/fast_args.h"
 #include "script/module_builder.h"
 #include "script/text.h"
 #include "script/interpreter.h"
@@ -25,7 +26,7 @@ PyObject* EntryBytes(const gl::CGLFileStorage2Entry& e) {
 
 PyObject* StgStr(PyObject*, PyObject* args) {
     std::string name;
-    if (!PyArg_ParseTuple(args, "O&:StgStr", Latin1NameArg, &name)) return nullptr;
+    if (!ParseArgs(args, "O&:StgStr", Latin1NameArg, &name)) return nullptr;
     gl::CGLFileStorage2Entry e;
     if (!gl::TheStorageSet().EntryOpen(e, name.c_str(), true)) Py_RETURN_NONE;
     return EntryBytes(e);
@@ -33,7 +34,7 @@ PyObject* StgStr(PyObject*, PyObject* args) {
 
 PyObject* StgIsExist(PyObject*, PyObject* args) {
     std::string name;
-    if (!PyArg_ParseTuple(args, "O&:StgIsExist", Latin1NameArg, &name)) return nullptr;
+    if (!ParseArgs(args, "O&:StgIsExist", Latin1NameArg, &name)) return nullptr;
     gl::CGLFileStorage2Entry e;
     return PyBool_FromLong(gl::TheStorageSet().EntryOpen(e, name.c_str(), true));
 }
@@ -42,7 +43,7 @@ PyObject* AppStgAsDir(PyObject*, PyObject*, PyObject*) { Py_RETURN_FALSE; }
 
 PyObject* CrcCalc(PyObject*, PyObject* args) {
     std::string bytes;
-    if (!PyArg_ParseTuple(args, "O&:CrcCalc", Latin1Arg, &bytes)) return nullptr;
+    if (!ParseArgs(args, "O&:CrcCalc", Latin1Arg, &bytes)) return nullptr;
     return PyLong_FromLong(static_cast<int32_t>(gl::CrcCalc(bytes)));
 }
 
@@ -112,7 +113,7 @@ void CustStgDealloc(PyObject* o) {
 
 PyObject* CustStgOpen(PyObject* o, PyObject* args) {
     PyObject* nameObj = nullptr;
-    if (!PyArg_ParseTuple(args, "O&:Open", PyUnicode_FSConverter, &nameObj)) return nullptr;
+    if (!ParseArgs(args, "O&:Open", PyUnicode_FSConverter, &nameObj)) return nullptr;
     std::string name(PyBytes_AS_STRING(nameObj), static_cast<size_t>(PyBytes_GET_SIZE(nameObj)));
     Py_DECREF(nameObj);
     std::string why;
@@ -135,7 +136,7 @@ PyObject* CustStgIsOpen(PyObject* o, PyObject*) {
 
 PyObject* CustStgStgStr(PyObject* o, PyObject* args) {
     std::string name;
-    if (!PyArg_ParseTuple(args, "O&:StgStr", Latin1NameArg, &name)) return nullptr;
+    if (!ParseArgs(args, "O&:StgStr", Latin1NameArg, &name)) return nullptr;
     if (!reinterpret_cast<CustStgObject*>(o)->map.IsOpen()) {
         PyErr_SetString(PyExc_RuntimeError, "storage not open");
         return nullptr;
@@ -147,7 +148,7 @@ PyObject* CustStgStgStr(PyObject* o, PyObject* args) {
 
 PyObject* CustStgStgIsExist(PyObject* o, PyObject* args) {
     std::string name;
-    if (!PyArg_ParseTuple(args, "O&:StgIsExist", Latin1NameArg, &name)) return nullptr;
+    if (!ParseArgs(args, "O&:StgIsExist", Latin1NameArg, &name)) return nullptr;
     gl::CGLFileStorage2Entry e;
     return PyBool_FromLong(CustStgEntryOpen(o, name.c_str(), e));
 }

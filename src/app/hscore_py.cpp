@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "platform/paths.h"
 #include "script/app_parts.h"
+#include "script/fast_args.h"
 #include "script/text.h"
 #include "services/hscore.h"
 #include "services/hscore_lib.h"
@@ -68,18 +69,18 @@ struct OptionalName {
     const char* CStr() const { return given ? text.c_str() : nullptr; }
 };
 
-bool ParseOptionalName(PyObject* args, const char* format, OptionalName* out) {
+bool ParseOptionalName(PyObject* args, ArgFormat format, OptionalName* out) {
     PyObject* name = nullptr;
-    if (!PyArg_ParseTuple(args, format, &name)) return false;
+    if (!ParseArgs(args, format, &name)) return false;
     if (!name) return true;
     out->given = true;
     return Latin1NameArg(name, &out->text) != 0;
 }
 
 // A 32-bit counter argument from a fast call; wider values wrap.
-bool CounterArg(PyObject* const* args, Py_ssize_t nargs, const char* format, uint32_t* out) {
+bool CounterArg(PyObject* const* args, Py_ssize_t nargs, ArgFormat format, uint32_t* out) {
     long v = 0;
-    if (!_PyArg_ParseStack(args, nargs, format, &v)) return false;
+    if (!ParseArgs(args, nargs, format, &v)) return false;
     *out = static_cast<uint32_t>(v);
     return true;
 }
@@ -91,7 +92,7 @@ PyObject* HScoreDll(PyObject*, PyObject*) {
 PyObject* HScoreEnsure(PyObject*, PyObject* args) {
     unsigned long rows = 0, places = 0;
     std::string name;
-    if (!PyArg_ParseTuple(args, "kkO&:HScoreEnsure", &rows, &places, Latin1NameArg, &name)) return nullptr;
+    if (!ParseArgs(args, "kkO&:HScoreEnsure", &rows, &places, Latin1NameArg, &name)) return nullptr;
     // The table keeps its counts in one byte each.
     if (rows > svc::kHScoreMaxCount || places > svc::kHScoreMaxCount) {
         PyErr_SetString(PyExc_ValueError, "not valid hscore size");
@@ -107,7 +108,7 @@ PyObject* HScoreEnsure(PyObject*, PyObject* args) {
 
 PyObject* HScoreClear(PyObject*, PyObject* args) {
     std::string name;
-    if (!PyArg_ParseTuple(args, "O&:HScoreClear", Latin1NameArg, &name)) return nullptr;
+    if (!ParseArgs(args, "O&:HScoreClear", Latin1NameArg, &name)) return nullptr;
     if (const svc::HScoreLibApi* lib = Lib()) {
         lib->clear(name.c_str());
     } else {
@@ -118,7 +119,7 @@ PyObject* HScoreClear(PyObject*, PyObject* args) {
 
 PyObject* HScoreGet(PyObject*, PyObject* args) {
     unsigned long rowArg = 0;
-    if (!PyArg_ParseTuple(args, "k:HScoreGet", &rowArg)) return nullptr;
+    if (!ParseArgs(args, "k:HScoreGet", &rowArg)) return nullptr;
     const uint32_t row = static_cast<uint32_t>(rowArg);
     const svc::HScoreLibApi* lib = Lib();
     if (!lib && !svc::HScoreRowValid(Table(), row)) return BadRow(row);
@@ -141,7 +142,7 @@ PyObject* HScoreGet(PyObject*, PyObject* args) {
 
 PyObject* HScoreBestPlace(PyObject*, PyObject* args) {
     unsigned long row = 0, score = 0, entry = 0;
-    if (!PyArg_ParseTuple(args, "kkk:HScoreBestPlace", &row, &score, &entry)) return nullptr;
+    if (!ParseArgs(args, "kkk:HScoreBestPlace", &row, &score, &entry)) return nullptr;
     std::optional<uint32_t> place;
     if (const svc::HScoreLibApi* lib = Lib()) {
         // The library knows the finished game; the arguments are its own.
@@ -159,7 +160,7 @@ PyObject* HScoreBestPlace(PyObject*, PyObject* args) {
 PyObject* HScoreNameGet(PyObject*, PyObject* args) {
     unsigned long row = 0;
     long place = 0;
-    if (!PyArg_ParseTuple(args, "kl:HScoreNameGet", &row, &place)) return nullptr;
+    if (!ParseArgs(args, "kl:HScoreNameGet", &row, &place)) return nullptr;
     if (!RecordValid(static_cast<uint32_t>(row), static_cast<uint32_t>(place))) return nullptr;
     if (const svc::HScoreLibApi* lib = Lib()) {
         return NameText(lib->nameGet(static_cast<int32_t>(place), static_cast<int32_t>(row)));
@@ -171,7 +172,7 @@ PyObject* HScoreNameSet(PyObject*, PyObject* args) {
     unsigned long row = 0;
     long place = 0;
     std::string name;
-    if (!PyArg_ParseTuple(args, "klO&:HScoreNameSet", &row, &place, Latin1Arg, &name)) return nullptr;
+    if (!ParseArgs(args, "klO&:HScoreNameSet", &row, &place, Latin1Arg, &name)) return nullptr;
     if (!RecordValid(static_cast<uint32_t>(row), static_cast<uint32_t>(place))) return nullptr;
     if (const svc::HScoreLibApi* lib = Lib()) {
         lib->nameSet(static_cast<int32_t>(place), name.c_str(), static_cast<int32_t>(row));
@@ -190,14 +191,14 @@ PyObject* HScoreDefaultName(PyObject*, PyObject*) {
 
 PyObject* HScoreLvlNew(PyObject*, PyObject* args) {
     unsigned long level = 0;
-    if (!PyArg_ParseTuple(args, "k:HScoreLvlNew", &level)) return nullptr;
+    if (!ParseArgs(args, "k:HScoreLvlNew", &level)) return nullptr;
     if (const svc::HScoreLibApi* lib = Lib()) lib->lvlNew(static_cast<int32_t>(level));
     Py_RETURN_NONE;
 }
 
 PyObject* HScoreGameNew(PyObject*, PyObject* args) {
     unsigned long lives = 0, second = 0;
-    if (!PyArg_ParseTuple(args, "kk:HScoreGameNew", &lives, &second)) return nullptr;
+    if (!ParseArgs(args, "kk:HScoreGameNew", &lives, &second)) return nullptr;
     if (const svc::HScoreLibApi* lib = Lib()) {
         lib->gameNew(static_cast<int32_t>(lives), static_cast<int32_t>(second));
     } else {

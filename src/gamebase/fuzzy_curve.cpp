@@ -1,7 +1,7 @@
 // Fuzzy curves. Float lines are evaluated in long double (extended
 // precision on x86) and rounded once to single precision; integer lines
 // wrap in 32 bits like the rest of the engine's integer geometry.
-#include "services/fuzzy.h"
+#include "gamebase/fuzzy_curve.h"
 
 namespace svc {
 

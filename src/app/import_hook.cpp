@@ -1,4 +1,4 @@
-#include "script/import_hook.h"
+#include "app/import_hook.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,6 +5,7 @@
 
 #include "app/app_host.h"
 #include "script/app_parts.h"
+#include "script/fast_args.h"
 #include "script/interpreter.h"
 #include "script/text.h"
 
@@ -109,7 +110,7 @@ PyObject* AttrGet(PyObject*, PyObject* args) {
     const char* path = nullptr;
     Py_ssize_t len = 0;
     PyObject* dflt = nullptr;
-    if (!PyArg_ParseTuple(args, "Os#|O:AttrGet", &obj, &path, &len, &dflt)) return nullptr;
+    if (!ParseArgs(args, "Os#|O:AttrGet", &obj, &path, &len, &dflt)) return nullptr;
     PathFailure fail;
     PyObject* value = PathGet(obj, std::string_view(path, static_cast<size_t>(len)), &fail);
     if (value) return value;
@@ -126,7 +127,7 @@ PyObject* AttrSet(PyObject*, PyObject* args) {
     const char* path = nullptr;
     Py_ssize_t len = 0;
     PyObject* value = nullptr;
-    if (!PyArg_ParseTuple(args, "Os#O:AttrSet", &obj, &path, &len, &value)) return nullptr;
+    if (!ParseArgs(args, "Os#O:AttrSet", &obj, &path, &len, &value)) return nullptr;
     PathFailure fail;
     std::string_view last;
     PyRef owner(WalkToLast(obj, std::string_view(path, static_cast<size_t>(len)), &last, &fail));
@@ -144,7 +145,7 @@ PyObject* AttrCheck(PyObject*, PyObject* args) {
     const char* path = nullptr;
     Py_ssize_t len = 0;
     PyObject* ignored = nullptr;
-    if (!PyArg_ParseTuple(args, "Os#|O:AttrCheck", &obj, &path, &len, &ignored)) return nullptr;
+    if (!ParseArgs(args, "Os#|O:AttrCheck", &obj, &path, &len, &ignored)) return nullptr;
     PathFailure fail;
     PyRef value(PathGet(obj, std::string_view(path, static_cast<size_t>(len)), &fail));
     if (value) Py_RETURN_TRUE;
@@ -158,7 +159,7 @@ PyObject* AttrCheck(PyObject*, PyObject* args) {
 PyObject* ForEach(PyObject*, PyObject* args) {
     PyObject* callable = nullptr;
     PyObject* container = nullptr;
-    if (!PyArg_ParseTuple(args, "OO:ForEach", &callable, &container)) return nullptr;
+    if (!ParseArgs(args, "OO:ForEach", &callable, &container)) return nullptr;
     PyRef iter(PyObject_GetIter(container));
     if (!iter) {
         return RaiseReplacing(PyExc_ValueError, "can't pool iter from container", {});
@@ -184,13 +185,13 @@ PyObject* ForEach(PyObject*, PyObject* args) {
 PyObject* TypeSome(PyObject*, PyObject* args) {
     PyObject* obj = nullptr;
     PyObject* type = nullptr;
-    if (!PyArg_ParseTuple(args, "OO!:TypeSome", &obj, &PyType_Type, &type)) return nullptr;
+    if (!ParseArgs(args, "OO!:TypeSome", &obj, &PyType_Type, &type)) return nullptr;
     return PyBool_FromLong(reinterpret_cast<PyObject*>(Py_TYPE(obj)) == type);
 }
 
 PyObject* Quest(PyObject*, PyObject* args) {
     PyObject *cond = nullptr, *a = nullptr, *b = nullptr;
-    if (!PyArg_ParseTuple(args, "OOO:Quest", &cond, &a, &b)) return nullptr;
+    if (!ParseArgs(args, "OOO:Quest", &cond, &a, &b)) return nullptr;
     int truth = PyObject_IsTrue(cond);
     if (truth < 0) return nullptr;
     return Py_NewRef(truth ? a : b);
@@ -199,7 +200,7 @@ PyObject* Quest(PyObject*, PyObject* args) {
 // There is no log file: the text is checked like any game text and dropped.
 PyObject* GlLog(PyObject*, PyObject* args) {
     std::string text;
-    if (!PyArg_ParseTuple(args, "O&:GlLog", Latin1NameArg, &text)) return nullptr;
+    if (!ParseArgs(args, "O&:GlLog", Latin1NameArg, &text)) return nullptr;
     Py_RETURN_NONE;
 }
 

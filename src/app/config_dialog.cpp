@@ -155,7 +155,10 @@ const cfgdlg::CfgView* DialogPluginLoad(std::string* why) {
         return view;
     }
     delete lib;
-    if (failure.empty()) failure = std::string("its plug-in ") + cfgdlg::kCfgViewPlugin + " is not installed";
+    if (failure.empty()) {
+        failure = "its plug-in ";
+        failure.append(cfgdlg::kCfgViewPlugin).append(" is not installed");
+    }
     *why = failure;
     return nullptr;
 }

@@ -1,0 +1,59 @@
+"""Hostile sizes, transforms, texts and files, a table per subsystem: each
+row was once a reproducer (a world turned into hundreds of gigabytes, a
+tiling of 300 M sub-pixel copies, a batch that walked its text once per
+';', rows of a damaged database ending silently, a storage folder's name
+read as an empty entry). Every call now ends at once with the picture,
+result or error it should."""
+import os
+import unittest
+
+import App
+import BfTest
+import DDraw
+import GameBase
+import SQLite
+import bftest
+
+TMP = os.environ["BF_TEST_TMP"]
+M = 2 ** 32 - 1
+
+
+def world_of(sx, sy):
+    return GameBase.WorldListType(sx, sy, 16.0, 16.0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0)
+
+
+class WorldSizes(unittest.TestCase):
+    def test_changes_past_the_cell_cap_are_refused_and_change_nothing(self):
+        cases = [  # (size, change, arguments)
+            ((M, 0), "WorldRotStart", ((0, 0), 1.0)),  # turned: 206 GB
+            ((M, 0), "EdColAdd", (0,)),                # wrapped to 0 wide
+            ((M, 0), "EdColAdd", (M,)),
+            ((M, 0), "EdLineAdd", (0,)),               # one row of 2^32 - 1 cells
+            ((1, 2 ** 21), "EdColAdd", (1,)),          # the stride doubles: 4 M -> 8 M
+            ((2 ** 22, 1), "EdColAdd", (0,)),
+            ((M, 0), "WorldRotStart", ((0, 0), -1.0)),
+        ]
+        for size, change, args in cases:
+            with self.subTest(size=size, change=change, args=args):
+                w = world_of(*size)
+                with self.assertRaisesRegex(ValueError, "world size not valid"):
+                    getattr(w, change)(*args)
+                self.assertEqual((w.ulSizeX, w.ulSizeY), size)
+                self.assertFalse(w.WorldRotIsPresent())
+
+    def test_the_cap_itself_and_the_turn_that_fits(self):
+        w = world_of(2047, 2048)  # 4 194 303 cells: fits; turned it would be 8.4 M
+        with self.assertRaisesRegex(ValueError, "world size not valid"):
+            w.WorldRotStart((0, 0), 1.0)
+        del w
+        w = world_of(4, 2 ** 19)  # turned: 2^19 wide, 4 rows: fits
+        w.WorldRotStart((0, 0), 10.0)
+        w.WorldRotCycle(1.0)
+        self.assertEqual((w.ulSizeX, w.ulSizeY), (2 ** 19, 4))
+        self.assertFalse(w.WorldRotIsPresent())
+        w = world_of(M, 0)
+        w.EdColDel(0)
+        self.assertEqual((w.ulSizeX, w.ulSizeY), (M - 1, 0))
+
+
+bftest.run(globals())

@@ -56,4 +56,53 @@ class WorldSizes(unittest.TestCase):
         self.assertEqual((w.ulSizeX, w.ulSizeY), (M - 1, 0))
 
 
+class ShrunkTiling(unittest.TestCase):
+    def setUp(self):
+        self.assertTrue(App.GfxInit(0))
+        self.strip = DDraw.PageNew("Strip")
+
+    def tearDown(self):
+        DDraw.TransFlushAll()
+        DDraw.ClipFlushAll()
+        App.GfxFInit()
+
+    def test_sub_pixel_copies_are_not_drawn_one_by_one(self):
+        s = self.strip
+        cases = [  # (transform, tiling): each was seconds to minutes of quads
+            (lambda: (DDraw.TransRotBased(0.7, 400, 300, True), DDraw.TransScale(1e-3, 1e-3)),
+             lambda: s.TileOutXY(0, -1e5, -1e5, 1e5, 1e5)),
+            (lambda: (DDraw.TransRotBased(0.7, 400, 300, True), DDraw.TransScale(1e-5, 1e-5)),
+             lambda: s.TileOutXY(0, -1e6, -1e6, 1e6, 1e6)),
+            (lambda: DDraw.TransScale(1e-5, 1e-5), lambda: s.TileOutX(0, -1e9, 300, 1e9)),
+            (lambda: DDraw.TransScale(1e-5, 1e-5), lambda: s.TileOutY(0, 400, -1e9, 1e9)),
+        ]
+        done = []
+
+        def frame():
+            for transform, tiling in cases:
+                DDraw.TransFlushAll()
+                transform()
+                tiling()
+                done.append(True)
+            DDraw.TransFlushAll()
+
+        bftest.run_frames([frame])
+        self.assertEqual(len(done), len(cases))
+
+    def test_small_copies_that_still_cover_pixels_are_drawn(self):
+        # At a quarter the strip's 16 x 8 tile is 4 x 2 pixels: still drawn.
+        s = self.strip
+
+        def frame():
+            DDraw.TransFlushAll()
+            DDraw.RectFill(0, 0, 800, 600, DDraw.RGB(0, 0, 0))
+            DDraw.TransScale(0.25, 0.25)
+            s.TileOutXY(0, 0, 0, 1e6, 1e6)
+            DDraw.TransFlushAll()
+
+        pixels = []
+        bftest.run_frames([frame, lambda: pixels.extend(BfTest.FramePixel(x, 300) for x in range(0, 800, 50))])
+        self.assertNotIn(0, pixels)
+
+
 bftest.run(globals())

@@ -105,4 +105,56 @@ class ShrunkTiling(unittest.TestCase):
         self.assertNotIn(0, pixels)
 
 
+class Sql(unittest.TestCase):
+    def test_hostile_batches_end(self):
+        db = SQLite.DBType(":memory:")
+        db.StmtBatch("CREATE TABLE t(a)")
+        cases = [  # each took seconds to minutes when every ';' rescanned the text before it
+            "SELECT 'x" + ";" * 400000,
+            "INSERT INTO t VALUES(1); SELECT \"x" + ";" * 400000,
+            "/* " + ";" * 400000,
+            "CREATE TRIGGER tr AFTER INSERT ON t BEGIN " + "SELECT 1;" * 40000,
+            "[" + ";" * 400000,
+        ]
+        for sql in cases:
+            with self.subTest(sql=sql[:40]):
+                self.assertIsNone(db.StmtBatch(sql))
+        self.assertEqual(list(db.Stmt("SELECT count(*) FROM t")), ["1"])
+
+    def test_a_damaged_database_raises_while_its_rows_are_read(self):
+        file = os.path.join(TMP, "damaged.db")
+        if os.path.exists(file):
+            os.remove(file)
+        db = SQLite.DBType(file)
+        db.StmtBatch("PRAGMA page_size=1024; CREATE TABLE t(n INTEGER, s TEXT);"
+                     "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000)"
+                     " INSERT INTO t SELECT i, printf('row %08d', i) FROM c;", False)
+        db.Close()
+        with open(file, "r+b") as f:
+            f.seek(200 * 1024)
+            f.write(b"\xa5" * 20 * 1024)
+        db = SQLite.DBType(file)
+        rows = 0
+        with self.assertRaises(RuntimeError) as e:
+            for _ in db.Stmt("SELECT n FROM t"):
+                rows += 1
+        self.assertLess(rows, 20000)
+        self.assertIn("malformed", str(e.exception))
+
+    def test_paths_beginning_with_file_are_plain_paths(self):
+        cwd = os.getcwd()
+        os.chdir(TMP)
+        try:
+            name = "file:plain.db?mode=memory"
+            if os.path.exists(name):
+                os.remove(name)
+            db = SQLite.DBType(name)
+            db.StmtBatch("CREATE TABLE t(a); INSERT INTO t VALUES('kept')", False)
+            db.Close()
+            self.assertTrue(os.path.exists(os.path.join(TMP, name)))
+            self.assertEqual(list(SQLite.DBType(name).Stmt("SELECT a FROM t")), ["kept"])
+        finally:
+            os.chdir(cwd)
+
+
 bftest.run(globals())

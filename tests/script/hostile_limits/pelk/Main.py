@@ -157,4 +157,18 @@ class Sql(unittest.TestCase):
             os.chdir(cwd)
 
 
+class Storages(unittest.TestCase):
+    def test_a_folders_name_holds_no_bytes(self):
+        for name in ["Sub", "sub", "Sub/", "Sub/Note.txt"]:
+            with self.subTest(name=name):
+                data = App.StgStr(name)
+                if name == "Sub/Note.txt":
+                    self.assertEqual(data, b"inside a folder\n")
+                else:
+                    self.assertIsNone(data)
+        stg = App.CustStgType("pelk.stg")
+        self.assertIsNone(stg.StgStr("Sub"))
+        self.assertEqual(stg.StgStr("Sub/Note.txt"), b"inside a folder\n")
+
+
 bftest.run(globals())

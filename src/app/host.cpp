@@ -48,9 +48,10 @@ void ComputeCommonDir(AppHost& h) {
     h.commonDir = dir + "/";
 }
 
-bool OpenStorages() {
+bool OpenStorages(std::string* failure = nullptr) {
     std::string why;
     if (gl::TheStorageSet().Open(Host().dataDir, "strings.bin", "Eng", &why)) return true;
+    if (failure) *failure = why;
     std::fprintf(stderr, "brackenfold: cannot start the game: %s\n", why.c_str());
     return false;
 }
@@ -154,8 +155,11 @@ int EngineMain(int argc, char** argv) {
         if (dialog) {
             status = OpenStorages() ? kExitOk : kExitNoContent;
             if (status == kExitOk) ConfigDialogRun();
-        } else if (!OpenStorages()) {
+        } else if (!OpenStorages(&why)) {
             status = kExitNoContent;
+            // While developing from folders: shown until a fix is saved
+            // (then DevReloadPending starts a fresh pass below).
+            DevStoragesWait(h.dataDir, why);
             HostShutdown();
         } else {
             DevPassBegin();

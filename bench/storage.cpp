@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "storage/folder_storage.h"
 #include "storage/storage.h"
 #include "storage/storage_writer.h"
 
@@ -129,4 +130,56 @@ void BM_StorageOpen(benchmark::State& s) {
 }
 BENCHMARK(BM_StorageOpen)->Arg(1 << 20)->Arg(1 << 30);
 
+// A folder of 20 000 small files standing in for a storage: packed from the
+// folder (every pass while it is not watched, or after a change in it)
+// against reopened from what is kept while a watched folder did not change.
+// The goal: the kept reopen costs no more than opening a packed file, so a
+// reload does not grow with the folder.
+struct FolderFixture {
+    std::string data;
+    FolderFixture() {
+        data = (std::filesystem::temp_directory_path() / "bf_bench_folder").string();
+        std::filesystem::remove_all(data);
+        std::string err;
+        for (int i = 0; i < 20000; ++i) {
+            const std::string dir = data + "/pelk/D" + std::to_string(i % 100);
+            if (i < 100) std::filesystem::create_directories(dir);
+            platform::WriteFileAtomic(dir + "/f" + std::to_string(i) + ".txt", "x" + std::to_string(i), &err);
+        }
+    }
+    ~FolderFixture() { std::filesystem::remove_all(data); }
+};
+
+FolderFixture& Folder() {
+    static FolderFixture f;
+    return f;
+}
+
+void BM_FolderStoragePack(benchmark::State& s) {
+    const std::string stg = Folder().data + "/pelk.stg";
+    sl::CSLFileMap m;
+    for (auto _ : s) {
+        gl::FolderStorageChanged(Folder().data);  // as after a change
+        benchmark::DoNotOptimize(gl::StorageOpenOrFolder(m, stg));
+        sl::FileMapClose(m);
+    }
+}
+BENCHMARK(BM_FolderStoragePack)->Unit(benchmark::kMillisecond);
+
+void BM_FolderStorageKept(benchmark::State& s) {
+    const std::string stg = Folder().data + "/pelk.stg";
+    sl::CSLFileMap m;
+    gl::StorageFoldersClear();
+    gl::StorageOpenOrFolder(m, stg);
+    gl::FolderStorageKeep(gl::StorageFoldersInUse().at(0));
+    gl::StorageOpenOrFolder(m, stg);  // built while watched: kept
+    for (auto _ : s) {
+        benchmark::DoNotOptimize(gl::StorageOpenOrFolder(m, stg));
+        sl::FileMapClose(m);
+    }
+    gl::FolderStorageChanged(Folder().data);
+}
+BENCHMARK(BM_FolderStorageKept)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+

@@ -28,7 +28,8 @@ PyObject* StgStr(PyObject*, PyObject* args) {
     std::string name;
     if (!ParseArgs(args, "O&:StgStr", Latin1NameArg, &name)) return nullptr;
     gl::CGLFileStorage2Entry e;
-    if (!gl::TheStorageSet().EntryOpen(e, name.c_str(), true)) Py_RETURN_NONE;
+    // A folder's name holds no bytes: None, as for a name nothing holds.
+    if (!gl::TheStorageSet().EntryOpen(e, name.c_str(), true) || e.isDir) Py_RETURN_NONE;
     return EntryBytes(e);
 }
 
@@ -142,7 +143,7 @@ PyObject* CustStgStgStr(PyObject* o, PyObject* args) {
         return nullptr;
     }
     gl::CGLFileStorage2Entry e;
-    if (!CustStgEntryOpen(o, name.c_str(), e)) Py_RETURN_NONE;
+    if (!CustStgEntryOpen(o, name.c_str(), e) || e.isDir) Py_RETURN_NONE;
     return EntryBytes(e);
 }
 
@@ -166,8 +167,8 @@ PyMethodDef kCustStgMethods[] = {
      "True while a storage is open."},
     {"StgStr", CustStgStgStr, METH_VARARGS,
      "StgStr(name) -> bytes or None\n"
-     "The bytes of entry name of this storage (localized variant first), or None; "
-     "RuntimeError when closed."},
+     "The bytes of entry name of this storage (localized variant first), or None (also "
+     "for a folder's name); RuntimeError when closed."},
     {"StgIsExist", CustStgStgIsExist, METH_VARARGS,
      "StgIsExist(name) -> bool\n"
      "True when this storage holds entry name; False when closed."},
@@ -209,7 +210,7 @@ const PyMethodDef kAppStorageMethods[] = {
     {"StgStr", StgStr, METH_VARARGS,
      "StgStr(name) -> bytes or None\n"
      "The bytes of storage entry name (localized variant first), or None when no "
-     "storage holds it."},
+     "storage holds it or it names a folder."},
     {"StgIsExist", StgIsExist, METH_VARARGS,
      "StgIsExist(name) -> bool\n"
      "True when a storage holds entry name (localized variant first)."},

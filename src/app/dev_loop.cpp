@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +39,8 @@ struct DevState {
     int swallowedKey = -1;      // the key that hid it, until released
     bool showingFailure = false;
     std::set<std::string> unwatchable;  // said once; not tried again every frame
+    std::set<std::string> knownFolders;  // folders the game ran from in any pass
+    std::string storageError;            // why the storages could not open, while waiting
 };
 
 DevState& State() {
@@ -50,14 +53,20 @@ void WatchFolders(DevState& s) {
     if (!s.watch) {
         s.watch = std::make_unique<platform::FolderWatch>();
         s.watch->IgnoreSet(gl::FolderNameSkipped);
+        s.watch->ChangeHookSet(gl::FolderStorageChanged);
     }
-    for (const std::string& dir : gl::StorageFoldersInUse()) {
+    for (const std::string& dir : gl::StorageFoldersInUse()) s.knownFolders.insert(dir);
+    for (const std::string& dir : s.knownFolders) {
         if (s.watch->Watching(dir) || s.unwatchable.count(dir)) continue;
         if (!s.watch->Add(dir)) {
             s.unwatchable.insert(dir);
             std::fprintf(stderr, "brackenfold: cannot watch \"%s\" for changes; reload it by hand\n",
                          dir.c_str());
+            continue;
         }
+        // From now on a change in it is seen: its packed listing may be
+        // kept for the next pass while nothing in it changes.
+        gl::FolderStorageKeep(dir);
     }
 }
 
@@ -158,7 +167,7 @@ bool DevReloadPending() { return State().reloadPending; }
 void DevFrameOverlay() {
     DevState& s = State();
     if (!s.developing) return;
-    const std::string& text = script::LastErrorText();
+    const std::string& text = s.storageError.empty() ? script::LastErrorText() : s.storageError;
     if (text.empty() || text == s.dismissed) return;
     const char* title = s.showingFailure ? "The game could not start - save a fix to reload"
                         : DevReloadEnabled() ? "Script error - a key hides this, saving a file reloads"
@@ -198,9 +207,11 @@ bool DevKeyUp(uint8_t vkey) {
 
 bool DevKeyHeldBack(uint8_t vkey) { return State().swallowedKey == vkey; }
 
-void DevShowMainFailure() {
-    DevState& s = State();
-    if (!s.developing || !DevReloadEnabled() || s.reloadPending) return;
+namespace {
+
+// Keeps (or opens) the window showing the error until a saved file asks for
+// a reload or the window is closed.
+void ShowFailure(DevState& s) {
     if (!MainWindow()) {
         const Settings& st = Host().settings;
         if (!MainWindowCreate() ||
@@ -215,6 +226,38 @@ void DevShowMainFailure() {
     s.showingFailure = true;
     RunFrameLoop(handlers);
     s.showingFailure = false;
+}
+
+}  // namespace
+
+void DevShowMainFailure() {
+    DevState& s = State();
+    if (!s.developing || !DevReloadEnabled() || s.reloadPending) return;
+    ShowFailure(s);
+}
+
+bool DevStoragesWait(const std::string& dataDir, const std::string& why) {
+    DevState& s = State();
+    if (!DevReloadEnabled()) return false;
+    // Developing: the game ran from folders in an earlier pass (its folder
+    // may be in the middle of being replaced), or a folder stands in for a
+    // storage now (a half-saved string table source).
+    for (const char* name : {"Distr.stg", "Game.stg", "pelk.stg"}) {
+        const std::string folder = gl::FolderForStorage(dataDir + name);
+        std::error_code ec;
+        if (folder.empty() || !std::filesystem::is_directory(folder, ec)) continue;
+        const std::string absolute = std::filesystem::absolute(folder, ec).lexically_normal().string();
+        s.knownFolders.insert(ec ? folder : absolute);
+    }
+    if (s.knownFolders.empty()) return false;
+    s.developing = true;
+    script::ErrorReportDeveloping(true);
+    WatchFolders(s);
+    if (!s.watch) return false;
+    s.storageError = "cannot start the game: " + why;
+    ShowFailure(s);
+    s.storageError.clear();
+    return s.reloadPending;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace app {
 
@@ -46,5 +47,13 @@ bool DevKeyHeldBack(uint8_t vkey);
 // Main failed while developing: keeps (or opens) the window showing the
 // error until a saved file asks for a reload or the window is closed.
 void DevShowMainFailure();
+
+// The storages of a pass could not be opened (`why`). While the game is
+// developed from folders (an earlier pass ran from them, or a folder stands
+// in for a storage of `dataDir`), the error is shown like a failing Main
+// until a change in the folders asks for a reload: true then. A folder
+// being replaced, or a half-saved string table source, is waited for
+// instead of ending the game.
+bool DevStoragesWait(const std::string& dataDir, const std::string& why);
 
 }  // namespace app

@@ -58,13 +58,14 @@ void ComputeCommonDir(AppHost& h) {
     h.commonDir = dir + "/";
 }
 
-bool OpenStorages() {
+bool OpenStorages(std::string* failure = nullptr) {
     std::string why;
     gl::StorageSet& set = gl::TheStorageSet();
     if (set.Open(Host().dataDir, "strings.bin", "Eng", &why)) {
         GameIdentityRefresh();
         return true;
     }
+    if (failure) *failure = why;
     std::fprintf(stderr, "brackenfold: cannot start the game: %s\n", why.c_str());
     // A game run from folders writes its texts as strings.txt, which the
     // folder turns into strings.bin: name the file that was meant.
@@ -210,8 +211,11 @@ int EngineMain(int argc, char** argv) {
         if (dialog) {
             status = OpenStorages() ? kExitOk : kExitNoContent;
             if (status == kExitOk) ConfigDialogRun();
-        } else if (!OpenStorages()) {
+        } else if (!OpenStorages(&why)) {
             status = kExitNoContent;
+            // While developing from folders: shown until a fix is saved
+            // (then DevReloadPending starts a fresh pass below).
+            DevStoragesWait(h.dataDir, why);
             HostShutdown();
         } else {
             DevPassBegin();

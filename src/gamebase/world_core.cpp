@@ -24,12 +24,13 @@ void World::GridDrop() {
     shift_ = 0;
 }
 
-void World::Create(const WorldParams& params, uint32_t now) {
+bool World::Create(const WorldParams& params, uint32_t now) {
+    if (!GridSizeCheck(params.sizeX, params.sizeY)) return false;
     // The new cells are made before anything changes: when memory runs out
     // the allocation throws and the world stays as it was.
     const uint32_t shift = RowShift(params.sizeX);
     // The last row needs only sizeX cells, not a whole stride.
-    const size_t count = params.sizeY ? (size_t(params.sizeY - 1) << shift) + params.sizeX : 0;
+    const size_t count = size_t(GridCellCount(params.sizeX, params.sizeY));
     Cell fresh;
     fresh.lockTime = now;
     std::vector<Cell> cells(count, fresh);
@@ -38,6 +39,7 @@ void World::Create(const WorldParams& params, uint32_t now) {
     shift_ = shift;
     cells_.swap(cells);
     created = true;
+    return true;
 }
 
 // ---- linking

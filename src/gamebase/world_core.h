@@ -169,6 +169,22 @@ inline uint32_t RowShift(uint32_t v) {
     return n;
 }
 
+// The most cells a grid may hold, counted at its row stride (the last row
+// only as wide as the grid). Every size change (creation, turn, row or
+// column edit) is checked against it before anything is allocated.
+constexpr uint64_t kGridCellsMax = uint64_t(1) << 22;
+
+// The cell count of a grid w cells wide and h high at its row stride.
+// (h - 1) << 32 plus w stays below 2^64, so the count cannot wrap.
+inline uint64_t GridCellCount(uint32_t w, uint32_t h) { return h ? ((uint64_t(h) - 1) << RowShift(w)) + w : 0; }
+
+// True when a w x h grid may be made: both sides fit 32 bits and the cell
+// count stays within kGridCellsMax. Sides come in 64 bits so that callers
+// can pass what a script gave without cutting it first.
+inline bool GridSizeCheck(uint64_t w, uint64_t h) {
+    return w <= 0xFFFFFFFFu && h <= 0xFFFFFFFFu && GridCellCount(uint32_t(w), uint32_t(h)) <= kGridCellsMax;
+}
+
 class World {
 public:
     WorldParams p;
@@ -187,8 +203,9 @@ public:
 
     // Takes the constructor values and makes a fresh grid; objects linked
     // into the old grid are unlinked from it first (without locking: the
-    // cells they stood in are gone).
-    void Create(const WorldParams& params, uint32_t now);
+    // cells they stood in are gone). False, with the world left as it was,
+    // when the size fails GridSizeCheck.
+    bool Create(const WorldParams& params, uint32_t now);
     // Unlinks every object from its cell (without locking), releases every
     // particle and drops the grid: the sizes become 0.
     void GridDrop();

@@ -25,6 +25,11 @@ struct ArriveSink {
     void Announce(gb::WorldObj& o) { WorldAnnounce(w, o, calls); }
 };
 
+PyObject* WorldSizeError() {
+    PyErr_SetString(PyExc_ValueError, "world size not valid");
+    return nullptr;
+}
+
 // ---- rotation
 
 PyObject* WorldRotStart(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
@@ -34,6 +39,7 @@ PyObject* WorldRotStart(PyObject* self, PyObject* const* args, Py_ssize_t nargs)
     if (!ParseArgs(args, nargs, "Of|O:WorldRotStart", &cell, &speed, &callback)) return nullptr;
     CellArg c;
     if (!CellArgRead(cell, CellRead::kUnsigned, &c)) return nullptr;
+    if (!gb::WorldRotFitCheck(Wd(self))) return WorldSizeError();
     gb::WorldRotStart(Wd(self), static_cast<float>(c.x), static_cast<float>(c.y), speed);
     PyObject* old = W(self)->rotCallback;
     W(self)->rotCallback = callback == Py_None ? nullptr : Py_NewRef(callback);
@@ -48,6 +54,7 @@ PyObject* WorldRotCycle(PyObject* self, PyObject* const* args, Py_ssize_t nargs)
     if (!ParseArgs(args, nargs, "f:WorldRotCycle", &dt)) return nullptr;
     ArriveSink sink{Wd(self), {}};
     const gb::RotStep step = gb::WorldRotCycle(Wd(self), dt, gb::EngineClockNow(), sink);
+    if (step == gb::RotStep::kRefused) return WorldSizeError();
     if (step != gb::RotStep::kTurning && W(self)->rotCallback) {
         // The callback stays set; it is held for the call in case it
         // replaces itself.
@@ -61,8 +68,6 @@ PyObject* WorldRotCycle(PyObject* self, PyObject* const* args, Py_ssize_t nargs)
 }
 
 // ---- grid edits
-
-constexpr uint64_t kMaxCells = uint64_t(1) << 22;
 
 PyObject* Edit(PyObject* self, PyObject* const* args, Py_ssize_t nargs, ArgFormat format, gb::GridOp op) {
     unsigned long index = 0;
@@ -80,14 +85,9 @@ PyObject* Edit(PyObject* self, PyObject* const* args, Py_ssize_t nargs, ArgForma
         PyErr_SetString(PyExc_ValueError, rows ? "last line can not be deleted" : "last column can not be deleted");
         return nullptr;
     }
-    uint32_t nw = 0, nh = 0;
-    gb::GridOpSize(op, w.p.sizeX, w.p.sizeY, &nw, &nh);
-    // Grids stay within the constructor's limit (so sizes never wrap).
-    if (gb::GridCellCount(nw, nh) > kMaxCells) {
-        PyErr_SetString(PyExc_ValueError, "world size not valid");
-        return nullptr;
-    }
-    gb::GridRebuild(w, op, uint32_t(index), gb::EngineClockNow());
+    // The new size is checked against the cell cap before anything is made;
+    // a refused edit leaves the world as it was.
+    if (!gb::GridRebuild(w, op, uint32_t(index), gb::EngineClockNow())) return WorldSizeError();
     PartsDropsRelease(w);  // the particles of a deleted line
     w.state |= gb::kWorldChanged;
     Py_RETURN_NONE;

@@ -6,20 +6,25 @@
 
 namespace gb {
 
-void GridOpSize(GridOp op, uint32_t w, uint32_t h, uint32_t* nw, uint32_t* nh) {
-    *nw = w;
-    *nh = h;
+bool GridOpSize(GridOp op, uint32_t w, uint32_t h, uint32_t* nw, uint32_t* nh) {
+    // In 64 bits: an added line on a side of 2^32 - 1 becomes 2^32 and is
+    // refused instead of wrapping to 0; a removed one from 0 goes below 0.
+    int64_t x = w, y = h;
     switch (op) {
     case GridOp::kTurnCw:
     case GridOp::kTurnCcw:
-        *nw = h;
-        *nh = w;
+        x = h;
+        y = w;
         break;
-    case GridOp::kRowAdd: *nh = h + 1; break;
-    case GridOp::kRowDel: *nh = h - 1; break;
-    case GridOp::kColAdd: *nw = w + 1; break;
-    case GridOp::kColDel: *nw = w - 1; break;
+    case GridOp::kRowAdd: ++y; break;
+    case GridOp::kRowDel: --y; break;
+    case GridOp::kColAdd: ++x; break;
+    case GridOp::kColDel: --x; break;
     }
+    if (x < 0 || y < 0 || !GridSizeCheck(uint64_t(x), uint64_t(y))) return false;
+    *nw = uint32_t(x);
+    *nh = uint32_t(y);
+    return true;
 }
 
 bool GridOpMap(GridOp op, uint32_t i, uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint32_t* nx, uint32_t* ny) {
@@ -50,7 +55,6 @@ bool GridOpMap(GridOp op, uint32_t i, uint32_t w, uint32_t h, uint32_t x, uint32
     return true;
 }
 
-uint64_t GridCellCount(uint32_t w, uint32_t h) { return h ? ((uint64_t(h) - 1) << RowShift(w)) + w : 0; }
 
 namespace {
 
@@ -66,10 +70,10 @@ void DropFromGrid(WorldObj& o) {
 
 }  // namespace
 
-void GridRebuild(World& w, GridOp op, uint32_t index, uint32_t now) {
+bool GridRebuild(World& w, GridOp op, uint32_t index, uint32_t now) {
     const uint32_t oldW = w.p.sizeX, oldH = w.p.sizeY;
     uint32_t newW = 0, newH = 0;
-    GridOpSize(op, oldW, oldH, &newW, &newH);
+    if (!GridOpSize(op, oldW, oldH, &newW, &newH)) return false;
     const bool turn = op == GridOp::kTurnCw || op == GridOp::kTurnCcw;
     const uint32_t newShift = RowShift(newW);
     Cell fresh;
@@ -122,6 +126,7 @@ void GridRebuild(World& w, GridOp op, uint32_t index, uint32_t now) {
     w.shift_ = newShift;
     w.p.sizeX = newW;
     w.p.sizeY = newH;
+    return true;
 }
 
 }  // namespace gb

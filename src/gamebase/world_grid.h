@@ -19,14 +19,14 @@ enum class GridOp {
     kColDel,
 };
 
-// The size of the grid after `op` on a w x h grid.
-void GridOpSize(GridOp op, uint32_t w, uint32_t h, uint32_t* nw, uint32_t* nh);
+// The size of the grid after `op` on a w x h grid; false (and the sizes
+// left as they were) when a side would leave 32 bits or the grid would pass
+// kGridCellsMax.
+bool GridOpSize(GridOp op, uint32_t w, uint32_t h, uint32_t* nw, uint32_t* nh);
 // Where cell (x, y) of a w x h grid goes under `op` with index i; false
 // when it leaves the grid.
 bool GridOpMap(GridOp op, uint32_t i, uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint32_t* nx, uint32_t* ny);
 
-// The cell count of a grid w cells wide and h high at its row stride.
-uint64_t GridCellCount(uint32_t w, uint32_t h);
 
 // Replaces the grid by the one `op` makes. Linked objects move with their
 // cells in cell-list order; objects of the world that are not linked (not
@@ -37,8 +37,9 @@ uint64_t GridCellCount(uint32_t w, uint32_t h);
 // destroyed. A turn keeps each cell's lock time and temperature; the edits
 // make every cell fresh (lock time now, temperature 0, flag clear).
 // The caller checks the index: 0 .. size for an insert, 0 .. size - 1 for a
-// delete.
-void GridRebuild(World& w, GridOp op, uint32_t index, uint32_t now);
+// delete. False, with the world left as it was, when the new size is
+// refused by GridOpSize.
+bool GridRebuild(World& w, GridOp op, uint32_t index, uint32_t now);
 
 // ---- world particles in cells
 // The grid rebuild hands the particles of each cell to these two; they are

@@ -47,8 +47,6 @@ PyObject* WorldNew(PyTypeObject* type, PyObject*, PyObject*) {
     return self;
 }
 
-constexpr uint64_t kMaxCells = uint64_t(1) << 22;
-
 int WorldInit(PyObject* self, PyObject* args, PyObject* kwargs) {
     static const char* kNames[] = {"ulSizeX",          "ulSizeY",           "fShX",
                                    "fShY",             "fShZX",             "fShZY",
@@ -64,9 +62,8 @@ int WorldInit(PyObject* self, PyObject* args, PyObject* kwargs) {
         return -1;
     }
     // Refuse grids whose cell array (rows at the power-of-two stride) would
-    // not fit in memory, instead of failing to allocate.
-    const uint64_t cells = sy ? ((uint64_t(sy) - 1) << gb::RowShift(uint32_t(sx & 0xFFFFFFFFu))) + sx : 0;
-    if (sx > 0xFFFFFFFFu || sy > 0xFFFFFFFFu || cells > kMaxCells) {
+    // pass the cell cap, instead of failing to allocate.
+    if (!gb::GridSizeCheck(sx, sy)) {
         PyErr_SetString(PyExc_ValueError, "world size not valid");
         return -1;
     }

@@ -28,6 +28,13 @@ inline void WorldRotStart(World& w, float cx, float cy, float angularSpeed) {
 
 inline bool WorldRotRunning(const World& w) { return (w.state & kWorldRotating) != 0; }
 
+// True when the turned grid (width and height swapped) fits the cell cap:
+// a 2047 x 2048 grid fits, but turned its stride doubles to 8 M cells.
+inline bool WorldRotFitCheck(const World& w) {
+    uint32_t nw = 0, nh = 0;
+    return GridOpSize(GridOp::kTurnCw, w.p.sizeX, w.p.sizeY, &nw, &nh);
+}
+
 // How drawing sees a world: its cell sizes in pixels (blended from fShX to
 // fShY and back as the turn goes on) and the turn about the centre.
 struct WorldRotView {
@@ -77,7 +84,9 @@ inline float* ActiveShift(WorldObj& o) {
 }
 
 // What one step of the turn did.
-enum class RotStep { kTurning, kDoneCw, kDoneCcw };
+// kRefused: the step would complete the turn but the turned grid does not
+// fit the cell cap; nothing changed (the progress is not advanced either).
+enum class RotStep { kTurning, kDoneCw, kDoneCcw, kRefused };
 
 // Advances the turn by dt. While it is short of a quarter turn, gliding
 // objects close their shifts in step with it. When the progress passes
@@ -85,12 +94,14 @@ enum class RotStep { kTurning, kDoneCw, kDoneCcw };
 // (shift 0, announced, WEvOnCell through the sink as in the world cycle),
 // and the grid turns: clockwise for a positive progress, counter-clockwise
 // for a negative one. The progress is not reset, so another step turns
-// again at once; the caller then calls the completion callback.
+// again at once; the caller then calls the completion callback. A turn
+// whose grid would not fit is refused before anything changes.
 template <class Sink>
 RotStep WorldRotCycle(World& w, float dt, uint32_t now, Sink& sink) {
     const float s = w.rot.rate * dt;
     const float p = w.rot.progress;
     const float q = p + s;
+    if (std::trunc(q) != 0 && !WorldRotFitCheck(w)) return RotStep::kRefused;
     w.rot.progress = q;
     if (std::trunc(q) == 0) {
         const float r = 1 - std::fabs(p);
@@ -113,7 +124,7 @@ RotStep WorldRotCycle(World& w, float dt, uint32_t now, Sink& sink) {
         sink.Drop(o);
     }
     const bool ccw = q < 0;
-    GridRebuild(w, ccw ? GridOp::kTurnCcw : GridOp::kTurnCw, 0, now);
+    GridRebuild(w, ccw ? GridOp::kTurnCcw : GridOp::kTurnCw, 0, now);  // fits: checked above
     return ccw ? RotStep::kDoneCcw : RotStep::kDoneCw;
 }
 

@@ -68,9 +68,27 @@ bool AnimListDraw(Page& page, const int32_t* anim, size_t n, float x, float y, u
 // size, coordinates too large to advance, or a step below the 1/256 pixel
 // the renderers place copies by (copies that close coincide, and a step
 // of 1e-5 would otherwise make millions of them).
+//
+// Under a shrinking transform every copy can be on screen and the walk is
+// bounded only by its number: before drawing, the copies the visible box
+// holds are counted, and past kTileCopiesMax (four per pixel of the screen)
+// the call draws nothing. That many copies in the box means copies smaller
+// than a pixel, which are not drawn one by one: at a scale of 1e-3 a tiling
+// over +-1e5 would be 300 M quads (half a minute and gigabytes of batch).
+// Four per pixel leaves room for a 1 x 1 frame tiled over the whole screen
+// at any angle (turned by 45 degrees its box holds about two per pixel).
 namespace {
 
 constexpr float kMinStep = 1.0f / 256.0f;
+constexpr double kTileCopiesMax = 4.0 * kScreenW * kScreenH;
+
+// The number of copies a walk from `first` at `pitch` starts before
+// `last` (at least the one it always draws when it starts at all).
+double CopyCount(float first, float pitch, double last) {
+    if (!(double(first) < last)) return 0;
+    if (!(pitch >= kMinStep)) return 1;  // the walk stops after one copy
+    return std::floor((last - double(first)) / double(pitch)) + 1;
+}
 
 bool MovesOn(float next, float c) { return next - c >= kMinStep; }
 
@@ -93,7 +111,9 @@ void TileOutX(Page& page, const Frame& f, float x0, float y, float x1, float gap
     if (!(y + float(f.bottom) > vis[1] && y + float(f.top) < vis[3])) return;
     const float w = float(f.Width());
     const double last = std::min<double>(x1, vis[2]);
-    for (float c = SkipBefore(x0, w, w + gap, vis[0]); c < last;) {
+    const float first = SkipBefore(x0, w, w + gap, vis[0]);
+    if (!(CopyCount(first, w + gap, last) <= kTileCopiesMax)) return;
+    for (float c = first; c < last;) {
         const float end = std::min(x1, c + w);
         ImageRectDraw(page, c, y + f.top, end, y + f.bottom, f.srcX, f.srcY, mode, color);
         const float next = end + gap;
@@ -109,7 +129,9 @@ void TileOutY(Page& page, const Frame& f, float x, float y0, float y1, float gap
     if (!(x + float(f.right) > vis[0] && x + float(f.left) < vis[2])) return;
     const float h = float(f.Height());
     const double last = std::min<double>(y1, vis[3]);
-    for (float c = SkipBefore(y0, h, h + gap, vis[1]); c < last;) {
+    const float first = SkipBefore(y0, h, h + gap, vis[1]);
+    if (!(CopyCount(first, h + gap, last) <= kTileCopiesMax)) return;
+    for (float c = first; c < last;) {
         const float end = std::min(y1, c + h);
         ImageRectDraw(page, x + f.left, c, x + f.right, end, f.srcX, f.srcY, mode, color);
         const float next = end + gap;
@@ -125,7 +147,9 @@ void TileOutXY(Page& page, const Frame& f, float x0, float y0, float x1, float y
     const float w = float(f.Width()), h = float(f.Height());
     const double lastX = std::min<double>(x1, vis[2]), lastY = std::min<double>(y1, vis[3]);
     const float firstX = SkipBefore(x0, w, w + gapX, vis[0]);
-    for (float c = SkipBefore(y0, h, h + gapY, vis[1]); c < lastY;) {
+    const float firstY = SkipBefore(y0, h, h + gapY, vis[1]);
+    if (!(CopyCount(firstX, w + gapX, lastX) * CopyCount(firstY, h + gapY, lastY) <= kTileCopiesMax)) return;
+    for (float c = firstY; c < lastY;) {
         const float rowEnd = std::min(y1, c + h);
         for (float d = firstX; d < lastX;) {
             const float colEnd = std::min(x1, d + w);

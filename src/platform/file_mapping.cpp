@@ -51,6 +51,19 @@ bool MapBytesReadOnly(std::string_view bytes, MappedFile* out) {
     return true;
 }
 
+bool MapAgainReadOnly(const MappedFile& from, MappedFile* out) {
+    *out = MappedFile{};
+    if (from.fd < 0 || from.size == 0) return false;
+    const int fd = ::fcntl(from.fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return false;
+    out->fd = fd;
+    void* p = ::mmap(nullptr, from.size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) return false;
+    out->base = static_cast<const uint8_t*>(p);
+    out->size = from.size;
+    return true;
+}
+
 void UnmapFile(MappedFile* m) {
     MappingUnguard(m->base);
     if (m->base) ::munmap(const_cast<uint8_t*>(m->base), m->size);

@@ -23,6 +23,9 @@ bool MapFileReadOnly(const std::string& path, MappedFile* out);
 // content built at run time is read exactly like a mapped file. Empty bytes
 // fail.
 bool MapBytesReadOnly(std::string_view bytes, MappedFile* out);
+// Maps the in-memory file of `from` (made by MapBytesReadOnly, sealed
+// against changes) a second time: the same pages, not a copy.
+bool MapAgainReadOnly(const MappedFile& from, MappedFile* out);
 void UnmapFile(MappedFile* m);
 
 }  // namespace platform

@@ -27,7 +27,8 @@ public:
     SqlDatabase& operator=(const SqlDatabase&) = delete;
 
     // Closes an open database, then opens (creating when missing) the file
-    // at `path`, used as given. False leaves the object closed.
+    // at `path`, used as given (never read as a "file:" URI). False leaves
+    // the object closed.
     bool Open(const std::string& path);
     // Closes the database. Statements still alive keep the connection's
     // memory until they are finalized, but read no more rows.
@@ -65,13 +66,18 @@ public:
     std::vector<SqlValue> Row() const;
     // Moves to the next row; false (and no row waiting) at the end or on
     // an error, or when `db` is no longer the connection that compiled it.
+    // An error (such as a damaged database) is kept for ErrorTake.
     bool Next(const sqlite3* db);
+    // SQLite's message of the error that ended the rows, once; empty when
+    // they simply ended.
+    std::string ErrorTake();
     void Finalize();
 
 private:
     friend class SqlDatabase;
     sqlite3_stmt* stmt_ = nullptr;
     bool rowWaiting_ = false;
+    std::string error_;
 };
 
 // The length of the first complete statement at the start of `sql` (up to

@@ -77,7 +77,11 @@ void StmtDealloc(PyObject* self) {
 
 PyObject* StmtNext(PyObject* self) {
     auto* o = reinterpret_cast<StmtObject*>(self);
-    if (!o->stmt->RowWaiting()) return nullptr;  // the end, without an exception
+    if (!o->stmt->RowWaiting()) {
+        // The end, without an exception, unless reading on failed.
+        const std::string err = o->stmt->ErrorTake();
+        return err.empty() ? nullptr : RaiseRuntime(err);
+    }
     const std::vector<svc::SqlValue> row = o->stmt->Row();
     PyObject* value = nullptr;
     if (row.empty()) {
@@ -93,7 +97,7 @@ PyObject* StmtNext(PyObject* self) {
         }
     }
     if (!value) return nullptr;
-    // An error while fetching the next row just ends the iteration.
+    // An error while fetching the next row is raised by the next call.
     o->stmt->Next(o->owner ? Db(o->owner).Handle() : nullptr);
     return value;
 }

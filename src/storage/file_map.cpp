@@ -26,6 +26,16 @@ bool FileMapOpenBytes(CSLFileMap& slot, std::string_view bytes) {
     return ok;
 }
 
+bool FileMapOpenAgain(CSLFileMap& slot, const CSLFileMap& from) {
+    FileMapClose(slot);
+    platform::MappedFile m;
+    bool ok = platform::MapAgainReadOnly(platform::MappedFile{from.fd_, from.base_, from.size_}, &m);
+    slot.fd_ = m.fd;
+    slot.base_ = m.base;
+    slot.size_ = m.size;
+    return ok;
+}
+
 void FileMapClose(CSLFileMap& slot) {
     platform::MappedFile m{slot.fd_, slot.base_, slot.size_};
     platform::UnmapFile(&m);

@@ -24,6 +24,7 @@ public:
     friend bool FileMapOpen(CSLFileMap& slot, const std::string& path);
     friend bool FileMapOpenBytes(CSLFileMap& slot, std::string_view bytes);
     friend void FileMapClose(CSLFileMap& slot);
+    friend bool FileMapOpenAgain(CSLFileMap& slot, const CSLFileMap& from);
 
 private:
     int fd_ = -1;
@@ -37,6 +38,9 @@ bool FileMapOpen(CSLFileMap& slot, const std::string& path);
 // Closes the slot, then maps a read-only copy of `bytes` (a storage built
 // in memory from a folder).
 bool FileMapOpenBytes(CSLFileMap& slot, std::string_view bytes);
+// Closes the slot, then maps what `from` maps a second time (the same
+// pages, not a copy); only for mappings made by FileMapOpenBytes.
+bool FileMapOpenAgain(CSLFileMap& slot, const CSLFileMap& from);
 // Unmaps and closes; closing a closed slot does nothing.
 void FileMapClose(CSLFileMap& slot);
 

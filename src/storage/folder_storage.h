@@ -50,6 +50,16 @@ enum class StorageSource { kNone, kFile, kFolder };
 StorageSource StorageOpenOrFolder(sl::CSLFileMap& slot, const std::string& path,
                                   std::string* err = nullptr);
 
+// Keeping packed folders between passes: once the folder `absolute` (as
+// StorageFoldersInUse names it) is watched for changes, its packed storage
+// is kept after it is built and opened again, without listing or reading
+// the folder, until FolderStorageChanged names a path in it (a folder of
+// 100 000 files took seconds at every reload).
+void FolderStorageKeep(const std::string& absolute);
+// A change at `path`: drops what is kept of every folder holding it (or
+// held by it, when a folder itself went or came back).
+void FolderStorageChanged(const std::string& path);
+
 // Folders opened as storages since the list was last cleared (at the start
 // of every pass), as absolute paths.
 const std::vector<std::string>& StorageFoldersInUse();

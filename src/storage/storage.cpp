@@ -88,9 +88,11 @@ bool EntryFind(const sl::CSLFileMap& storage, const char* path, CGLFileStorage2E
     if (!path || !storage.IsOpen()) return false;
     const uint8_t* data = nullptr;
     size_t dataSize = 0;
-    if (!EntryFindInMemory(storage.Base(), storage.FileSize(), path, &data, &dataSize)) {
+    bool isDir = false;
+    if (!EntryFindInMemory(storage.Base(), storage.FileSize(), path, &data, &dataSize, &isDir)) {
         return false;
     }
+    entry.isDir = isDir;
     entry.storage = &storage;
     entry.size = dataSize;
     entry.data = data;
@@ -98,7 +100,7 @@ bool EntryFind(const sl::CSLFileMap& storage, const char* path, CGLFileStorage2E
 }
 
 bool EntryFindInMemory(const uint8_t* base, size_t size, const char* path,
-                       const uint8_t** data, size_t* dataSize) {
+                       const uint8_t** data, size_t* dataSize, bool* isDir) {
     if (!path || !StorageHeaderValid(base, size)) return false;
 
     uint32_t dirOffset = ReadU32(base + 8);
@@ -121,6 +123,7 @@ bool EntryFindInMemory(const uint8_t* base, size_t size, const char* path,
         if (!InRange(size, dataOffset, recSize)) return false;
         *data = base + dataOffset;
         *dataSize = recSize;
+        if (isDir) *isDir = rec[6] != 0;
         return true;
     }
 }

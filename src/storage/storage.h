@@ -23,6 +23,8 @@ namespace gl {
 constexpr uint32_t kStorageMagic = 0x32677473;  // "stg2"
 constexpr uint32_t kStorageVersion = 1;
 constexpr size_t kFileHeaderSize = 12;
+// Offsets and sizes are 32-bit: no storage is larger than this.
+constexpr uint64_t kStorageBytesMax = 0xFFFFFFFFull;
 constexpr size_t kDirHeaderSize = 16;
 constexpr size_t kBucketSize = 8;
 constexpr size_t kRecordFixedSize = 15;
@@ -34,11 +36,12 @@ public:
     const sl::CSLFileMap* storage = nullptr;
     size_t size = 0;
     const uint8_t* data = nullptr;
+    bool isDir = false;  // the name is a folder's (no bytes of its own)
 
     size_t Size() const override { return size; }
     const uint8_t* Lock(size_t offset, size_t length, uintptr_t* cookie) override;
     void Unlock(uintptr_t) override {}
-    void Clear() { storage = nullptr; size = 0; data = nullptr; }
+    void Clear() { storage = nullptr; size = 0; data = nullptr; isDir = false; }
     std::string_view Bytes() const {
         return {reinterpret_cast<const char*>(data), size};
     }
@@ -62,8 +65,9 @@ bool StorageOpen(sl::CSLFileMap& slot, const std::string& path);
 // Looks `path` up in one open storage; separators are '\\' and '/'.
 bool EntryFind(const sl::CSLFileMap& storage, const char* path, CGLFileStorage2Entry& entry);
 
-// The same lookup over storage bytes held in memory.
+// The same lookup over storage bytes held in memory; `isDir` (when given)
+// says whether the name found is a folder's.
 bool EntryFindInMemory(const uint8_t* base, size_t size, const char* path,
-                       const uint8_t** data, size_t* dataSize);
+                       const uint8_t** data, size_t* dataSize, bool* isDir = nullptr);
 
 }  // namespace gl

@@ -75,6 +75,12 @@ StorageBuilder::Node* StorageBuilder::Walk(const std::string& path, bool lastIsD
             if (err) *err = "empty name component in \"" + path + "\"";
             return nullptr;
         }
+        // A storage never holds a name that climbs out of its folder when
+        // extracted.
+        if (part == "." || part == "..") {
+            if (err) *err = "name component \"" + part + "\" in \"" + path + "\"";
+            return nullptr;
+        }
         if (part.size() > kMaxNameLength) {
             if (err) *err = "name too long for a storage record in \"" + path + "\"";
             return nullptr;
@@ -134,7 +140,7 @@ bool StorageBuilder::Build(std::string* out, std::string* err) const {
         pos += kDirHeaderSize + (uint64_t{1} << d->hashBits) * kBucketSize +
                uint64_t{d->recordSize} * d->children.size();
     }
-    if (pos > 0xFFFFFFFFull) {
+    if (pos > kStorageBytesMax) {
         if (err) *err = "storage would exceed 4 GiB";
         return false;
     }

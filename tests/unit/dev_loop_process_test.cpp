@@ -305,6 +305,74 @@ TEST(DevLoop, SavedFileStartsAFreshPass) {
     EXPECT_NE(out.find("CYCLE ENDED 1 after frame 12\n"), std::string::npos) << out;
 }
 
+// The game's folder replaced while it runs (`rm -rf pelk && cp -r backup
+// pelk`, what a checkout or an editor's safe save does), twice: in virtual
+// time the reload lands in the gap, where the storage is missing; the
+// engine waits for the folder to come back instead of ending, and watches
+// the new folder (the second replacement is seen too).
+TEST(DevLoop, ReplacedFolderIsWaitedForAndWatchedAgain) {
+    const std::string main =
+        "import App, os, Mod\n"
+        "print('PASS SEES', Mod.VALUE, flush=True)\n"
+        "App.GfxInit(0)\n"
+        "frames = 0\n"
+        "def Update(step):\n"
+        "    global frames\n"
+        "    frames += 1\n"
+        "    if frames == 2 and Mod.VALUE < 3:\n"
+        "        data = os.environ['BF_DATA']\n"
+        "        cmd = 'rm -rf \"%s/pelk\" && sleep 0.3 && cp -r \"%s/backup%d\" \"%s/pelk\"' % (\n"
+        "            data, data, Mod.VALUE + 1, data)\n"
+        "        os.posix_spawnp('sh', ['sh', '-c', cmd], dict(os.environ))\n"
+        "    if Mod.VALUE == 3: App.CycleStop()\n"
+        "App.CycleRun(Update, lambda: None)\n";
+    TempDir d;
+    FolderGame(d.Path(), main, {{"Mod.py", "VALUE = 1\n"}});
+    for (int v : {2, 3}) {
+        const std::string backup = d.File("backup" + std::to_string(v));
+        fs::copy(d.File("pelk"), backup, fs::copy_options::recursive);
+        WriteFile(backup + "/Mod.py", "VALUE = " + std::to_string(v) + "\n");
+    }
+    int status = -1;
+    std::string out = RunGame(d.Path(), "BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_FRAMES=40000 BF_DATA=" + d.Path(),
+                              &status);
+    EXPECT_EQ(status, 0) << out;
+    for (const char* pass : {"PASS SEES 1\n", "PASS SEES 2\n", "PASS SEES 3\n"}) {
+        EXPECT_NE(out.find(pass), std::string::npos) << pass << out;
+    }
+}
+
+// A half-saved or broken string table source while developing is shown and
+// waited for, like a half-saved Main.py, instead of ending with status 2.
+TEST(DevLoop, BrokenStringTableSourceWaitsForTheFix) {
+    const std::string main =
+        "import App, os, StrHost\n"
+        "App.GfxInit(0)\n"
+        "StrHost.ModInit('strings.bin')\n"
+        "title = StrHost.StrGet('StrMainWndTitle')\n"
+        "print('PASS SEES', title, flush=True)\n"
+        "frames = 0\n"
+        "def Update(step):\n"
+        "    global frames\n"
+        "    frames += 1\n"
+        "    if frames == 2 and title == 'Dev':\n"
+        "        src = os.path.join(os.environ['BF_DATA'], 'pelk', 'strings.txt')\n"
+        "        with open(src, 'w') as f: f.write('key\\tEng\\nStrMainWndTitle\\n')\n"
+        "        cmd = 'sleep 0.3; printf \"key\\\\tEng\\\\nStrMainWndTitle\\\\tFixed\\\\n\" > \"%s\"' % src\n"
+        "        os.posix_spawnp('sh', ['sh', '-c', cmd], dict(os.environ))\n"
+        "    if title == 'Fixed': App.CycleStop()\n"
+        "App.CycleRun(Update, lambda: None)\n";
+    TempDir d;
+    FolderGame(d.Path(), main);
+    int status = -1;
+    std::string out = RunGame(d.Path(), "BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_FRAMES=40000 BF_DATA=" + d.Path(),
+                              &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("strings.txt:2"), std::string::npos) << out;
+    EXPECT_NE(out.find("waiting for a change in the game's folder"), std::string::npos) << out;
+    EXPECT_NE(out.find("PASS SEES Fixed\n"), std::string::npos) << out;
+}
+
 // The demo game gives the same frames from its folder as from pelk.stg.
 TEST(DevLoop, DemoFromFolderDrawsTheSameFrames) {
     const std::string stage = std::string(BF_BINARY_DIR) + "/game/stage";

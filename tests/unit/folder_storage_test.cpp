@@ -163,4 +163,168 @@ TEST(FolderStorage, FolderRules) {
     for (const Name& n : names) EXPECT_EQ(gl::FolderForStorage(n.storage), n.folder) << n.storage;
 }
 
+// Symbolic links: those leading inside the storage folder are followed (a
+// file link is an entry of its own name, a folder link is entered once),
+// those leading out refuse the folder with one line naming them, and no
+// entry is ever named after a link's target (a sibling link once clashed,
+// an outside one became "../../outside").
+TEST(FolderStorage, SymbolicLinks) {
+    struct Link {
+        const char* at;      // below pelk/
+        const char* target;  // as written in the link
+    };
+    struct Case {
+        const char* what;
+        std::vector<Link> links;
+        bool opens;
+        const char* why;                                            // when it does not open
+        std::vector<std::pair<const char*, const char*>> entries;  // name, bytes (null: absent)
+    } cases[] = {
+        {"sibling file", {{"Alias.txt", "Real.txt"}}, true, "", {{"Alias.txt", "real"}, {"Real.txt", "real"}}},
+        {"file in a sub-folder", {{"Sub/Up.txt", "../Real.txt"}}, true, "", {{"Sub/Up.txt", "real"}}},
+        {"folder inside", {{"Again", "Sub"}}, true, "", {{"Again/Deep.txt", "deep"}, {"Sub/Deep.txt", "deep"}}},
+        {"folder to an ancestor, entered once", {{"Sub/Loop", ".."}}, true, "",
+         {{"Sub/Loop/Real.txt", "real"}, {"Sub/Loop/Sub/Deep.txt", "deep"}, {"Sub/Loop/Sub/Loop/Real.txt", nullptr}}},
+        {"to nothing: left out", {{"Gone.txt", "Missing.txt"}}, true, "", {{"Gone.txt", nullptr}}},
+        {"file outside", {{"evil", "../../outside/secret.txt"}}, false, "\"evil\"", {}},
+        {"absolute outside", {{"passwd", "/etc/passwd"}, {"Sub/x", "/etc"}}, false, "\"Sub/x\"", {}},
+        {"folder outside", {{"Out", "../../outside"}}, false, "\"Out\"", {}},
+    };
+    for (const Case& c : cases) {
+        TempDir d;
+        const std::string pelk = d.File("data/pelk");
+        fs::create_directories(pelk + "/Sub");
+        fs::create_directories(d.File("outside"));
+        WriteFile(d.File("outside/secret.txt"), "secret");
+        WriteFile(pelk + "/Real.txt", "real");
+        WriteFile(pelk + "/Sub/Deep.txt", "deep");
+        WriteFile(pelk + "/strings.txt", "key\tEng\nK\tk\n");
+        for (const Link& l : c.links) fs::create_symlink(l.target, pelk + "/" + l.at);
+        gl::StorageSet set;
+        std::string why;
+        const bool opens = set.Open(d.File("data/"), "strings.bin", "Eng", &why);
+        EXPECT_EQ(opens, c.opens) << c.what << ": " << why;
+        if (!opens) {
+            EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+            EXPECT_NE(why.find("lead outside"), std::string::npos) << c.what << ": " << why;
+            EXPECT_EQ(why.find('\n'), std::string::npos) << c.what << ": one line";
+        }
+        for (auto& [name, bytes] : c.entries) {
+            bool found = false;
+            const std::string got = Entry(set, name, false, &found);
+            EXPECT_EQ(found, bytes != nullptr) << c.what << ": " << name;
+            if (bytes) {
+                EXPECT_EQ(got, bytes) << c.what << ": " << name;
+            }
+        }
+        set.Close();
+        // stgtool refuses the same, and never stores a name with "..".
+        std::string out;
+        const int rc = Stgtool("pack " + pelk + " " + d.File("out.stg") + " --source", &out);
+        EXPECT_EQ(rc == 0, c.opens) << c.what << ": " << out;
+        if (rc == 0) {
+            Stgtool("list " + d.File("out.stg"), &out);
+            EXPECT_EQ(out.find(".."), std::string::npos) << c.what << ": " << out;
+            EXPECT_EQ(out.find("secret"), std::string::npos) << c.what << ": " << out;
+        }
+    }
+}
+
+// Sizes are checked from the listing, before anything is read: a sparse
+// file of 4.5 GB once cost 82 s and 9.2 GB before being refused, and one
+// over 1 GiB was read as exactly 1 GiB without a word.
+TEST(FolderStorage, FilesTooLargeForAStorageAreRefusedByTheirSize) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, uint64_t>> files;  // sparse files and their sizes
+        const char* why;
+    } cases[] = {
+        {"one file past 4 GiB", {{"Huge.bin", 4500000000ull}}, "/Huge.bin\" is too large for a storage (4500000000 bytes)"},
+        {"two that add up past it", {{"A.bin", 2200000000ull}, {"B.bin", 2200000000ull}}, "exceed 4 GiB at"},
+    };
+    for (const Case& c : cases) {
+        TempDir d;
+        const std::string pelk = d.File("pelk");
+        fs::create_directories(pelk);
+        WriteFile(pelk + "/strings.txt", "key\tEng\nK\tk\n");
+        for (auto& [name, size] : c.files) {
+            WriteFile(pelk + "/" + name, "");
+            fs::resize_file(pelk + "/" + name, size);
+        }
+        gl::StorageSet set;
+        std::string why;
+        EXPECT_FALSE(set.Open(d.Path() + "/", "strings.bin", "Eng", &why)) << c.what;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+        std::string out;
+        EXPECT_EQ(Stgtool("pack " + pelk + " " + d.File("out.stg") + " --source", &out), 1) << c.what;
+        EXPECT_NE(out.find(c.why), std::string::npos) << c.what << ": " << out;
+        EXPECT_FALSE(fs::exists(d.File("out.stg"))) << c.what;
+    }
+}
+
+// Under a memory limit stgtool says it ran out of memory and fails; it
+// once aborted on an uncaught exception.
+TEST(FolderStorage, StgtoolOutOfMemoryIsAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory: no address-space limit fits under it";
+#endif
+    TempDir d;
+    const std::string pelk = d.File("pelk");
+    fs::create_directories(pelk);
+    WriteFile(pelk + "/Big.bin", "");
+    fs::resize_file(pelk + "/Big.bin", 600000000ull);
+    // Address space for the program, not for the 600 MB file.
+    const std::string limited = "sh -c 'ulimit -v 400000; exec " BF_BINARY_DIR "/stgtool pack " + pelk + " " +
+                                d.File("out2.stg") + " --source' 2>&1";
+    FILE* p = popen(limited.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    std::string text;
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    const int st = pclose(p);
+    ASSERT_TRUE(WIFEXITED(st)) << "ended by a signal: " << text;
+    EXPECT_EQ(WEXITSTATUS(st), 1) << text;
+    EXPECT_NE(text.find("out of memory"), std::string::npos) << text;
+}
+
+// A watched folder's packed storage is kept between passes until a change
+// in it is reported: opening it again lists and reads nothing.
+TEST(FolderStorage, KeptBetweenPassesUntilAChangeIsReported) {
+    TempDir d;
+    const std::string pelk = d.File("pelk");
+    fs::create_directories(pelk + "/Sub");
+    WriteFile(pelk + "/strings.txt", "key\tEng\nK\tk\n");
+    WriteFile(pelk + "/Sub/A.txt", "first");
+    auto open = [&](const char* name) {
+        gl::StorageSet set;
+        std::string why;
+        EXPECT_TRUE(set.Open(d.Path() + "/", "strings.bin", "Eng", &why)) << why;
+        bool found = false;
+        std::string got = Entry(set, name, false, &found);
+        set.Close();
+        return found ? got : std::string("<absent>");
+    };
+    EXPECT_EQ(open("Sub/A.txt"), "first");
+    ASSERT_EQ(gl::StorageFoldersInUse().size(), 1u);
+    const std::string absolute = gl::StorageFoldersInUse()[0];
+    WriteFile(pelk + "/Sub/A.txt", "second");
+    EXPECT_EQ(open("Sub/A.txt"), "second") << "not kept before it is watched";
+    gl::FolderStorageKeep(absolute);
+    EXPECT_EQ(open("Sub/A.txt"), "second");  // built while watched: kept
+    WriteFile(pelk + "/Sub/A.txt", "third");
+    EXPECT_EQ(open("Sub/A.txt"), "second") << "kept: the folder was not read again";
+    gl::FolderStorageChanged(d.File("elsewhere/A.txt"));
+    EXPECT_EQ(open("Sub/A.txt"), "second");
+    gl::FolderStorageChanged(absolute + "/Sub/A.txt");
+    EXPECT_EQ(open("Sub/A.txt"), "third");
+    fs::remove_all(pelk);
+    gl::FolderStorageChanged(absolute);  // the folder itself went
+    gl::StorageSet set;
+    std::string why;
+    EXPECT_FALSE(set.Open(d.Path() + "/", "strings.bin", "Eng", &why));
+    gl::StorageFoldersClear();
+}
+
 }  // namespace
+

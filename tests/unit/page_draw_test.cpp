@@ -208,6 +208,24 @@ TEST_F(PageDraw, TileWalksCoverOnlyTheVisibleCopies) {
          [](Page& p, const Frame& f) { TileOutX(p, f, 0, 0, 800, 0, 0, ~0u); }, 0, 0},
         {"step below 1/256", [] {},
          [](Page& p, const Frame& f) { TileOutX(p, f, 0, 0, 800, -29.99999f, 0, ~0u); }, 1, 1},
+        // Shrunk so far that every copy is smaller than a pixel: the box
+        // holds millions of copies and the call draws none (at 1e-3 and
+        // turned, +-1e5 was 300 M quads, 26 s and 4.4 GB).
+        {"shrunk to below a pixel",
+         [] {
+             const float k = 1e-3f, co = std::cos(0.7f), si = std::sin(0.7f);
+             Matrix m;
+             m.a = co * k, m.b = si * k, m.c = -si * k, m.d = co * k, m.e = 400, m.f = 300;
+             Device().TransApply(m, true, true);
+         },
+         [](Page& p, const Frame& f) { TileOutXY(p, f, -1e5f, -1e5f, 1e5f, 1e5f, 0, 0, 0, ~0u); }, 0, 0},
+        {"row shrunk to below a pixel", [] { Matrix m; m.a = m.d = 1e-5f; Device().TransApply(m, true, true); },
+         [](Page& p, const Frame& f) { TileOutX(p, f, -1e9f, 300, 1e9f, 0, 0, ~0u); }, 0, 0},
+        {"column shrunk to below a pixel", [] { Matrix m; m.a = m.d = 1e-5f; Device().TransApply(m, true, true); },
+         [](Page& p, const Frame& f) { TileOutY(p, f, 0, -1e9f, 1e9f, 0, 0, ~0u); }, 0, 0},
+        // An eighth: copies of 3.75 x 1.25 pixels, all 100 000 of them drawn.
+        {"shrunk but still pixels", [] { Matrix m; m.a = m.d = 0.125f; Device().TransApply(m, true, true); },
+         [](Page& p, const Frame& f) { TileOutXY(p, f, 0, 0, 1e9f, 1e9f, 0, 0, 0, ~0u); }, 215 * 483, 214 * 481},
         {"edges not numbers", [] {},
          [](Page& p, const Frame& f) {
              TileOutX(p, f, std::nanf(""), 0, 800, 0, 0, ~0u);

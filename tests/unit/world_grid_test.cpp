@@ -225,4 +225,103 @@ TEST(WorldEdit, GliderKeepsItsCellAndShift) {
     f.ExpectConsistent();
 }
 
+// Every size change is checked against the cell cap (4 M cells at the row
+// stride) before anything is allocated; a refused change leaves the world
+// exactly as it was. Each row was a reproducer: a 4294967295 x 0 world
+// turned asked for 206 GB, a 2047 x 2048 one for 8.4 M cells, and a column
+// added to a 4294967295-wide world wrapped its width to 0.
+TEST(WorldSize, ChangesPastTheCapAreRefusedAndChangeNothing) {
+    constexpr uint32_t kMax = 0xFFFFFFFFu;
+    struct Case {
+        uint32_t sx, sy;
+        gb::GridOp op;
+        bool fits;
+        uint32_t nx, ny;  // the size after the change when it fits
+    } cases[] = {
+        {kMax, 0, gb::GridOp::kTurnCw, false, 0, 0},
+        {kMax, 0, gb::GridOp::kTurnCcw, false, 0, 0},
+        {0, kMax, gb::GridOp::kTurnCw, true, kMax, 0},  // no rows: no cells
+        {2047, 2048, gb::GridOp::kTurnCw, false, 0, 0},
+        {2048, 2047, gb::GridOp::kTurnCcw, true, 2047, 2048},
+        {2047, 2048, gb::GridOp::kRowAdd, false, 0, 0},
+        {2047, 2048, gb::GridOp::kColAdd, false, 0, 0},  // the stride doubles
+        {kMax, 0, gb::GridOp::kColAdd, false, 0, 0},     // 2^32 wide, not 0
+        {0, kMax, gb::GridOp::kRowAdd, false, 0, 0},
+        {kMax, 0, gb::GridOp::kRowAdd, false, 0, 0},     // one row of 2^32 - 1 cells
+        {0, 0, gb::GridOp::kRowDel, false, 0, 0},        // below 0
+        {0, 0, gb::GridOp::kColDel, false, 0, 0},
+        {kMax, 0, gb::GridOp::kColDel, true, kMax - 1, 0},
+        {1u << 22, 1, gb::GridOp::kColAdd, false, 0, 0},
+        {(1u << 22) - 1, 1, gb::GridOp::kColAdd, true, 1u << 22, 1},
+        {4, 3, gb::GridOp::kTurnCw, true, 3, 4},
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::to_string(c.sx) + "x" + std::to_string(c.sy) + " op " + std::to_string(int(c.op));
+        uint32_t nx = 7, ny = 7;
+        EXPECT_EQ(gb::GridOpSize(c.op, c.sx, c.sy, &nx, &ny), c.fits) << at;
+        if (c.fits) {
+            EXPECT_EQ(nx, c.nx) << at;
+            EXPECT_EQ(ny, c.ny) << at;
+            continue;
+        }
+        EXPECT_EQ(nx, 7u) << at;
+        // Worlds that cannot be made are skipped, and big grids are left to
+        // the turn test below (one 2047 x 2048 grid is 160 MB).
+        if (!gb::GridSizeCheck(c.sx, c.sy) || gb::GridCellCount(c.sx, c.sy) > 4096) continue;
+        Fixture f(c.sx, c.sy);
+        ASSERT_EQ(f.w.p.sizeX, c.sx) << at;
+        EXPECT_FALSE(gb::GridRebuild(f.w, c.op, 0, 700)) << at;
+        EXPECT_EQ(f.w.p.sizeX, c.sx) << at;
+        EXPECT_EQ(f.w.p.sizeY, c.sy) << at;
+        EXPECT_EQ(f.w.Shift(), gb::RowShift(c.sx)) << at;
+    }
+}
+
+TEST(WorldSize, CreationChecksTheCapInSixtyFourBits) {
+    struct Case {
+        uint64_t sx, sy;
+        bool fits;
+    } cases[] = {
+        {0xFFFFFFFFu, 0, true}, {0, 0xFFFFFFFFu, false}, {uint64_t(1) << 32, 0, false}, {0, uint64_t(1) << 32, false},
+        {2047, 2048, true},     {2048, 2048, false},     {uint64_t(1) << 22, 1, true}, {(uint64_t(1) << 22) + 1, 1, false},
+        {1, uint64_t(1) << 21, true}, {1, (uint64_t(1) << 21) + 1, false},  // stride 2: the last row holds 1
+        {0xFFFFFFFFu, 0xFFFFFFFFu, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gb::GridSizeCheck(c.sx, c.sy), c.fits) << c.sx << "x" << c.sy;
+    }
+    // A refused size leaves a created world as it was.
+    Fixture f(4, 3);
+    WorldObj& o = f.Add(2, 2);
+    gb::WorldParams p;
+    p.sizeX = 2048;
+    p.sizeY = 2048;
+    EXPECT_FALSE(f.w.Create(p, 0));
+    EXPECT_EQ(f.w.p.sizeX, 4u);
+    EXPECT_EQ(f.w.p.sizeY, 3u);
+    EXPECT_TRUE(o.flags & gb::kWLinked);
+    f.ExpectConsistent();
+}
+
+TEST(WorldSize, ATurnThatWouldNotFitIsRefusedBeforeAnythingMoves) {
+    Fixture f(2047, 2048);
+    WorldObj& glider = f.Add(1, 1);
+    gb::ObjMoveDir(f.w, glider, 0.01f, gb::kDirRight, false, 0);
+    EXPECT_FALSE(gb::WorldRotFitCheck(f.w));
+    gb::WorldRotStart(f.w, 2, 1, 10.0f);
+    Recorder r;
+    EXPECT_EQ(gb::WorldRotCycle(f.w, 1, 900, r), gb::RotStep::kRefused);
+    EXPECT_TRUE(gb::WorldRotRunning(f.w));
+    EXPECT_EQ(f.w.rot.progress, 0.0f);
+    EXPECT_EQ(r.events, std::vector<std::string>{});
+    EXPECT_TRUE(glider.flags & gb::kWMove1) << "the glider did not arrive";
+    EXPECT_EQ(f.w.p.sizeX, 2047u);
+    EXPECT_EQ(f.w.p.sizeY, 2048u);
+    f.ExpectConsistent();
+    // A short step that does not complete the turn goes on as before.
+    gb::WorldRotStart(f.w, 2, 1, 0.1f);
+    EXPECT_EQ(gb::WorldRotCycle(f.w, 1, 900, r), gb::RotStep::kTurning);
+}
+
 }  // namespace
+

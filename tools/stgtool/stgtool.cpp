@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,10 +109,7 @@ int Extract(const std::string& file, const std::string& dir) {
     return failure.empty() ? 0 : Fail(failure);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> a(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& a) {
     if (a.empty() || a[0] == "--help" || a[0] == "-h") {
         std::fputs(kUsage, a.empty() ? stderr : stdout);
         return a.empty() ? 2 : 0;
@@ -134,4 +133,18 @@ int main(int argc, char** argv) {
     }
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Running out of memory (a huge folder under a memory limit) is an
+    // error like any other: a message and a failing exit, never an abort.
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory");
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
 }

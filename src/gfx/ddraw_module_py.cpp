@@ -8,7 +8,10 @@ namespace script {
 EngineModule& DDrawModule() {
     static EngineModule m("DDraw", {
         {kDDrawStateMethods, AddDDrawStateConstants},
+        {kDDrawShapeMethods, AddDDrawShapeConstants},
         {kDDrawPageMethods, AddDDrawPageTypes},
+        {kDDrawFontMethods, nullptr},
+        {kDDrawTargetMethods, nullptr},
         {nullptr, AddDDrawCustImgType},
         {kDDrawSwfPageMethods, AddDDrawSwfPageType},
     });

@@ -166,6 +166,7 @@ TEST(ShapeDraw, EveryPixelIsDrawnOnce) {
     SoftFrame f;
     const std::vector<ShapePoint> zig = {{20, 300}, {120, 250}, {220, 320}, {320, 240}, {420, 330}, {520, 260}};
     const std::vector<ShapePoint> sharp = {{600, 100}, {780, 120}, {600, 140}};
+    const std::vector<ShapePoint> loop = {{400, 400}, {550, 420}, {560, 520}, {450, 560}, {380, 500}};
     const std::vector<ShapePoint> star = Star(650, 450, 120, 7, 3);
     struct Case {
         const char* what;
@@ -179,7 +180,7 @@ TEST(ShapeDraw, EveryPixelIsDrawnOnce) {
         {"arc", [](ShapeQuads& q) { ShapeEllipseRing(q, 500, 120, 80, 50, 5, -2, 2.5, ShapeSegments(80)); }, true},
         {"pie", [](ShapeQuads& q) { ShapePieFill(q, 150, 450, 100, 100, 0.3, 4.0, ShapeSegments(100)); }, true},
         {"polyline", [&](ShapeQuads& q) { ShapePolyLine(q, zig.data(), zig.size(), 12, false); }, true},
-        {"closed polyline", [&](ShapeQuads& q) { ShapePolyLine(q, zig.data(), zig.size(), 3, true); }, false},
+        {"closed polyline", [&](ShapeQuads& q) { ShapePolyLine(q, loop.data(), loop.size(), 3, true); }, false},
         {"sharp corner", [&](ShapeQuads& q) { ShapePolyLine(q, sharp.data(), sharp.size(), 2, false); }, false},
         {"star, non-zero", [&](ShapeQuads& q) { ShapePolyFill(q, star.data(), star.size(), FillRule::kNonZero); }, true},
         {"star, even-odd", [&](ShapeQuads& q) { ShapePolyFill(q, star.data(), star.size(), FillRule::kEvenOdd); }, false},
@@ -246,7 +247,7 @@ void ShapeScene(GfxDevice& d) {
         Queue(d, [](ShapeQuads& q) { ShapeEllipseRing(q, 720, 60, 60, 60, 6, -1.0, 1.5, ShapeSegments(63)); }, c,
               mode);
     }
-    d.TransApply({0.87f, 0.5f, -0.5f, 0.87f, 150, -250, false}, true, false);
+    d.TransApply({0.87f, 0.5f, -0.5f, 0.87f, 150, 100, false}, true, false);
     d.ClipPush(300, 300, 780, 590);
     Queue(d, [&](ShapeQuads& q) { ShapePolyFill(q, star.data(), star.size(), FillRule::kEvenOdd); }, 0xC0FF4040u, 3);
     d.ClipPop();
@@ -265,7 +266,7 @@ TEST(ShapeDraw, GoldenFrame) {
     SoftFrame f;
     std::vector<uint32_t> px = f.Draw(ShapeScene);
     if (const char* dir = std::getenv("BF_GOLDEN_DUMP")) PngWrite(std::string(dir) + "/shapes.png", px.data(), 800, 600);
-    EXPECT_EQ(Hash(px), 0x0ull) << std::hex << Hash(px);
+    EXPECT_EQ(Hash(px), 0xcf52577424751b11ull) << std::hex << Hash(px);
 }
 
 TEST(ShapeDraw, OpenGlAgreesWithSoftware) {

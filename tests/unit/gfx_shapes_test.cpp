@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The page headers name ::gl, which the OpenGL backend's gfx::gl would hide.
+#include "gfx/page.h"
+#include "gfx/page_draw.h"
+#include "gfx/render_target.h"
 #include "gfx/gfx_device.h"
 #include "gfx/gl/gl_backend.h"
 #include "gfx/png_write.h"
@@ -267,6 +271,78 @@ TEST(ShapeDraw, GoldenFrame) {
     std::vector<uint32_t> px = f.Draw(ShapeScene);
     if (const char* dir = std::getenv("BF_GOLDEN_DUMP")) PngWrite(std::string(dir) + "/shapes.png", px.data(), 800, 600);
     EXPECT_EQ(Hash(px), 0xcf52577424751b11ull) << std::hex << Hash(px);
+}
+
+// Frames of both renderers for `scene`, software first; empty when no
+// OpenGL context can be made.
+std::vector<std::vector<uint32_t>> BothRenderers(const std::function<void(GfxDevice&)>& scene) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<RenderBackend> gl = gl::GlBackendCreate(platform::GlContextCreateOffscreen());
+    if (!gl) return {};
+    std::vector<std::vector<uint32_t>> frames(2);
+    for (int i = 0; i < 2; ++i) {
+        GfxDevice& d = Device();
+        EXPECT_TRUE(d.Create(i == 0 ? soft::SoftBackendCreate() : std::move(gl), nullptr, DeviceConfig{}));
+        d.FrameBegin();
+        scene(d);
+        d.FrameEnd();
+        d.Backend()->FrameRead(frames[i]);
+        d.Release();
+    }
+    return frames;
+}
+
+// Pixels differing by more than 3 in a channel.
+size_t PixelsOff(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t off = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int m = 0;
+        for (int s = 0; s < 24; s += 8) m = std::max(m, std::abs(int((a[i] >> s) & 0xFF) - int((b[i] >> s) & 0xFF)));
+        off += m > 3;
+    }
+    return off;
+}
+
+// A minimap and a cross-fade through render targets: the same picture on
+// both renderers, and the target's pixels where they were drawn.
+TEST(RenderTarget, MinimapAndCrossFadeAgreeAcrossRenderers) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the OpenGL comparison is not run under AddressSanitizer";
+#endif
+    auto scene = [](GfxDevice& d) {
+        Page mini, a, b;
+        ASSERT_TRUE(TargetPageSetUp(mini, 200, 150));
+        ASSERT_TRUE(TargetPageSetUp(a, 300, 200));
+        ASSERT_TRUE(TargetPageSetUp(b, 300, 200));
+        d.RectFill(0, 0, 800, 600, 0xFF203040u, 0);
+        TargetBegin(mini);
+        d.TransApply({0.25f, 0, 0, 0.25f, 0, 0, false}, true, false);
+        ShapeScene(d);
+        d.TransIdentity();
+        TargetEnd();
+        EXPECT_FALSE(TargetActive());
+        TargetBegin(a);
+        d.RectFill(0, 0, 300, 200, 0xFFFF0000u, 0);
+        Queue(d, [](ShapeQuads& q) { ShapeEllipseFill(q, 150, 100, 80, 60, ShapeSegments(80)); }, 0xFFFFFFFFu, 0);
+        TargetEnd();
+        TargetBegin(b);
+        d.RectFill(0, 0, 300, 200, 0x800000FFu, 0);  // half clear: the alpha stays in the page
+        TargetEnd();
+        ImageRectDraw(mini, 590, 440, 790, 590, 0, 0, 1, 0xFFFFFFFFu);
+        ImageRectDraw(a, 20, 20, 320, 220, 0, 0, 0, 0xFFFFFFFFu);
+        ImageRectDraw(b, 20, 20, 320, 220, 0, 0, 9, 128);  // half of b over a
+        EXPECT_EQ(b.img.Row(10)[3], 0x80);
+    };
+    auto frames = BothRenderers(scene);
+    if (frames.empty()) GTEST_SKIP() << "no OpenGL 3.3 context here";
+    if (const char* dir = std::getenv("BF_GL_DUMP")) {
+        PngWrite(std::string(dir) + "/targets_soft.png", frames[0].data(), 800, 600);
+        PngWrite(std::string(dir) + "/targets_gl.png", frames[1].data(), 800, 600);
+    }
+    EXPECT_LE(PixelsOff(frames[0], frames[1]), frames[0].size() / 2000);
+    // a's red under a quarter of b's blue (b's alpha 0x80 times 128/255).
+    const uint32_t p = frames[0][30 * 800 + 30] & 0xFFFFFF;
+    EXPECT_EQ(p, 0xBF0040u) << std::hex << p;
 }
 
 TEST(ShapeDraw, OpenGlAgreesWithSoftware) {

@@ -222,6 +222,32 @@ class Text(unittest.TestCase):
         self.assertNotEqual(lit(0, 100, 800, 150), 0)
 
 
+class StringTables(unittest.TestCase):
+    def test_utf8_table_gives_every_language(self):
+        import StrHost
+        want = {"Eng": "Good day", "Pol": "Dzień dobry", "Ell": "Καλημέρα", "Rus": "Добрый день"}
+        for lang, text in want.items():
+            StrHost.LangIdSet(lang)
+            self.assertEqual(StrHost.StrGet("Greeting"), text)
+        StrHost.LangIdSet("Eng")
+        self.assertEqual(StrHost.StrGet("Cafe"), "Café")
+        self.assertEqual(StrHost.LangNameGet(3), "Rus")
+
+    def test_translated_text_draws(self):
+        import StrHost
+        self.assertTrue(App.GfxInit(0))
+        try:
+            font = DDraw.FontNew(None, 20)
+            StrHost.LangIdSet("Rus")
+            text = StrHost.StrGet("Greeting")
+            self.assertTrue(all(font.TextCharPresent(c) for c in text))
+            draw(lambda: font.TextOutLeft(text, 10, 10))
+            self.assertGreater(lit(10, 10, 200, 40), 50)
+        finally:
+            StrHost.LangIdSet("Eng")
+            App.GfxFInit()
+
+
 class Targets(unittest.TestCase):
     def setUp(self):
         self.assertTrue(App.GfxInit(0))

@@ -9,8 +9,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTurn = 2.0 * kPi;
-// The chords of a curve stay this close to it, in screen pixels.
-constexpr double kCurveTolerance = 0.25;
+// The chords of a curve stay this close to it, in screen pixels: half a
+// pixel, which the pixel grid hides, keeps small curves to a few pieces.
+constexpr double kCurveTolerance = 0.5;
 // A mitre reaching further than this many half-widths becomes a bevel.
 constexpr double kMitreLimit = 4.0;
 

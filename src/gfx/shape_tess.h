@@ -26,7 +26,7 @@ using ShapeQuads = std::vector<ShapePoint>;  // four points per piece
 enum class FillRule : uint8_t { kEvenOdd = 0, kNonZero = 1 };
 
 // Segments of a full turn of an ellipse whose larger radius is `radius`
-// screen pixels: enough that the chords stay within a quarter pixel of the
+// screen pixels: enough that the chords stay within half a pixel of the
 // curve, a multiple of four, 8 to 1024.
 uint32_t ShapeSegments(double radius);
 

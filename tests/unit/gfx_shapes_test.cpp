@@ -78,13 +78,13 @@ TEST(ShapeTess, PiecesAreConvexAndCoverTheShapesArea) {
         cases.push_back(std::move(c));
     };
     add("line", 100 * 6, 1e-6, [](ShapeQuads& q) { ShapeLine(q, 10, 10, 70, 90, 6); });
-    add("circle", kPi * 40 * 40, 0.005, [](ShapeQuads& q) { ShapeEllipseFill(q, 0, 0, 40, 40, ShapeSegments(40)); });
-    add("ellipse", kPi * 60 * 20, 0.005, [](ShapeQuads& q) { ShapeEllipseFill(q, 5, 5, 60, 20, ShapeSegments(60)); });
-    add("ring", kPi * (42.0 * 42 - 38.0 * 38), 0.005,
+    add("circle", kPi * 40 * 40, 0.012, [](ShapeQuads& q) { ShapeEllipseFill(q, 0, 0, 40, 40, ShapeSegments(40)); });
+    add("ellipse", kPi * 60 * 20, 0.012, [](ShapeQuads& q) { ShapeEllipseFill(q, 5, 5, 60, 20, ShapeSegments(60)); });
+    add("ring", kPi * (42.0 * 42 - 38.0 * 38), 0.012,
         [](ShapeQuads& q) { ShapeEllipseRing(q, 0, 0, 40, 40, 4, 0, 7, ShapeSegments(42)); });
-    add("half ring", kPi * (42.0 * 42 - 38.0 * 38) / 2, 0.005,
+    add("half ring", kPi * (42.0 * 42 - 38.0 * 38) / 2, 0.012,
         [](ShapeQuads& q) { ShapeEllipseRing(q, 0, 0, 40, 40, 4, kPi, 0, ShapeSegments(42)); });
-    add("quarter pie", kPi * 50 * 50 / 4, 0.005,
+    add("quarter pie", kPi * 50 * 50 / 4, 0.012,
         [](ShapeQuads& q) { ShapePieFill(q, 0, 0, 50, 50, 0, kPi / 2, ShapeSegments(50)); });
     const std::vector<ShapePoint> ell = {{0, 0}, {100, 0}, {100, 30}, {30, 30}, {30, 100}, {0, 100}};
     add("concave polygon", 100 * 30 + 30 * 70, 1e-6,
@@ -270,7 +270,7 @@ TEST(ShapeDraw, GoldenFrame) {
     SoftFrame f;
     std::vector<uint32_t> px = f.Draw(ShapeScene);
     if (const char* dir = std::getenv("BF_GOLDEN_DUMP")) PngWrite(std::string(dir) + "/shapes.png", px.data(), 800, 600);
-    EXPECT_EQ(Hash(px), 0xcf52577424751b11ull) << std::hex << Hash(px);
+    EXPECT_EQ(Hash(px), 0x8119cb224606231bull) << std::hex << Hash(px);
 }
 
 // Frames of both renderers for `scene`, software first; empty when no

@@ -70,8 +70,26 @@ ClientPlacement ChoosePlacement(Settings* settings, const platform::DisplayMode*
 }
 
 std::string MainWindowCaption() {
-    auto text = gl::TheStorageSet().Strings().Lookup("StrMainWndTitle");
-    return text ? std::string(*text) : std::string();
+    const gl::StringTable& t = gl::TheStorageSet().Strings();
+    auto text = t.Lookup("StrMainWndTitle");
+    if (!text) return std::string();
+    if (!t.Utf8()) return std::string(*text);
+    // A UTF-8 table's caption as the Latin-1 the window takes: characters
+    // beyond Latin-1 become '?'.
+    std::string out;
+    const std::string_view s = *text;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        if (len == 2 && i + 1 < s.size()) {
+            const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+            out += cp <= 0xFF ? char(cp) : '?';
+        } else {
+            out += len == 1 ? char(c) : '?';
+        }
+        i += len;
+    }
+    return out;
 }
 
 bool MainWindowCreate() {

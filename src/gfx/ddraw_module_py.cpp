@@ -52,7 +52,10 @@ bool AddDDrawDoc(PyObject* module) {
 EngineModule& DDrawModule() {
     static EngineModule m("DDraw", {
         {kDDrawStateMethods, AddDDrawStateConstants},
+        {kDDrawShapeMethods, AddDDrawShapeConstants},
         {kDDrawPageMethods, AddDDrawPageTypes},
+        {kDDrawFontMethods, nullptr},
+        {kDDrawTargetMethods, nullptr},
         {nullptr, AddDDrawCustImgType},
         {kDDrawSwfPageMethods, AddDDrawSwfPageType},
         {nullptr, AddDDrawDoc},

@@ -10,6 +10,18 @@ namespace script {
 extern const PyMethodDef kDDrawStateMethods[];
 bool AddDDrawStateConstants(PyObject* module);
 
+// Lines, polylines, circles, ellipses, arcs and polygons; the polygon fill
+// rules (gfx/shape_py.cpp).
+extern const PyMethodDef kDDrawShapeMethods[];
+bool AddDDrawShapeConstants(PyObject* module);
+
+// TargetPageNew, TargetBegin, TargetEnd: drawing into pages
+// (gfx/render_target_py.cpp).
+extern const PyMethodDef kDDrawTargetMethods[];
+
+// FontNew: pages with run-time fonts (gfx/font_py.cpp).
+extern const PyMethodDef kDDrawFontMethods[];
+
 // PageNew/PageMake and the page and animation types (gfx/page_py.cpp).
 extern const PyMethodDef kDDrawPageMethods[];
 bool AddDDrawPageTypes(PyObject* module);

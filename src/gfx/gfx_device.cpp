@@ -1,4 +1,5 @@
 #include "gfx/gfx_device.h"
+#include "gfx/render_target.h"
 
 #include <algorithm>
 
@@ -192,6 +193,7 @@ void GfxDevice::FrameBegin() {
 
 void GfxDevice::FrameEnd() {
     if (!backend_ || resourcesLost_) return;
+    TargetEnd();  // a target left open ends with the frame
     BatchFlush();
     ++cacheEpoch_;
     quadsInBuffer_ = 0;

@@ -33,6 +33,33 @@ PyObject* FramePixel(PyObject*, PyObject* args) {
     return PyLong_FromUnsignedLong(px[size_t(y) * gfx::kScreenW + x] & 0xFFFFFFu);
 }
 
+// FrameRect(left, top, right, bottom): the last drawn frame's pixels in
+// the rectangle as bytes, 3 a pixel (0xRRGGBB little-endian), row by row.
+PyObject* FrameRect(PyObject*, PyObject* args) {
+    int l, t, r, b;
+    if (!ParseArgs(args, "iiii:FrameRect", &l, &t, &r, &b)) return nullptr;
+    if (l < 0 || t < 0 || r > int(gfx::kScreenW) || b > int(gfx::kScreenH) || r < l || b < t) {
+        PyErr_SetString(PyExc_ValueError, "rectangle outside the screen");
+        return nullptr;
+    }
+    std::vector<uint32_t> px;
+    if (!ReadFrame(px)) {
+        PyErr_SetString(PyExc_RuntimeError, "no display device");
+        return nullptr;
+    }
+    std::vector<uint8_t> out;
+    out.reserve(size_t(r - l) * (b - t) * 3);
+    for (int y = t; y < b; ++y) {
+        for (int x = l; x < r; ++x) {
+            const uint32_t p = px[size_t(y) * gfx::kScreenW + x];
+            out.push_back(uint8_t(p));
+            out.push_back(uint8_t(p >> 8));
+            out.push_back(uint8_t(p >> 16));
+        }
+    }
+    return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(out.data()), Py_ssize_t(out.size()));
+}
+
 // FrameSave(path): writes the last drawn frame as PNG; True on success.
 PyObject* FrameSave(PyObject*, PyObject* args) {
     const char* path;
@@ -71,6 +98,8 @@ PyObject* GfxDeviceState(PyObject*, PyObject*) {
 const PyMethodDef kTestGfxMethods[] = {
     {"FramePixel", FramePixel, METH_VARARGS,
      "FramePixel(x, y) -> int\nThe colour 0xRRGGBB of frame pixel (x, y) of the last drawn frame."},
+    {"FrameRect", FrameRect, METH_VARARGS,
+     "FrameRect(l, t, r, b) -> bytes\nThe pixels of a rectangle of the last drawn frame."},
     {"FrameSave", FrameSave, METH_VARARGS,
      "FrameSave(path)\nWrites the last drawn frame to path as a PNG file."},
     {"GfxDeviceLose", GfxDeviceLose, METH_VARARGS,

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/font_ft.h"
 #include "gfx/gfx_device.h"
+#include "gfx/render_target.h"
 #include "storage/storage_set.h"
 
 namespace gfx {
@@ -20,12 +22,14 @@ bool DecodeFrom(gl::CGLVirtMemBase& src, bool png, bool loadTrans, PageImage& im
 }  // namespace
 
 void Page::Free() {
+    TargetForget(this);
     if (!tiles.cells.empty()) TileTableFree(tiles);
     tiles = TileTable{};
     img.Clear();
     upload = UploadSource{};
     seq = SeqResource();
     font = FontResource();
+    RtFontForget(this);
     trims_.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "gfx/gfx_device.h"
+#include "gfx/text_units.h"
 
 namespace gfx {
 
@@ -169,53 +170,23 @@ std::string_view TextCut(std::string_view text) {
     return z == std::string_view::npos ? text : text.substr(0, z);
 }
 
+// The 8-bit text calls are the code-point layout over bytes. A run-time
+// font's glyph atlas fills on first use, so measuring may add glyphs to a
+// page the caller holds as const; nothing else of the page changes.
 void TextDraw(Page& page, std::string_view text, float x, float y, uint32_t mode, uint32_t color) {
-    for (unsigned char c : TextCut(text)) {
-        const Glyph g = page.font.Lookup(c, 0, 0);
-        if (g.present)
-            ImageRectDraw(page, x + g.left, y + g.top, x + g.right, y + g.bottom, g.srcX, g.srcY, mode, color);
-        x += float(g.advX) / 256.0f;
-        y += float(g.advY) / 256.0f;
-    }
+    TextDrawUnits(page, TextUnits::Bytes(text), x, y, mode, color);
 }
 
 void TextAdvance(const Page& page, std::string_view text, int32_t* px, int32_t* py) {
-    TextPos(page, TextCut(text), UINT32_MAX, px, py);
+    TextAdvanceUnits(const_cast<Page&>(page), TextUnits::Bytes(text), px, py);
 }
 
 void TextPos(const Page& page, std::string_view text, uint32_t n, int32_t* px, int32_t* py) {
-    int64_t x = 0, y = 0;
-    const size_t count = std::min<size_t>(n, text.size());
-    for (size_t i = 0; i < count; ++i) {
-        const Glyph g = page.font.Lookup(uint8_t(text[i]), 0, 0);
-        x += g.advX;
-        y += g.advY;
-    }
-    *px = int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
-    *py = int32_t(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
+    TextPosUnits(const_cast<Page&>(page), TextUnits::Bytes(text), n, px, py);
 }
 
 bool TextBox(const Page& page, std::string_view text, int32_t box[4]) {
-    int32_t px = 0, py = 0;
-    bool any = false;
-    for (unsigned char c : TextCut(text)) {
-        const Glyph g = page.font.Lookup(c, px, py);
-        if (g.present) {
-            if (!any) {
-                box[0] = g.left, box[1] = g.top, box[2] = g.right, box[3] = g.bottom;
-                any = true;
-            } else {
-                box[0] = std::min(box[0], g.left);
-                box[1] = std::min(box[1], g.top);
-                box[2] = std::max(box[2], g.right);
-                box[3] = std::max(box[3], g.bottom);
-            }
-        }
-        // The pen stays far from the limits: 32767 pixels of advance per character.
-        px = int32_t(std::clamp<int64_t>(int64_t(px) + g.advX, INT32_MIN / 2, INT32_MAX / 2));
-        py = int32_t(std::clamp<int64_t>(int64_t(py) + g.advY, INT32_MIN / 2, INT32_MAX / 2));
-    }
-    return any;
+    return TextBoxUnits(const_cast<Page&>(page), TextUnits::Bytes(text), box);
 }
 
 }  // namespace gfx

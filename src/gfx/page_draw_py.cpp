@@ -2,7 +2,9 @@
 #include <cmath>
 #include <string>
 
+#include "gfx/font_ft.h"
 #include "gfx/page_draw.h"
+#include "gfx/text_units.h"
 #include "gfx/page_py.h"
 #include "script/fast_args.h"
 #include "script/text.h"
@@ -181,34 +183,66 @@ PyObject* TileOutXY(PyObject* o, PyObject* const* a, Py_ssize_t n) {
 
 enum class Align { kLeft, kCenter, kRight };
 
-// The text argument and the floats and ints after it: game text viewed in
-// place when it is plain 8-bit text, otherwise converted (into `owned`)
-// by the full parser with the format's rules and messages.
+// A text argument: any str, its characters read in place as the
+// interpreter holds them (so every language draws), or bytes as 8-bit
+// characters; anything else as Latin1Arg takes it, copied into `owned`.
+struct TextArg {
+    std::string owned;
+    gfx::TextUnits units;
+};
+
+bool TextView(PyObject* o, gfx::TextUnits* out) {
+    if (PyUnicode_Check(o) && PyUnicode_IS_READY(o)) {
+        *out = {PyUnicode_DATA(o), size_t(PyUnicode_GET_LENGTH(o)), uint8_t(PyUnicode_KIND(o))};
+        return true;
+    }
+    if (PyBytes_CheckExact(o)) {
+        *out = gfx::TextUnits::Bytes(std::string_view(PyBytes_AS_STRING(o), size_t(PyBytes_GET_SIZE(o))));
+        return true;
+    }
+    return false;
+}
+
+int TextArgConvert(PyObject* o, void* target) {
+    auto* t = static_cast<TextArg*>(target);
+    if (TextView(o, &t->units)) return 1;
+    if (!Latin1Arg(o, &t->owned)) return 0;
+    t->units = gfx::TextUnits::Bytes(t->owned);
+    return 1;
+}
+
+// The text argument and the floats and ints after it: the text viewed in
+// place, the rest inline; otherwise the full parser with the format's
+// rules and messages.
 template <class... T>
-bool TextArgs(PyObject* const* a, Py_ssize_t n, ArgFormat format, std::string* owned, std::string_view* text,
-              T*... out) {
-    if (n >= format.Required() && n <= format.Most() && Latin1View(a[0], text) &&
+bool TextArgs(PyObject* const* a, Py_ssize_t n, ArgFormat format, TextArg* text, T*... out) {
+    if (n >= format.Required() && n <= format.Most() && TextView(a[0], &text->units) &&
         fast_args::Each(a + 1, n - 1, 0, out...)) {
         return true;
     }
-    if (!ParseStack(a, n, format.Text(), Latin1Arg, owned, out...)) return false;
-    *text = *owned;
-    return true;
+    return ParseStack(a, n, format.Text(), TextArgConvert, text, out...);
+}
+
+// Whether the font holds `c` (not only a stand-in for it).
+bool CharPresent(gfx::Page& page, uint32_t c) {
+    if (gfx::RtFont* f = gfx::RtFontOf(page)) return f->HasChar(c);
+    bool fallback = false;
+    const gfx::Glyph g = gfx::GlyphGet(page, c, 0, 0, &fallback);
+    return g.present && !fallback;
 }
 
 PyObject* TextOut(PyObject* o, PyObject* const* a, Py_ssize_t n, ArgFormat format, Align align) {
-    std::string owned;
-    std::string_view text;
+    TextArg text;
     float x, y;
     unsigned long mode = P(o).DefaultMode(), color = gfx::kDefaultColor;
-    if (!TextArgs(a, n, format, &owned, &text, &x, &y, &mode, &color)) return nullptr;
+    if (!TextArgs(a, n, format, &text, &x, &y, &mode, &color)) return nullptr;
     if (align != Align::kLeft) {
         int32_t px, py;
-        gfx::TextAdvance(P(o), text, &px, &py);
+        gfx::TextAdvanceUnits(P(o), text.units, &px, &py);
         const float w = float(px) / 256.0f;
         x -= align == Align::kCenter ? std::floor(w * 0.5f) : w;
     }
-    gfx::TextDraw(P(o), text, x, y, uint32_t(mode), uint32_t(color));
+    gfx::TextDrawUnits(P(o), text.units, x, y, uint32_t(mode), uint32_t(color));
     Py_RETURN_NONE;
 }
 
@@ -227,41 +261,38 @@ PyObject* PenResult(float x, float y, int32_t px, int32_t py) {
 }
 
 PyObject* TextOutStepGet(PyObject* o, PyObject* const* a, Py_ssize_t n) {
-    std::string owned;
-    std::string_view text;
+    TextArg text;
     float x = 0, y = 0;
-    if (!TextArgs(a, n, "O&|ff:TextOutStepGet", &owned, &text, &x, &y)) return nullptr;
+    if (!TextArgs(a, n, "O&|ff:TextOutStepGet", &text, &x, &y)) return nullptr;
     int32_t px, py;
-    gfx::TextAdvance(P(o), text, &px, &py);
+    gfx::TextAdvanceUnits(P(o), text.units, &px, &py);
     return PenResult(x, y, px, py);
 }
 
 PyObject* TextPosGet(PyObject* o, PyObject* args) {
-    std::string text;
+    TextArg text;
     float x, y;
     long n;
-    if (!ParseArgs(args, "O&ffl:TextPosGet", Latin1Arg, &text, &x, &y, &n)) return nullptr;
+    if (!ParseArgs(args, "O&ffl:TextPosGet", TextArgConvert, &text, &x, &y, &n)) return nullptr;
     int32_t px, py;
-    gfx::TextPos(P(o), text, uint32_t(n), &px, &py);  // a negative n means the whole text
+    gfx::TextPosUnits(P(o), text.units, uint32_t(n), &px, &py);  // a negative n means the whole text
     return PenResult(x, y, px, py);
 }
 
 PyObject* TextOutRectGet(PyObject* o, PyObject* const* a, Py_ssize_t n) {
-    std::string owned;
-    std::string_view text;
+    TextArg text;
     float x = 0, y = 0;
-    if (!TextArgs(a, n, "O&|ff:TextOutRectGet", &owned, &text, &x, &y)) return nullptr;
+    if (!TextArgs(a, n, "O&|ff:TextOutRectGet", &text, &x, &y)) return nullptr;
     int32_t box[4] = {0, 0, 0, 0};
-    gfx::TextBox(P(o), text, box);
+    gfx::TextBoxUnits(P(o), text.units, box);
     return Py_BuildValue("(ffff)", double(x + box[0]), double(y + box[1]), double(x + box[2]),
                          double(y + box[3]));
 }
 
 PyObject* TextCharPresent(PyObject* o, PyObject* args) {
-    std::string text;
-    if (!ParseArgs(args, "O&:TextCharPresent", Latin1Arg, &text)) return nullptr;
-    const uint8_t c = text.empty() ? 0 : uint8_t(text[0]);
-    return PyBool_FromLong(P(o).font.Lookup(c, 0, 0).present);
+    TextArg text;
+    if (!ParseArgs(args, "O&:TextCharPresent", TextArgConvert, &text)) return nullptr;
+    return PyBool_FromLong(CharPresent(P(o), text.units.size ? text.units.At(0) : 0));
 }
 
 PyObject* TextCharInfoGet(PyObject* o, PyObject* args) {
@@ -272,13 +303,14 @@ PyObject* TextCharInfoGet(PyObject* o, PyObject* args) {
         PyErr_Format(PyExc_TypeError, "TextCharInfoGet() argument 1 must be str, not %.50s", Py_TYPE(s)->tp_name);
         return nullptr;
     }
-    std::string text;
-    if (!Latin1FromObject(s, &text)) return nullptr;
-    if (text.empty()) {
+    TextArg text;
+    if (!TextArgConvert(s, &text)) return nullptr;
+    if (text.units.size == 0) {
         PyErr_SetString(PyExc_ValueError, "");
         return nullptr;
     }
-    const gfx::Glyph g = P(o).font.Lookup(uint8_t(text[0]), 0, 0);
+    const uint32_t c = text.units.At(0);
+    const gfx::Glyph g = gfx::GlyphGet(P(o), c, 0, 0);
     float box[4] = {x, y, x, y};
     if (g.present) {
         box[0] = x + g.left;
@@ -287,7 +319,7 @@ PyObject* TextCharInfoGet(PyObject* o, PyObject* args) {
         box[3] = y + g.bottom;
     }
     const float nx = x + float(g.advX) / 256.0f, ny = y + float(g.advY) / 256.0f;
-    return Py_BuildValue("(bffffffff)", int(g.present), double(nx), double(ny), double(box[0]), double(box[1]),
+    return Py_BuildValue("(bffffffff)", int(CharPresent(P(o), c)), double(nx), double(ny), double(box[0]), double(box[1]),
                          double(box[2]), double(box[3]), double(g.srcX), double(g.srcY));
 }
 
@@ -340,7 +372,9 @@ const PyMethodDef kPageDrawMethods[] = {
 const PyMethodDef kPageTextMethods[] = {
     {"TextOutLeft", FastFunc(TextOutLeft), METH_FASTCALL,
      "TextOutLeft(text, x, y, mode=default, colour=0xFFFFFFFF)\n"
-     "Draws one line of text with the pen starting at (x, y) in pixels."},
+     "Draws one line of text with the pen starting at (x, y) in pixels. Any str draws: "
+     "characters the font lacks show its fallback glyph ('?' in a .fnt font, the face's "
+     "own in a run-time font); bytes are 8-bit characters."},
     {"TextOutCenter", FastFunc(TextOutCenter), METH_FASTCALL,
      "TextOutCenter(text, x, y, mode=default, colour=0xFFFFFFFF)\n"
      "Draws one line of text centred on x (pixels), the pen line at y."},
@@ -358,7 +392,8 @@ const PyMethodDef kPageTextMethods[] = {
      "The box around the glyphs of the text drawn from (x, y), in pixels."},
     {"TextCharPresent", TextCharPresent, METH_VARARGS,
      "TextCharPresent(char) -> bool\n"
-     "True when the page's font has a glyph for the first character of char."},
+     "True when the page's font has a glyph for the first character of char (False for "
+     "a character that would draw the fallback glyph)."},
     {"TextCharInfoGet", TextCharInfoGet, METH_VARARGS,
      "TextCharInfoGet(char, x, y) -> (present, penX, penY, left, top, right, bottom, "
      "srcX, srcY)\n"

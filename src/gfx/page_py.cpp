@@ -388,6 +388,8 @@ PyType_Spec kAnimIterSpec = {"DDraw.AnimIterType", sizeof(AnimIterObject), 0,
 
 }  // namespace
 
+PyObject* PageObjectCreate() { return g_pageType ? PageNewObject() : nullptr; }
+
 PyTypeObject* PageTypeGet() { return g_pageType; }
 PyTypeObject* AnimTypeGet() { return g_animType; }
 

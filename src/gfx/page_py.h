@@ -27,6 +27,10 @@ struct AnimObject {
 PyTypeObject* PageTypeGet();
 PyTypeObject* AnimTypeGet();
 
+// A new, empty page object; null (no exception) before the DDraw module
+// exists.
+PyObject* PageObjectCreate();
+
 // The frame at `index`, or false with ValueError "frame ind %d not valid".
 bool FrameArg(const gfx::Page& page, int64_t index, gfx::Frame* f);
 

@@ -74,7 +74,12 @@ PyObject* StrGet(PyObject*, PyObject* args) {
     PyObject* def = nullptr;
     if (!ParseArgs(args, "O&|O:StrGet", Latin1Arg, &key, &def)) return nullptr;
     if (!RequireLoaded()) return nullptr;
-    if (auto text = Table().Lookup(key)) return Latin1ToStr(*text);
+    if (auto text = Table().Lookup(key)) {
+        // Tables marked UTF-8 hold texts in any language; the others are
+        // Latin-1, as they always were.
+        if (Table().Utf8()) return PyUnicode_DecodeUTF8(text->data(), Py_ssize_t(text->size()), "replace");
+        return Latin1ToStr(*text);
+    }
     if (def) {
         Py_INCREF(def);
         return def;

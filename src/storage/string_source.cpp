@@ -1,5 +1,6 @@
 #include "storage/string_source.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -23,30 +24,34 @@ std::vector<std::string> SplitTabs(const std::string& line) {
     return out;
 }
 
-// UTF-8 to Latin-1 with the escapes resolved; false for a character above
-// U+00FF or malformed UTF-8.
-bool ToLatin1(const std::string& in, std::string* out, std::string* why) {
+// UTF-8 with the escapes resolved, as code points; false for malformed
+// UTF-8 or an unknown escape.
+bool Decode(const std::string& in, std::u32string* out, std::string* why) {
     out->clear();
     for (size_t i = 0; i < in.size();) {
-        unsigned char c = static_cast<unsigned char>(in[i]);
-        unsigned cp;
-        if (c < 0x80) {
-            cp = c;
-            i += 1;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < in.size() &&
-                   (static_cast<unsigned char>(in[i + 1]) & 0xC0) == 0x80) {
-            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(in[i + 1]) & 0x3Fu);
-            i += 2;
-        } else {
-            *why = "a character outside Latin-1 (or malformed UTF-8)";
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        const int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + len > in.size()) {
+            *why = "malformed UTF-8";
             return false;
         }
-        if (cp > 0xFF || (cp < 0x80 && c >= 0x80)) {
-            *why = "a character outside Latin-1";
+        char32_t cp = len == 1 ? c : c & (0x7F >> len);
+        for (int k = 1; k < len; ++k) {
+            const unsigned char t = static_cast<unsigned char>(in[i + k]);
+            if ((t & 0xC0) != 0x80) {
+                *why = "malformed UTF-8";
+                return false;
+            }
+            cp = (cp << 6) | (t & 0x3Fu);
+        }
+        static const char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            *why = "malformed UTF-8";
             return false;
         }
+        i += len;
         if (cp == '\\' && i < in.size()) {
-            char e = in[i];
+            const char e = in[i];
             if (e == 't') cp = '\t';
             else if (e == 'n') cp = '\n';
             else if (e == '\\') cp = '\\';
@@ -56,9 +61,37 @@ bool ToLatin1(const std::string& in, std::string* out, std::string* why) {
             }
             ++i;
         }
-        *out += static_cast<char>(cp);
+        out->push_back(cp);
     }
     return true;
+}
+
+bool FitsLatin1(const std::u32string& t) {
+    return std::all_of(t.begin(), t.end(), [](char32_t c) { return c <= 0xFF; });
+}
+
+std::string Latin1Of(const std::u32string& t) { return std::string(t.begin(), t.end()); }
+
+std::string Utf8Of(const std::u32string& t) {
+    std::string out;
+    for (char32_t c : t) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -66,7 +99,10 @@ bool ToLatin1(const std::string& in, std::string* out, std::string* why) {
 bool StringTableFromSource(std::string_view text, const std::string& src, std::string* out,
                            std::string* err) {
     std::vector<std::string> langs, keys;
-    std::vector<std::vector<std::string>> texts;
+    // Texts as code points: stored as Latin-1 when every one fits, as in
+    // every table made before; else all as UTF-8 in a table marked so.
+    std::vector<std::vector<std::u32string>> texts;
+    bool wide = false;
     std::set<std::string> seen;
     size_t lineNo = 0, pos = 0;
     while (pos < text.size()) {
@@ -90,7 +126,10 @@ bool StringTableFromSource(std::string_view text, const std::string& src, std::s
             continue;
         }
         std::string key, why;
-        if (!ToLatin1(cols[0], &key, &why)) return Fail(err, where + ": key has " + why);
+        std::u32string decoded;
+        if (!Decode(cols[0], &decoded, &why)) return Fail(err, where + ": key has " + why);
+        if (!FitsLatin1(decoded)) return Fail(err, where + ": key has a character outside Latin-1");
+        key = Latin1Of(decoded);
         if (key.empty()) return Fail(err, where + ": empty key");
         std::string folded = key;
         for (char& c : folded) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -103,15 +142,20 @@ bool StringTableFromSource(std::string_view text, const std::string& src, std::s
         }
         keys.push_back(key);
         for (size_t l = 0; l < langs.size(); ++l) {
-            std::string t;
-            if (!ToLatin1(cols[l + 1], &t, &why)) {
+            std::u32string t;
+            if (!Decode(cols[l + 1], &t, &why)) {
                 return Fail(err, where + ": " + langs[l] + " text of \"" + cols[0] + "\" has " + why);
             }
+            wide = wide || !FitsLatin1(t);
             texts[l].push_back(std::move(t));
         }
     }
     if (langs.empty()) return Fail(err, src + ": no language line");
-    *out = BuildStringTable(langs, keys, texts);
+    std::vector<std::vector<std::string>> stored(texts.size());
+    for (size_t l = 0; l < texts.size(); ++l) {
+        for (const std::u32string& t : texts[l]) stored[l].push_back(wide ? Utf8Of(t) : Latin1Of(t));
+    }
+    *out = BuildStringTable(langs, keys, stored, wide);
     return true;
 }
 

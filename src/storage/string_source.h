@@ -4,7 +4,8 @@
 // names the languages: "key<TAB>Eng<TAB>Deu...". Every further line is one
 // key followed by one text per language, separated by tabs. In texts, \t, \n
 // and \\ stand for a tab, a line break and a backslash. The source is UTF-8;
-// texts are stored as Latin-1.
+// texts are stored as Latin-1 when all of them fit, else all as UTF-8 in a
+// table marked so (keys are always Latin-1).
 #pragma once
 
 #include <string>

@@ -36,6 +36,10 @@ int CompareKeys(std::string_view a, std::string_view b) {
     return 0;
 }
 
+bool StringTable::Utf8() const {
+    return loaded_ && data_.size() >= 8 && std::memcmp(data_.data(), kStringTableUtf8Mark, 8) == 0;
+}
+
 bool StringTable::Load(std::string_view data, const char* language) {
     Forget();
     if (data.size() < kStringTableHeaderSize) return false;
@@ -124,7 +128,7 @@ std::optional<std::string_view> StringTable::Lookup(std::string_view key) const 
 
 std::string BuildStringTable(const std::vector<std::string>& langNames,
                              const std::vector<std::string>& keys,
-                             const std::vector<std::vector<std::string>>& texts) {
+                             const std::vector<std::vector<std::string>>& texts, bool utf8) {
     std::vector<size_t> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -137,7 +141,7 @@ std::string BuildStringTable(const std::vector<std::string>& langNames,
     size_t textOff = tablesOff + size_t{langCount} * keyCount * 8;
 
     std::string out(textOff, '\0');
-    std::memcpy(out.data(), "BFSTRTAB", 8);
+    std::memcpy(out.data(), utf8 ? kStringTableUtf8Mark : "BFSTRTAB", 8);
     PutU32(out, 8, keyCount);
     PutU32(out, 12, static_cast<uint32_t>(tablesOff));
     PutU32(out, 16, langCount);

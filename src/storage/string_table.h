@@ -21,6 +21,9 @@ namespace gl {
 
 constexpr size_t kStringTableHeaderSize = 24;
 constexpr size_t kLangNameSize = 32;
+// The first 8 bytes of a table whose texts are UTF-8; any other table's
+// texts are Latin-1 (strtool writes "BFSTRTAB" there for those).
+constexpr char kStringTableUtf8Mark[8] = {'B', 'F', 'S', 'T', 'R', 'U', 'T', '8'};
 
 class StringTable {
 public:
@@ -39,6 +42,8 @@ public:
     std::string LangName(uint32_t index) const;
     std::string CurrentLangName() const { return loaded_ ? LangName(lang_) : std::string(); }
 
+    // True when the table is marked as holding UTF-8 texts.
+    bool Utf8() const;
     // Text of `key` in the current language, or nothing when missing.
     std::optional<std::string_view> Lookup(std::string_view key) const;
     // Key text and text of key index `k` in language `lang` (for tools).
@@ -59,9 +64,10 @@ private:
 int CompareKeys(std::string_view a, std::string_view b);
 
 // Builds a table. `texts[lang][key]` must have one text per key for every
-// language; keys are sorted here. Returns the bytes of the entry.
+// language; keys are sorted here. `utf8` marks the texts as UTF-8. Returns
+// the bytes of the entry.
 std::string BuildStringTable(const std::vector<std::string>& langNames,
                              const std::vector<std::string>& keys,
-                             const std::vector<std::vector<std::string>>& texts);
+                             const std::vector<std::vector<std::string>>& texts, bool utf8 = false);
 
 }  // namespace gl

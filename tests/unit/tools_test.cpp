@@ -171,6 +171,42 @@ TEST(StrTool, BuildsSortedLatin1Tables) {
     EXPECT_EQ(Read(d.File("again.bin")), bytes);
 }
 
+// Texts beyond Latin-1 make a table marked UTF-8, which reads them back
+// exactly and dumps to the same source; a Latin-1 source still makes the
+// unmarked table, byte for byte as before.
+TEST(StrTool, Utf8TablesRoundTrip) {
+    TempDir d;
+    // Keys in the table's order (by length), so that the dump gives the source back.
+    const std::string src = "key\tEng\tPol\tRus\nTab\ta\\tb\t\xF0\x9F\x98\x80\tx\n"
+                            "Title\tCaf\xC3\xA9\tZa\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\t"
+                            "\xD0\x96\xD1\x91\xD0\xBB\xD1\x82\xD1\x8B\xD0\xB9\n";
+    WriteFile(d.File("s.txt"), src);
+    ASSERT_EQ(Tool("strtool build " + d.File("s.txt") + " " + d.File("s.bin")).status, 0);
+    const std::string bytes = Read(d.File("s.bin"));
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string(gl::kStringTableUtf8Mark, 8));
+    gl::StringTable t;
+    ASSERT_TRUE(t.Load(bytes, "Pol"));
+    EXPECT_TRUE(t.Utf8());
+    EXPECT_EQ(*t.Lookup("Title"), "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87");
+    EXPECT_EQ(*t.Lookup("Tab"), "\xF0\x9F\x98\x80");
+    ASSERT_TRUE(t.LangSelect("Eng"));
+    EXPECT_EQ(*t.Lookup("Title"), "Caf\xC3\xA9");  // Latin-1 letters as UTF-8 too
+    EXPECT_EQ(*t.Lookup("Tab"), "a\tb");
+    ToolResult r = Tool("strtool dump " + d.File("s.bin") + " > " + d.File("again.txt"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Read(d.File("again.txt")), src);
+
+    WriteFile(d.File("l.txt"), "key\tEng\nTitle\tCaf\xC3\xA9\n");
+    ASSERT_EQ(Tool("strtool build " + d.File("l.txt") + " " + d.File("l.bin")).status, 0);
+    const std::string latin = Read(d.File("l.bin"));
+    EXPECT_EQ(latin.substr(0, 8), "BFSTRTAB");
+    gl::StringTable u;
+    ASSERT_TRUE(u.Load(latin, nullptr));
+    EXPECT_FALSE(u.Utf8());
+    EXPECT_EQ(*u.Lookup("Title"), "Caf\xE9");
+}
+
 TEST(StrTool, RejectsBadSources) {
     TempDir d;
     struct Case {
@@ -180,7 +216,8 @@ TEST(StrTool, RejectsBadSources) {
     } cases[] = {
         {"duplicate key", "key\tEng\nA\ta\nB\tb\na\tc\n", ":4: duplicate key \"a\""},
         {"missing translation", "key\tEng\tDeu\nA\ta\tA\nB\tb\n", ":3: key \"B\" lacks a text for Deu"},
-        {"outside Latin-1", "key\tEng\nA\t\xE2\x82\xAC\n", ":2:"},
+        {"key outside Latin-1", "key\tEng\n\xE2\x82\xAC\ta\n", ":2: key has a character outside Latin-1"},
+        {"malformed UTF-8", "key\tEng\nA\t\xE2\x82\n", ":2: Eng text of \"A\" has malformed UTF-8"},
         {"no language line", "# only a comment\n", "no language"},
         {"bad escape", "key\tEng\nA\ta\\q\n", "escape"},
     };

@@ -5,7 +5,8 @@
 // first other line names the languages: "key<TAB>Eng<TAB>Deu...". Every
 // further line is one key followed by one text per language, separated by
 // tabs. In texts, \t, \n and \\ stand for a tab, a line break and a
-// backslash. Texts are stored as Latin-1.
+// backslash. Texts are stored as Latin-1 when all of them fit, else all as
+// UTF-8 in a table marked so, which StrHost returns in any language.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,14 +26,15 @@ int Fail(const std::string& msg) {
     return 1;
 }
 
-std::string ToUtf8Escaped(std::string_view in) {
+// Latin-1 (or, with `utf8`, UTF-8) text as escaped UTF-8.
+std::string ToUtf8Escaped(std::string_view in, bool utf8 = false) {
     std::string out;
     for (char ch : in) {
         unsigned char c = static_cast<unsigned char>(ch);
         if (c == '\t') out += "\\t";
         else if (c == '\n') out += "\\n";
         else if (c == '\\') out += "\\\\";
-        else if (c < 0x80) out += ch;
+        else if (c < 0x80 || utf8) out += ch;
         else {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
@@ -59,7 +61,7 @@ int Dump(const std::string& path) {
     std::printf("%s\n", line.c_str());
     for (uint32_t k = 0; k < t.KeyCount(); ++k) {
         line = ToUtf8Escaped(t.KeyAt(k));
-        for (uint32_t l = 0; l < t.LangCount(); ++l) line += "\t" + ToUtf8Escaped(t.TextAt(l, k));
+        for (uint32_t l = 0; l < t.LangCount(); ++l) line += "\t" + ToUtf8Escaped(t.TextAt(l, k), t.Utf8());
         std::printf("%s\n", line.c_str());
     }
     return 0;

@@ -7,6 +7,7 @@
 
 #include "gfx/blend_setup.h"
 #include "gfx/gl/gl_functions.h"
+#include "gfx/render_target_surface.h"
 #include "platform/gl_context.h"
 #include "platform/video.h"
 
@@ -95,7 +96,7 @@ bool FormatFor(PixelFormat f, TexFormatGl* out) {
 // each, so that one draw can take quads of up to that many textures.
 constexpr uint32_t kLayersPerArray = 64;
 
-class GlBackend final : public RenderBackend {
+class GlBackend final : public RenderBackend, public RenderTargetSurface {
 public:
     explicit GlBackend(std::unique_ptr<platform::GlContext> ctx) : ctx_(std::move(ctx)) {}
     ~GlBackend() override { DeviceObjectsRelease(); }
@@ -280,7 +281,7 @@ public:
         }
     }
     void SceneBegin() override {
-        f_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        f_.BindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
         f_.Viewport(0, 0, kScreenW, kScreenH);
         f_.Enable(GL_SCISSOR_TEST);
         f_.BindVertexArray(vao_);
@@ -320,7 +321,7 @@ public:
             f_.BlitFramebuffer(0, 0, kScreenW, kScreenH, box.x, h - box.y, box.x + box.width,
                                h - box.y - box.height, GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
             ctx_->Swap();
-            f_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+            f_.BindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
             f_.Enable(GL_SCISSOR_TEST);
         }
     }
@@ -338,8 +339,37 @@ public:
         return f_.GetError() == GL_NO_ERROR;
     }
     void Finish() override { f_.Finish(); }
+    bool TargetSet(bool on) override {
+        if (on && !targetFbo_) {
+            // Made on first use, released with the other device objects.
+            f_.GenTextures(1, &targetTex_);
+            f_.BindTexture(GL_TEXTURE_2D, targetTex_);
+            f_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kScreenW, kScreenH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+            f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            f_.BindTexture(GL_TEXTURE_2D, 0);
+            f_.GenFramebuffers(1, &targetFbo_);
+            f_.BindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+            f_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTex_, 0);
+            if (f_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                f_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+                return false;
+            }
+        }
+        target_ = on;
+        f_.BindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
+        return true;
+    }
+    bool TargetRead(uint32_t w, uint32_t h, uint32_t* out) override {
+        if (!targetFbo_ || w > kScreenW || h > kScreenH) return false;
+        f_.BindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+        f_.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        f_.ReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
+        f_.BindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
+        return f_.GetError() == GL_NO_ERROR;
+    }
     void Clear(uint32_t argb) override {
-        f_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        f_.BindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
         f_.Disable(GL_SCISSOR_TEST);
         f_.ClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
                       (argb >> 24) / 255.0f);
@@ -454,6 +484,10 @@ private:
         }
         if (fbo_) f_.DeleteFramebuffers(1, &fbo_);
         if (fboTex_) f_.DeleteTextures(1, &fboTex_);
+        if (targetFbo_) f_.DeleteFramebuffers(1, &targetFbo_);
+        if (targetTex_) f_.DeleteTextures(1, &targetTex_);
+        targetFbo_ = targetTex_ = 0;
+        target_ = false;
         if (vbo_) f_.DeleteBuffers(1, &vbo_);
         if (ibo_) f_.DeleteBuffers(1, &ibo_);
         if (vao_) f_.DeleteVertexArrays(1, &vao_);
@@ -466,6 +500,9 @@ private:
     GLuint programs_[kBlendSetupCount] = {};
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, fbo_ = 0, fboTex_ = 0, sampler_ = 0;
     GLuint boundArray_ = 0;  // the array texture draws sample
+    GLuint targetFbo_ = 0, targetTex_ = 0;  // the render target's surface
+    bool target_ = false;                  // drawing goes into it
+    GLuint DrawFbo() const { return target_ ? targetFbo_ : fbo_; }
     uint32_t vbSize_ = 0;
     uint32_t indexCount_ = 0;
     std::vector<LayerArray> arrays_;

@@ -1,9 +1,11 @@
 #include "gfx/soft/soft_backend.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "gfx/pixel_convert.h"
+#include "gfx/render_target_surface.h"
 #include "gfx/soft/soft_raster.h"
 
 namespace gfx {
@@ -21,7 +23,7 @@ struct SoftTexture {
     std::vector<uint32_t> argb;    // the same texels expanded for sampling
 };
 
-class SoftBackend final : public RenderBackend {
+class SoftBackend final : public RenderBackend, public RenderTargetSurface {
 public:
     explicit SoftBackend(PresentSink sink) : sink_(std::move(sink)), frame_(kScreenW * kScreenH, 0) {}
 
@@ -118,7 +120,7 @@ public:
                      uint32_t triangles) override {
         if (needsReset_) return;
         RasterState s = state_;
-        s.frame = frame_.data();
+        s.frame = Surface().data();
         const SoftTexture* t = Get(bound_);
         s.texture.texels = t ? t->argb.data() : nullptr;
         const uint32_t end = firstIndex + triangles * 3;
@@ -154,7 +156,17 @@ public:
         for (size_t i = 0; i < frame_.size(); ++i) pixels[i] = frame_[i] | 0xFF000000u;
         return true;
     }
-    void Clear(uint32_t argb) override { std::fill(frame_.begin(), frame_.end(), argb); }
+    void Clear(uint32_t argb) override { std::fill(Surface().begin(), Surface().end(), argb); }
+    bool TargetSet(bool on) override {
+        if (on && target_.empty()) target_.assign(kScreenW * kScreenH, 0);
+        onTarget_ = on;
+        return true;
+    }
+    bool TargetRead(uint32_t w, uint32_t h, uint32_t* out) override {
+        if (target_.empty() || w > kScreenW || h > kScreenH) return false;
+        for (uint32_t y = 0; y < h; ++y) std::copy_n(&target_[size_t(y) * kScreenW], w, out + size_t(y) * w);
+        return true;
+    }
 
 private:
     SoftTexture* Get(TextureId id) {
@@ -164,6 +176,9 @@ private:
 
     PresentSink sink_;
     std::vector<uint32_t> frame_;
+    std::vector<uint32_t> target_;  // the render target's surface, made on first use
+    bool onTarget_ = false;
+    std::vector<uint32_t>& Surface() { return onTarget_ ? target_ : frame_; }
     std::vector<SoftTexture> textures_;
     StagingMemory staging_;
     std::vector<Vertex> vertices_;

@@ -525,7 +525,8 @@ void RectPathEnable(bool on) { gRectPath = on; }
 void QuadDraw(const RasterState& s, const Vertex v[4]) {
     const Vertex* pv[4] = {&v[0], &v[1], &v[2], &v[3]};
     Planes pl;
-    bool ok = PlanesFrom(v[0], v[1], v[3], pl);
+    // Fills sample no texture: their texel planes are not needed.
+    bool ok = kBlendSetups[s.setup].usesTexture && PlanesFrom(v[0], v[1], v[3], pl);
     Draw(s, pv, 4, v[0], ok ? &pl : nullptr);
 }
 

@@ -173,7 +173,8 @@ EXPECTED = {
     'TileOutXY four': ('TypeError', 'TileOutXY() takes at least 5 arguments (4 given)'),
     'TileOutXY ok': ('ok', 'None'),
     'TextOutLeft int': ('TypeError', 'expected str or bytes, got int'),
-    'TextOutLeft wide': ('UnicodeEncodeError', "'latin-1' codec can't encode character '\\u0100' in position 0: ordinal not in range(256)"),
+    # Any str draws: a character the font lacks shows its fallback glyph.
+    'TextOutLeft wide': ('ok', 'None'),
     'TextOutCenter one': ('TypeError', 'TextOutCenter() takes at least 3 arguments (1 given)'),
     'TextOutRight six': ('TypeError', 'TextOutRight() takes at most 5 arguments (6 given)'),
     'TextOutRight bytes': ('ok', 'None'),

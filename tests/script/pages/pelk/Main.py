@@ -152,8 +152,9 @@ class Text(unittest.TestCase):
         self.assertAlmostEqual(info[1], 10 + p.TextOutStepGet("A")[0])
         with self.assertRaises(ValueError):
             p.TextCharInfoGet("", 0, 0)
-        with self.assertRaises(UnicodeEncodeError):
-            p.TextOutStepGet("\u20ac")
+        # A character beyond the 8-bit font measures and draws as its fallback, '?'.
+        self.assertEqual(p.TextOutStepGet("\u20ac"), p.TextOutStepGet("?"))
+        self.assertFalse(p.TextCharPresent("\u20ac"))
         self.assertEqual(p.TextOutStepGet(b"\xe9")[0], p.TextOutStepGet("\xe9")[0])
 
 

@@ -70,14 +70,14 @@ foreach(dir ${BF_SCRIPT_TEST_DIRS})
   if(EXISTS ${dir}/env.txt)
     # @NAME@ in env.txt stands for a CMake variable, such as the test's own
     # BF_TEST_TMP or the stand-in libraries' folder BF_SERVICE_STUBS.
-    file(STRINGS ${dir}/env.txt extra_env)
+    file(STRINGS ${dir}/env.txt extra_env ENCODING UTF-8)
     set(BF_TEST_TMP ${out}/tmp)
     string(CONFIGURE "${extra_env}" extra_env @ONLY)
     list(APPEND env ${extra_env})
   endif()
   set(args)
   if(EXISTS ${dir}/args.txt)
-    file(STRINGS ${dir}/args.txt args)
+    file(STRINGS ${dir}/args.txt args ENCODING UTF-8)
   endif()
   add_test(NAME script.${name}.setup
     COMMAND ${CMAKE_COMMAND} -DDIR=${out} -P ${BF_SCRIPT_COMMON}/clean_home.cmake)

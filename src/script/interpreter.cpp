@@ -22,6 +22,14 @@ bool CheckStatus(const PyStatus& st) {
 
 bool InterpreterStart(const std::vector<std::string>& argv) {
     if (g_running) return true;
+    // UTF-8 mode: file names, the standard streams and sys.argv are UTF-8
+    // whatever the locale (often "C" for a game started from a launcher), so
+    // a path with letters outside ASCII (a home folder named after its user)
+    // reaches scripts as a real str that opens, encodes and goes to SQLite.
+    PyPreConfig pre;
+    PyPreConfig_InitIsolatedConfig(&pre);
+    pre.utf8_mode = 1;
+    if (!CheckStatus(Py_PreInitialize(&pre))) return false;
     PyConfig config;
     PyConfig_InitIsolatedConfig(&config);
     config.optimization_level = 2;

@@ -1,14 +1,67 @@
 #include "script/interpreter.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <thread>
 
+#include "platform/end_requests.h"
 #include "script/import_hook.h"
 
 namespace script {
 
 namespace {
 bool g_running = false;
+
+// Cleared once the termination request was raised in this pass, and while
+// the interpreter is being finalized (pending calls still run then).
+std::atomic<bool> g_terminationArmed{false};
+std::atomic<bool> g_watchStop{false};
+std::thread g_watcher;
+
+void TerminationSet() {
+    PyErr_SetNone(platform::TerminationSignal() == SIGINT ? PyExc_KeyboardInterrupt : PyExc_SystemExit);
+}
+
+// Runs on the main thread at the script's next instruction.
+int TerminationPending(void*) {
+    if (!g_terminationArmed.exchange(false)) return 0;
+    TerminationSet();
+    return -1;
+}
+
+void WatchRun() {
+    while (!g_watchStop.load()) {
+        if (platform::TerminationWait(1000)) {
+            Py_AddPendingCall(TerminationPending, nullptr);
+            // A call added from another thread is only noticed once the
+            // script's thread takes the interpreter lock again: taking it
+            // here for a moment makes the script give it up (at its next
+            // instruction) and take it back.
+            const PyGILState_STATE st = PyGILState_Ensure();
+            PyGILState_Release(st);
+            return;
+        }
+    }
+}
+
+void WatchStart() {
+    g_terminationArmed.store(true);
+    g_watchStop.store(false);
+    g_watcher = std::thread(WatchRun);
+}
+
+void WatchStop() {
+    g_terminationArmed.store(false);
+    if (!g_watcher.joinable()) return;
+    g_watchStop.store(true);
+    platform::TerminationWaitWake();
+    // The watcher may be waiting for the interpreter lock.
+    Py_BEGIN_ALLOW_THREADS
+    g_watcher.join();
+    Py_END_ALLOW_THREADS
+}
 
 bool CheckStatus(const PyStatus& st) {
     if (PyStatus_Exception(st)) {
@@ -50,6 +103,7 @@ bool InterpreterStart(const std::vector<std::string>& argv) {
     PyConfig_Clear(&config);
     if (!ok) return false;
     g_running = true;
+    WatchStart();
 
     if (!InstallImportHook()) {
         PyErr_Print();
@@ -61,12 +115,25 @@ bool InterpreterStart(const std::vector<std::string>& argv) {
 
 void InterpreterStop() {
     if (!g_running) return;
+    WatchStop();
     RemoveImportHook();
     Py_FinalizeEx();
     g_running = false;
 }
 
 bool InterpreterRunning() { return g_running; }
+
+void TerminationDelivered() { g_terminationArmed.store(false); }
+
+bool TerminationRaise() {
+    if (platform::TerminationSignal() == 0) return false;
+    if (g_terminationArmed.exchange(false)) {
+        TerminationSet();
+    } else {
+        PyErr_SetNone(PyExc_SystemExit);
+    }
+    return true;
+}
 
 void ErrorNoteAdd(const std::string& note) {
     PyObject *type, *value, *tb;

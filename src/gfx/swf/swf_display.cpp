@@ -144,10 +144,12 @@ bool MovieWorkCheck(const Movie& m, ReadError* err, FrameWork* work) {
         std::vector<std::pair<uint16_t, size_t>> stack{{root, 0}};
         state[root] = kOpen;
         while (!stack.empty()) {
-            auto& [id, next] = stack.back();
+            // Copies: descending grows the stack.
+            const uint16_t id = stack.back().first;
+            size_t next = stack.back().second;
             const Timeline& t = m.Find(id)->sprite->timeline;
             bool descended = false;
-            while (next < t.commands.size() && !descended) {
+            while (!descended && next < t.commands.size()) {
                 const Command& c = t.commands[next++];
                 if (c.kind != Command::kPlace || !c.hasChar) continue;
                 const Character* child = m.Find(c.charId);
@@ -160,6 +162,7 @@ bool MovieWorkCheck(const Movie& m, ReadError* err, FrameWork* work) {
                 }
                 if (st == kNew) {
                     st = kOpen;
+                    stack.back().second = next;
                     stack.emplace_back(c.charId, 0);
                     descended = true;
                 }

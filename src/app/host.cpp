@@ -50,6 +50,12 @@ void ComputeCommonDir(AppHost& h) {
 
 bool OpenStorages() {
     std::string why;
+    if (Host().dataDir.empty()) {
+        std::fprintf(stderr,
+                     "brackenfold: cannot start the game: the executable's folder cannot be found (set "
+                     "BRACKENFOLD_DATA to the game's folder)\n");
+        return false;
+    }
     if (gl::TheStorageSet().Open(Host().dataDir, "strings.bin", "Eng", &why)) return true;
     std::fprintf(stderr, "brackenfold: cannot start the game: %s\n", why.c_str());
     return false;
@@ -61,11 +67,14 @@ void ComputePaths() {
     AppHost& h = Host();
     std::string exe = platform::ExecutablePath();
     size_t slash = exe.rfind('/');
-    h.exeDir = slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
+    // Unknown (no /proc): empty, never the current folder, so nothing (no
+    // storage, no library) is taken from wherever the process was started.
+    h.exeDir = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
     std::string file = slash == std::string::npos ? exe : exe.substr(slash + 1);
     size_t dot = file.rfind('.');
     h.exeName = (dot == std::string::npos || dot == 0) ? file : file.substr(0, dot);
-    h.dataDir = WithSlash(platform::EnvOr("BRACKENFOLD_DATA", h.exeDir));
+    const std::string data = platform::EnvOr("BRACKENFOLD_DATA", h.exeDir);
+    h.dataDir = data.empty() ? std::string() : WithSlash(data);
 }
 
 bool HostInit(const std::vector<std::string>& argv, int iconId) {

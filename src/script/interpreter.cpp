@@ -24,11 +24,29 @@ void TerminationSet() {
     PyErr_SetNone(platform::TerminationSignal() == SIGINT ? PyExc_KeyboardInterrupt : PyExc_SystemExit);
 }
 
-// Runs on the main thread at the script's next instruction.
-int TerminationPending(void*) {
-    if (!g_terminationArmed.exchange(false)) return 0;
+// Raises the request from a trace event, which the interpreter attributes
+// to the instruction about to run. Raised straight from the pending call,
+// the interpreter (3.11) would place it before the target of the loop's
+// backward jump: outside the try block of a loop that starts it, so its
+// finally block would not run.
+int TerminationTrace(PyObject*, PyFrameObject*, int, PyObject*) {
+    PyEval_SetTrace(nullptr, nullptr);
     TerminationSet();
     return -1;
+}
+
+// Runs on the main thread at the script's next check for pending work.
+int TerminationPending(void*) {
+    if (!g_terminationArmed.exchange(false)) return 0;
+    // An event for every instruction of the running frame, so even a loop
+    // of one instruction gets one.
+    if (PyFrameObject* frame = PyEval_GetFrame()) {
+        if (PyObject_SetAttrString(reinterpret_cast<PyObject*>(frame), "f_trace_opcodes", Py_True) != 0) {
+            PyErr_Clear();
+        }
+    }
+    PyEval_SetTrace(TerminationTrace, nullptr);
+    return 0;
 }
 
 void WatchRun() {

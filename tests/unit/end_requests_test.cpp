@@ -131,6 +131,9 @@ TEST(EndRequests, FirstSignalInterruptsAStuckScript) {
         const char* expect;
     } cases[] = {
         {"loop in Main", SIGTERM, "    while True: pass\n", false, "FINALLY"},
+        // The loop is the first thing in its try block.
+        {"loop starting its try block", SIGTERM, "finally:\n    pass\ntry:\n    while True: pass\n", false,
+         "FINALLY"},
         {"loop in Main, Ctrl+C", SIGINT, "    while True: pass\n", false, "KeyboardInterrupt"},
         {"loop in a handler", SIGHUP,
          "    def update(step):\n"

@@ -32,7 +32,14 @@ if [ "$fuzz_seconds" != 0 ]; then
     corpus="$root/build-fuzz/corpus/${name#fuzz_}"
     mkdir -p "$corpus"
     echo "$name:"
-    "$f" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "$root/fuzz/seeds/${name#fuzz_}" 2>&1 | tail -n 3
+    # One input may take this long before it counts as a hang: movies whose
+    # sprites multiply or whose bitmaps are transformed without end used to
+    # hang the Flash player for minutes; under the sanitizers a legitimate
+    # input takes well under a second.
+    timeout=()
+    case "$name" in fuzz_swf) timeout=(-timeout=10) ;; esac
+    "$f" -max_total_time="$fuzz_seconds" "${timeout[@]}" -print_final_stats=1 "$corpus" \
+      "$root/fuzz/seeds/${name#fuzz_}" 2>&1 | tail -n 3
   done
 fi
 echo "All tests passed."

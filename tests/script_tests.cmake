@@ -70,7 +70,7 @@ foreach(dir ${BF_SCRIPT_TEST_DIRS})
   if(EXISTS ${dir}/env.txt)
     # @NAME@ in env.txt stands for a CMake variable, such as the test's own
     # BF_TEST_TMP or the stand-in libraries' folder BF_SERVICE_STUBS.
-    file(STRINGS ${dir}/env.txt extra_env)
+    file(STRINGS ${dir}/env.txt extra_env ENCODING UTF-8)
     set(BF_TEST_TMP ${out}/tmp)
     string(CONFIGURE "${extra_env}" extra_env @ONLY)
     list(APPEND env ${extra_env})
@@ -78,7 +78,7 @@ foreach(dir ${BF_SCRIPT_TEST_DIRS})
   set(args)
   if(EXISTS ${dir}/args.txt)
     # @BF_TEST_DIR@ in args.txt stands for the test's data folder.
-    file(STRINGS ${dir}/args.txt args)
+    file(STRINGS ${dir}/args.txt args ENCODING UTF-8)
     set(BF_TEST_DIR ${out})
     string(CONFIGURE "${args}" args @ONLY)
   endif()

@@ -116,6 +116,7 @@ PyObject* CycleRun(PyObject*, PyObject* args) {
     // Asked to end from outside (a signal, a storage lost): Main ends as
     // after sys.exit(), its finally blocks run, and the pass shuts down.
     if (app::EndRequested()) {
+        TerminationDelivered();
         PyErr_SetNone(PyExc_SystemExit);
         return nullptr;
     }

@@ -60,6 +60,12 @@ void ComputeCommonDir(AppHost& h) {
 
 bool OpenStorages(std::string* failure = nullptr) {
     std::string why;
+    if (Host().dataDir.empty()) {
+        std::fprintf(stderr,
+                     "brackenfold: cannot start the game: the executable's folder cannot be found (set "
+                     "BRACKENFOLD_DATA to the game's folder)\n");
+        return false;
+    }
     gl::StorageSet& set = gl::TheStorageSet();
     if (set.Open(Host().dataDir, "strings.bin", "Eng", &why)) {
         GameIdentityRefresh();
@@ -85,7 +91,9 @@ void ComputePaths() {
     AppHost& h = Host();
     std::string exe = platform::ExecutablePath();
     size_t slash = exe.rfind('/');
-    h.exeDir = slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
+    // Unknown (no /proc): empty, never the current folder, so nothing (no
+    // storage, no library) is taken from wherever the process was started.
+    h.exeDir = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
     std::string file = slash == std::string::npos ? exe : exe.substr(slash + 1);
     size_t dot = file.rfind('.');
     h.exeName = (dot == std::string::npos || dot == 0) ? file : file.substr(0, dot);
@@ -96,6 +104,9 @@ void ComputePaths() {
 std::string DataDirFind(const std::string& gameFolder, const std::string& envData, const std::string& exeDir) {
     if (!gameFolder.empty()) return WithSlash(gameFolder);
     if (!envData.empty()) return WithSlash(envData);
+    // Without the executable's folder there is no default: storages are
+    // never looked for in the current folder.
+    if (exeDir.empty()) return std::string();
     // An installed engine (bin/brackenfold) keeps its game in
     // ../share/brackenfold/; storages beside the executable come first.
     if (!GameFolderCheck(exeDir)) {

@@ -123,7 +123,8 @@ PyObject* HScoreGet(PyObject*, PyObject* args) {
     const uint32_t row = static_cast<uint32_t>(rowArg);
     const svc::HScoreLibApi* lib = Lib();
     if (!lib && !svc::HScoreRowValid(Table(), row)) return BadRow(row);
-    const int32_t places = lib ? lib->placesGet() : Table().scorePlaces;
+    const int32_t places =
+        lib ? static_cast<int32_t>(svc::HScoreLibPlacesBound(lib->placesGet())) : Table().scorePlaces;
     PyRef list(PyList_New(0));
     if (!list) return nullptr;
     for (int32_t k = 0; k < places; ++k) {

@@ -6,6 +6,7 @@
 #include "app/app_host.h"
 #include "app/settings_store.h"
 #include "platform/paths.h"
+#include "services/hscore.h"
 
 namespace app {
 
@@ -137,6 +138,18 @@ bool ScoreValueDecode(std::string_view stored, Settings* s) {
     return true;
 }
 
+static void StoredNote(Settings* s) {
+    Settings::Stored& st = s->stored;
+    st.known = true;
+    st.game = GameValueEncode(*s);
+    st.snd = SndValueEncode(*s);
+    st.gfx = GfxValueEncode(*s);
+    st.playerName = s->playerName;
+    st.scoreRows = s->scoreRows;
+    st.scorePlaces = s->scorePlaces;
+    st.scoreTable = s->scoreTable;
+}
+
 void SettingsLoadFrom(const std::string& keyFile, Settings* s) {
     int error = 0;
     KeyReadResult r = KeyFileView(
@@ -154,21 +167,42 @@ void SettingsLoadFrom(const std::string& keyFile, Settings* s) {
         std::fprintf(stderr, "brackenfold: settings store \"%s\" cannot be read now (%s); the settings stay as they are\n",
                      keyFile.c_str(), std::strerror(error));
     }
+    StoredNote(s);
 }
 
 bool SettingsSaveTo(const std::string& keyFile, Settings* s, std::string* err) {
-    // The store is read again under its lock and only these values replaced,
-    // so values another process saved meanwhile stay.
-    return KeyFileChange(
+    // The store is read again under its lock and only the values this
+    // process changed are replaced, so values another process saved
+    // meanwhile stay.
+    const Settings::Stored& st = s->stored;
+    auto put = [&](SettingsKey& key, const char* name, size_t size, const std::string& now, const std::string& was) {
+        if (!st.known || now != was || !BinaryOfSize(key, name, size)) key.SetBinary(name, now);
+    };
+    const bool ok = KeyFileChange(
         keyFile,
         [&](SettingsKey& key) {
-            key.SetBinary("Game", GameValueEncode(*s));
-            key.SetBinary("Snd", SndValueEncode(*s));
-            key.SetBinary("Gfx", GfxValueEncode(*s));
+            put(key, "Game", kGameValueSize, GameValueEncode(*s), st.game);
+            put(key, "Snd", kSndValueSize, SndValueEncode(*s), st.snd);
+            put(key, "Gfx", kGfxValueSize, GfxValueEncode(*s), st.gfx);
             // Without a table an older "Score" stays as it is.
-            if (s->scoreRows != 0 && s->scorePlaces != 0) key.SetBinary("Score", ScoreValueEncode(s));
+            if (s->scoreRows == 0 || s->scorePlaces == 0) return;
+            const StoreValue* score = key.Find("Score");
+            const bool changed = !st.known || s->scoreTable != st.scoreTable || s->playerName != st.playerName ||
+                                 s->scoreRows != st.scoreRows || s->scorePlaces != st.scorePlaces;
+            if (!changed && score) return;
+            // Entries another instance saved since this one loaded survive
+            // beside this one's.
+            Settings disk;
+            if (score && ScoreValueDecode(score->data, &disk) && disk.scoreRows == s->scoreRows &&
+                disk.scorePlaces == s->scorePlaces) {
+                const bool sameSize = st.scoreRows == s->scoreRows && st.scorePlaces == s->scorePlaces;
+                svc::HScoreTableMerge(s, sameSize ? st.scoreTable : std::vector<uint8_t>(), disk.scoreTable);
+            }
+            key.SetBinary("Score", ScoreValueEncode(s));
         },
         err);
+    if (ok) StoredNote(s);
+    return ok;
 }
 
 void SettingsLoad() { SettingsLoadFrom(GameKeyFile(StoreRoot::kUser), &Host().settings); }

@@ -47,6 +47,17 @@ struct Settings : svc::ScoreTable {
     // "Score": the header's checksum (the name, the counts and the table
     // are the ScoreTable part).
     uint32_t scoreChecksum = 0;
+    // The values as this process last loaded or saved them. A save writes
+    // only the values that changed since (or that the store lacks), so what
+    // another instance saved meanwhile is not put back; the high-score table
+    // is merged with the store's.
+    struct Stored {
+        bool known = false;  // false before the first load: everything is written
+        std::string game, snd, gfx;
+        std::string playerName;
+        uint8_t scoreRows = 0, scorePlaces = 0;
+        std::vector<uint8_t> scoreTable;
+    } stored;
 };
 
 // Reads the settings from the user's store into the host; values that are
@@ -54,7 +65,10 @@ struct Settings : svc::ScoreTable {
 // keep their current content.
 void SettingsLoad();
 // Writes the host's settings to the user's store, keeping the store's other
-// values. A failure is reported in one line on stderr.
+// values: "Game", "Snd" and "Gfx" only when they changed since the last load
+// or save, or are missing; "Score" when the table or the player name
+// changed, merged under the store's lock with the table another instance
+// saved meanwhile. A failure is reported in one line on stderr.
 void SettingsSave();
 
 // The same for a given key file (tests and tools).

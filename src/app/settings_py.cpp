@@ -10,6 +10,8 @@
 #include "app/settings_store.h"
 #include "app/settings_values.h"
 #include "gfx/display_host.h"
+#include "platform/store_file.h"
+#include "script/interpreter.h"
 #include "script/app_parts.h"
 #include "script/fast_args.h"
 
@@ -37,14 +39,19 @@ PyObject* StoreError(int error, const std::string& keyFile) {
     return PyErr_SetFromErrnoWithFilename(PyExc_OSError, keyFile.c_str());
 }
 
-// Writes under the system root fail for ordinary users as a matter of
-// course; only the user's own store reports a failed write. A passing
-// failure raises OSError whatever the root.
+// A value that could not be stored raises OSError: a passing failure
+// (descriptors or memory used up, I/O error, the lock held too long by
+// another process) whatever the root, any failure under the user's own root
+// (a read-only folder, a full disk). Writes under the system root fail for
+// ordinary users as a matter of course and stay silent. A wait for the lock
+// cut short by a termination signal ends the script as the signal asks.
 PyObject* WriteResult(unsigned char currentUser, const std::string& keyFile, bool ok, const std::string& err,
                       int error) {
-    if (!ok && error) return StoreError(error, keyFile);
-    if (!ok && currentUser) std::fprintf(stderr, "brackenfold: a script value was not saved: %s\n", err.c_str());
-    Py_RETURN_NONE;
+    if (ok) Py_RETURN_NONE;
+    if (error == EINTR && TerminationRaise()) return nullptr;
+    if (error == ETIMEDOUT) std::fprintf(stderr, "brackenfold: a script value was not saved: %s\n", err.c_str());
+    if (!currentUser && !platform::IsTransientError(error)) Py_RETURN_NONE;
+    return StoreError(error, keyFile);
 }
 
 PyObject* DefaultOrNone(PyObject* def) {
@@ -140,16 +147,18 @@ const PyMethodDef kAppSettingsMethods[] = {
      "CfgFullColorGet() -> int\n"
      "The colour depth of the settings in bits (16 or 32)."},
     {"RCfgStrSet", RCfgStrSet, METH_VARARGS,
-     "RCfgStrSet(name, text, currentUser=True)\n"
+     "RCfgStrSet(name, text, currentUser=True) -> None\n"
      "Stores text under the settings value name (the user's store, or the system-wide "
-     "one with currentUser False); a user's store that cannot be written is said on stderr."},
+     "one with currentUser False). OSError when it cannot be stored (a read-only folder, "
+     "a full disk, the store locked by another process for over 2 s); a system-wide "
+     "store the user may not write is left alone silently."},
     {"RCfgStrGet", RCfgStrGet, METH_VARARGS,
      "RCfgStrGet(name, default=None, currentUser=True) -> str or None\n"
      "The text stored under the settings value name, or default when there is none."},
     {"RCfgIntSet", RCfgIntSet, METH_VARARGS,
-     "RCfgIntSet(name, value, currentUser=True)\n"
-     "Stores a signed 32-bit number under the settings value name; a user's store that "
-     "cannot be written is said on stderr."},
+     "RCfgIntSet(name, value, currentUser=True) -> None\n"
+     "Stores a signed 32-bit number under the settings value name; OSError when it "
+     "cannot be stored, as for RCfgStrSet."},
     {"RCfgIntGet", RCfgIntGet, METH_VARARGS,
      "RCfgIntGet(name, default=None, currentUser=True) -> int or None\n"
      "The number stored under the settings value name, or default when there is none."},

@@ -467,14 +467,17 @@ KeyReadResult KeyFileRead(const std::string& file, SettingsKey* key, int* error)
 }
 
 bool KeyFileChange(const std::string& file, const std::function<void(SettingsKey&)>& change, std::string* err,
-                   int* error) {
+                   int* error, bool endOnSignal) {
     int e = 0;
     auto fail = [&](std::string why) {
         if (err) *err = std::move(why);
-        if (error) *error = platform::IsTransientError(e) ? e : 0;
+        if (error) *error = e != 0 ? e : EIO;
         return false;
     };
-    if (file.empty()) return fail("no settings file");
+    if (file.empty()) {
+        e = ENOENT;
+        return fail("no settings file");
+    }
     fs::path dir = fs::path(file).parent_path();
     std::error_code ec;
     if (!dir.empty()) fs::create_directories(dir, ec);
@@ -485,12 +488,19 @@ bool KeyFileChange(const std::string& file, const std::function<void(SettingsKey
     // Other processes writing the same key wait here, so each one changes
     // the values it means to on top of the others' latest file.
     platform::FileLock fileLock;
-    if (!fileLock.Acquire(file + ".lock", &e)) return fail("cannot lock \"" + file + "\": " + ErrorText(e));
+    if (!fileLock.Acquire(file + ".lock", &e, kKeyLockWaitMs, endOnSignal)) {
+        if (e == ETIMEDOUT) {
+            return fail("settings store \"" + file + "\" is locked by another process (waited " +
+                        std::to_string(kKeyLockWaitMs / 1000) + " s)");
+        }
+        return fail("cannot lock \"" + file + "\": " + ErrorText(e));
+    }
 
     std::lock_guard<std::mutex> lock(g_heldMutex);
     HeldKey& h = Held()[file];
     switch (Refresh(file, &h, &e)) {
     case KeyReadResult::kStuck:
+        e = EIO;
         return fail("the damaged settings store \"" + file + "\" is left as it is");
     case KeyReadResult::kFailed:
         return fail("settings store \"" + file + "\" cannot be read now: " + ErrorText(e));

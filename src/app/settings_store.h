@@ -86,14 +86,22 @@ KeyReadResult KeyFileRead(const std::string& file, SettingsKey* key, int* error 
 KeyReadResult KeyFileView(const std::string& file, const std::function<void(const SettingsKey&)>& use,
                           int* error = nullptr);
 
+// How long a change waits for another process holding the key's lock.
+constexpr int kKeyLockWaitMs = 2000;
+
 // Read-modify-write of a key file: under an exclusive lock on
 // "<file>.lock", the file is brought up to date, `change` applied and the
 // result written atomically (on disk when the call returns), so two
 // processes changing different values both keep theirs. Temporary files of
-// earlier writers that were killed are removed. False with a one-line reason
-// in `err`; `error` gets the errno of a passing failure, 0 otherwise.
+// earlier writers that were killed are removed. The lock is waited for at
+// most kKeyLockWaitMs (then ETIMEDOUT, nothing written); with
+// `endOnSignal`, not at all once the process is asked to end (EINTR: a
+// script's change gives way to the shutdown, whose own save still waits).
+// False with a one-line reason in
+// `err`; `error` gets the errno of the failure (EIO when it has none, such as
+// a damaged store that cannot be moved aside).
 bool KeyFileChange(const std::string& file, const std::function<void(SettingsKey&)>& change, std::string* err,
-                   int* error = nullptr);
+                   int* error = nullptr, bool endOnSignal = false);
 
 // Writes a key file atomically (the old content stays whole if anything
 // fails), creating its folders, under the same lock as KeyFileChange. False

@@ -25,13 +25,13 @@ bool ScriptValueSetString(const std::string& keyFile, std::string_view name, std
                           std::string* err, int* error) {
     return KeyFileChange(
         keyFile, [&](SettingsKey& key) { key.SetString(name, text.empty() ? std::string_view("\0", 1) : text); },
-        err, error);
+        err, error, true);
 }
 
 bool ScriptValueSetInt(const std::string& keyFile, std::string_view name, int32_t value, std::string* err,
                        int* error) {
     return KeyFileChange(
-        keyFile, [&](SettingsKey& key) { key.SetDword(name, static_cast<uint32_t>(value)); }, err, error);
+        keyFile, [&](SettingsKey& key) { key.SetDword(name, static_cast<uint32_t>(value)); }, err, error, true);
 }
 
 std::optional<std::string> ScriptValueGetString(const std::string& keyFile, std::string_view name, int* error) {

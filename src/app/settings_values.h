@@ -17,7 +17,9 @@
 namespace app {
 
 // Stores `text` as a string value: exactly its bytes, no terminating zero;
-// the empty text is stored as one zero byte. False with a reason in `err`.
+// the empty text is stored as one zero byte. False with a reason in `err`
+// and the errno in `error`; a wait for the store's lock ends early (EINTR)
+// when the process is asked to end.
 bool ScriptValueSetString(const std::string& keyFile, std::string_view name, std::string_view text,
                           std::string* err, int* error = nullptr);
 // Stores a 32-bit number (4 bytes, little-endian).

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include <sys/stat.h>
+
 #include "gfx/gfx_device.h"
 #include "platform/paths.h"
 #include "storage/file_map.h"
@@ -13,21 +15,33 @@ namespace gfx {
 bool SwfContainer::MovieLoad(const std::string& path, std::string* why) {
     gl::CGLVirtMemFileMap file;
     if (!sl::FileMapOpen(file, path)) {
-        *why = "movie not found";
+        // An empty file cannot be mapped, but it is a movie file all the
+        // same: a damaged one, not a missing one.
+        struct stat st;
+        *why = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? "damaged movie: the file is empty"
+                                                                   : kSwfNotFound;
         return false;
     }
     uintptr_t cookie = 0;
     const uint8_t* data = file.Size() ? file.Lock(0, file.Size(), &cookie) : nullptr;
-    auto m = std::make_unique<swf::Movie>();
-    swf::ReadError err;
-    const bool ok = data && swf::MovieRead(data, file.Size(), *m, &err);
-    if (data) file.Unlock(cookie);
-    if (!ok) {
-        *why = data ? err.what : "empty movie file";
+    try {
+        auto m = std::make_unique<swf::Movie>();
+        swf::ReadError err;
+        const bool ok = data && swf::MovieRead(data, file.Size(), *m, &err);
+        if (data) file.Unlock(cookie);
+        data = nullptr;
+        if (!ok) {
+            *why = "damaged movie: " + (err.what.empty() ? std::string("the file is empty") : err.what);
+            return false;
+        }
+        movie = std::move(m);
+        renderer = std::make_unique<swf::Renderer>(*movie);
+    } catch (const std::bad_alloc&) {
+        if (data) file.Unlock(cookie);
+        movie.reset();
+        *why = kSwfOutOfMemory;
         return false;
     }
-    movie = std::move(m);
-    renderer = std::make_unique<swf::Renderer>(*movie);
     return true;
 }
 
@@ -52,7 +66,7 @@ bool SwfPage::Create(const std::string& exeDir, const std::string& name, uint32_
     c->height = h;
     c->pixels.reset(new (std::nothrow) uint8_t[size_t(w) * h * 4 + 4]);
     if (!c->pixels) {
-        *why = "out of memory";
+        *why = kSwfOutOfMemory;
         return false;
     }
     // A new container makes every page upload its textures again.
@@ -71,11 +85,16 @@ bool SwfPage::Create(const std::string& exeDir, const std::string& name, uint32_
             break;
         }
         // A movie that exists but cannot be played ends the search.
-        if (*why != "movie not found") return false;
+        if (*why != kSwfNotFound) return false;
     }
     if (!found) return false;
     // The movie starts stopped at frame 0, drawn.
-    c->FrameShow(0);
+    try {
+        c->FrameShow(0);
+    } catch (const std::bad_alloc&) {
+        *why = kSwfOutOfMemory;
+        return false;
+    }
     container = std::move(c);
     lastFrame = container->FrameCount() - 1;
     width = w;

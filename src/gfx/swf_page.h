@@ -19,6 +19,11 @@ namespace gfx {
 // Largest page side a Flash page accepts.
 constexpr uint32_t kMaxSwfPageSide = 16384;
 
+// The reasons of a failed start that scripts see apart from the others: no
+// movie file (the search goes on), and memory used up (MemoryError).
+inline constexpr char kSwfNotFound[] = "movie not found";
+inline constexpr char kSwfOutOfMemory[] = "out of memory";
+
 // The movie's player and the bitmap it draws into (the container).
 struct SwfContainer {
     uint32_t width = 0, height = 0;
@@ -27,8 +32,9 @@ struct SwfContainer {
     std::unique_ptr<swf::Renderer> renderer;
     bool dirty = false;  // redrawn since the last upload
 
-    // Reads the movie at `path`; false with a reason when it is missing or
-    // damaged.
+    // Reads the movie at `path`; false with a reason when it is missing
+    // (kSwfNotFound), damaged, over the player's work limits, or memory ran
+    // out (kSwfOutOfMemory).
     bool MovieLoad(const std::string& path, std::string* why);
     uint32_t FrameCount() const { return movie ? movie->timeline.frameCount : 0; }
     // Draws `frame` into the bitmap and sets `dirty`.

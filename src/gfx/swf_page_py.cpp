@@ -40,15 +40,41 @@ void SwfPageDealloc(PyObject* o) {
     Py_DECREF(type);
 }
 
+// A frame number as a 32-bit unsigned number: 0 to 2**32 - 1, or a negative
+// number that fits 32 bits, taken as its 32-bit pattern (so -1 is the last
+// frame). Anything else is out of range: noted, refused after parsing.
+struct FrameArgValue {
+    uint32_t value = 0;
+    bool outOfRange = false;
+};
+
+int FrameArg(PyObject* o, void* out) {
+    auto* f = static_cast<FrameArgValue*>(out);
+    if (PyFloat_Check(o) || !PyIndex_Check(o)) {
+        PyErr_Format(PyExc_TypeError, "integer argument expected, got %.200s", Py_TYPE(o)->tp_name);
+        return 0;
+    }
+    PyRef n(PyNumber_Index(o));
+    if (!n) return 0;
+    int overflow = 0;
+    const long long v = PyLong_AsLongLongAndOverflow(n.get(), &overflow);
+    if (v == -1 && PyErr_Occurred()) return 0;
+    f->outOfRange = overflow != 0 || v < INT32_MIN || v > int64_t{UINT32_MAX};
+    f->value = static_cast<uint32_t>(v);
+    return 1;
+}
+
 PyObject* SwfPageNew(PyObject*, PyObject* args, PyObject* kwargs) {
     static const char* kwlist[] = {"PageName", "ulSizeX", "ulSizeY", "fSpeed", "bLooped", "ulFrom", "ulTo", nullptr};
     std::string name;
     long w, h;
     float speed = 0.0f;
     unsigned char looped = 1;
-    unsigned long from = 0, to = static_cast<unsigned long>(-1);
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O&ll|fbkk:SwfPageNew", const_cast<char**>(kwlist),
-                                     Latin1NameArg, &name, &w, &h, &speed, &looped, &from, &to)) {
+    FrameArgValue from, to;
+    to.value = UINT32_MAX;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O&ll|fbO&O&:SwfPageNew", const_cast<char**>(kwlist),
+                                     Latin1NameArg, &name, &w, &h, &speed, &looped, FrameArg, &from, FrameArg,
+                                     &to)) {
         return nullptr;
     }
     if (!g_swfPageType) {
@@ -56,14 +82,18 @@ PyObject* SwfPageNew(PyObject*, PyObject* args, PyObject* kwargs) {
         return nullptr;
     }
     if (w < 0 || h < 0) return StartFailed(name, "negative page size");
+    // Checked before the sizes become 32-bit, so 2**32 + 5 is not 5.
+    if (w > long{gfx::kMaxSwfPageSide} || h > long{gfx::kMaxSwfPageSide}) return StartFailed(name, "page too large");
+    if (from.outOfRange || to.outOfRange) return StartFailed(name, "frame number out of range");
     auto* self = reinterpret_cast<SwfPageObject*>(g_swfPageType->tp_alloc(g_swfPageType, 0));
     if (!self) return nullptr;
     self->page = new gfx::SwfPage();
     self->weakrefs = nullptr;
     PyRef page(reinterpret_cast<PyObject*>(self));
     std::string why;
-    if (!self->page->Create(gfx::SwfExeDir(), name, uint32_t(w), uint32_t(h), speed, looped != 0, uint32_t(from),
-                            uint32_t(to), &why)) {
+    if (!self->page->Create(gfx::SwfExeDir(), name, uint32_t(w), uint32_t(h), speed, looped != 0, from.value,
+                            to.value, &why)) {
+        if (why == gfx::kSwfOutOfMemory) return PyErr_NoMemory();
         return StartFailed(name, why);
     }
     return page.release();
@@ -135,7 +165,8 @@ PyType_Spec kSwfPageSpec = {"DDraw.SwfPageType", sizeof(SwfPageObject), 0,
 #define SWF_PAGE_NEW_DOC                                                                                    \
     "(PageName, ulSizeX, ulSizeY, fSpeed=0.0, bLooped=1, ulFrom=0, ulTo=-1) -> SwfPageType\n"                \
     "Plays \"PageName.swf\" (beside the executable, else in the current folder) in a page of ulSizeX x "    \
-    "ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing or damaged."
+    "ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing, damaged or "     \
+    "too much work to draw, or a size or frame number is out of range; MemoryError when memory runs out."
 
 }  // namespace
 

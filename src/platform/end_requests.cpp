@@ -4,6 +4,10 @@
 #include <csignal>
 #include <cstring>
 
+#include <cerrno>
+#include <ctime>
+
+#include <semaphore.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -30,6 +34,9 @@ char g_lostPath[kPathMax] = {};
 volatile sig_atomic_t g_signal = 0;
 uintptr_t g_pageSize = 4096;
 bool g_installed = false;
+// Posted by the first termination signal (sem_post is safe in a handler).
+sem_t g_termSem;
+std::atomic<bool> g_semReady{false};
 
 void OnTerminate(int sig) {
     if (g_signal != 0) {
@@ -39,6 +46,7 @@ void OnTerminate(int sig) {
         return;
     }
     g_signal = sig;
+    if (g_semReady.load()) ::sem_post(&g_termSem);
 }
 
 void OnBusError(int, siginfo_t* info, void*) {
@@ -75,6 +83,7 @@ void Install(int sig, void (*handler)(int)) {
 void EndRequestsCatch() {
     if (g_installed) return;
     g_installed = true;
+    if (::sem_init(&g_termSem, 0, 0) == 0) g_semReady.store(true);
     const long page = ::sysconf(_SC_PAGESIZE);
     if (page > 0) g_pageSize = static_cast<uintptr_t>(page);
     Install(SIGTERM, OnTerminate);
@@ -97,6 +106,29 @@ const char* TerminationSignalName() {
     case SIGHUP: return "SIGHUP";
     default: return "no signal";
     }
+}
+
+bool TerminationWait(int timeoutMs) {
+    if (g_signal != 0) return true;
+    if (!g_semReady.load()) {
+        ::usleep(static_cast<useconds_t>(timeoutMs) * 1000);
+        return g_signal != 0;
+    }
+    timespec until;
+    ::clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += timeoutMs / 1000;
+    until.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000;
+    if (until.tv_nsec >= 1000000000) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000;
+    }
+    while (::sem_timedwait(&g_termSem, &until) != 0 && errno == EINTR) {
+    }
+    return g_signal != 0;
+}
+
+void TerminationWaitWake() {
+    if (g_semReady.load()) ::sem_post(&g_termSem);
 }
 
 void MappingGuard(const uint8_t* base, size_t size, const char* path) {

@@ -21,6 +21,13 @@ void EndRequestsCatch();
 int TerminationSignal();
 const char* TerminationSignalName();
 
+// Waits up to `timeoutMs` for the first termination signal; true once it
+// has arrived (at once when it already has). TerminationWaitWake ends one
+// wait early without a signal (false). For a thread that passes the request
+// on to code that never returns to the engine's checks.
+bool TerminationWait(int timeoutMs);
+void TerminationWaitWake();
+
 // Mapped files whose reads are guarded: a read past the file's end on disk
 // (it shrank after it was mapped) finds zero bytes instead of a SIGBUS, and
 // the file is noted as lost. Slots are limited; a mapping that finds none

@@ -1,12 +1,17 @@
 #include "platform/store_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+#include "platform/end_requests.h"
 
 namespace platform {
 
@@ -69,21 +74,40 @@ FileStatus ReadFileWithIdentity(const std::string& path, std::string* out, FileI
 
 bool IsTransientError(int error) {
     return error == EMFILE || error == ENFILE || error == EIO || error == ENOMEM || error == EINTR ||
-           error == EAGAIN || error == ENOBUFS;
+           error == EAGAIN || error == ENOBUFS || error == ETIMEDOUT;
 }
 
 FileLock::~FileLock() { Release(); }
 
-bool FileLock::Acquire(const std::string& path, int* error) {
+bool FileLock::Acquire(const std::string& path, int* error, int timeoutMs, bool endOnSignal) {
     Release();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {
         *error = errno;
         return false;
     }
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        *error = errno;
+    // Polled rather than blocking, so the wait can end at its deadline or
+    // when the process is asked to end (a blocking flock restarts after the
+    // signal handler and would keep the process waiting).
+    const auto start = std::chrono::steady_clock::now();
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        int e = errno;
+        if (e == EINTR) continue;
+        if (e == EWOULDBLOCK) {
+            if (endOnSignal && TerminationSignal() != 0) {
+                e = EINTR;
+            } else if (timeoutMs >= 0 &&
+                       std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs)) {
+                e = ETIMEDOUT;
+            } else {
+                std::this_thread::sleep_for(pause);
+                pause = std::min(pause * 2, std::chrono::milliseconds(20));
+                continue;
+            }
+        }
+        *error = e;
         ::close(fd);
         return false;
     }

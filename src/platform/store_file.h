@@ -31,12 +31,12 @@ FileStatus FileIdentityOf(const std::string& path, FileIdentity* id, int* error)
 FileStatus ReadFileWithIdentity(const std::string& path, std::string* out, FileIdentity* id, int* error);
 
 // True for errors that say nothing about the file itself: descriptors or
-// memory used up, an I/O error, an interrupted call. Trying again later may
+// memory used up, an I/O error, an interrupted call, a lock held too long. Trying again later may
 // succeed, so the file must not be treated as damaged.
 bool IsTransientError(int error);
 
 // An exclusive advisory lock (flock) on `path`, created when missing, held
-// until the object goes. Blocks while another process holds it.
+// until the object goes.
 class FileLock {
 public:
     FileLock() = default;
@@ -44,8 +44,11 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     // False with the errno in `error` when the lock file cannot be opened or
-    // locked.
-    bool Acquire(const std::string& path, int* error);
+    // locked. While another process holds the lock this waits, without end
+    // when `timeoutMs` is negative, else for that long (then ETIMEDOUT).
+    // With `endOnSignal` a termination signal (see end_requests.h) ends the
+    // wait with EINTR.
+    bool Acquire(const std::string& path, int* error, int timeoutMs = -1, bool endOnSignal = false);
     void Release();
 
 private:

@@ -87,10 +87,27 @@ void Print(ReportState& s, const std::string& text) {
     s.countSince = now;
 }
 
+// More room for the interpreter's recursion while an error is printed: an
+// error raised near the recursion limit (a handler called from deep inside a
+// recursive script) is formatted by Python code that needs frames of its
+// own, and would otherwise fail into the interpreter's last-resort printer.
+class RecursionHeadroom {
+public:
+    RecursionHeadroom() : limit_(Py_GetRecursionLimit()) { Py_SetRecursionLimit(limit_ + kExtra); }
+    ~RecursionHeadroom() { Py_SetRecursionLimit(limit_); }
+    RecursionHeadroom(const RecursionHeadroom&) = delete;
+    RecursionHeadroom& operator=(const RecursionHeadroom&) = delete;
+
+private:
+    static constexpr int kExtra = 200;
+    int limit_;
+};
+
 }  // namespace
 
 bool ReportScriptError() {
     if (!PyErr_Occurred()) return false;
+    RecursionHeadroom headroom;
     if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
         // The interpreter's own printing would end the process here, skipping
         // the engine's shutdown and the settings save.

@@ -1,15 +1,86 @@
 #include "script/interpreter.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <thread>
 
+#include "platform/end_requests.h"
 #include "platform/paths.h"
 
 namespace script {
 
 namespace {
 bool g_running = false;
+
+// Cleared once the termination request was raised in this pass, and while
+// the interpreter is being finalized (pending calls still run then).
+std::atomic<bool> g_terminationArmed{false};
+std::atomic<bool> g_watchStop{false};
+std::thread g_watcher;
+
+void TerminationSet() {
+    PyErr_SetNone(platform::TerminationSignal() == SIGINT ? PyExc_KeyboardInterrupt : PyExc_SystemExit);
+}
+
+// Raises the request from a trace event, which the interpreter attributes
+// to the instruction about to run. Raised straight from the pending call,
+// the interpreter (3.11) would place it before the target of the loop's
+// backward jump: outside the try block of a loop that starts it, so its
+// finally block would not run.
+int TerminationTrace(PyObject*, PyFrameObject*, int, PyObject*) {
+    PyEval_SetTrace(nullptr, nullptr);
+    TerminationSet();
+    return -1;
+}
+
+// Runs on the main thread at the script's next check for pending work.
+int TerminationPending(void*) {
+    if (!g_terminationArmed.exchange(false)) return 0;
+    // An event for every instruction of the running frame, so even a loop
+    // of one instruction gets one.
+    if (PyFrameObject* frame = PyEval_GetFrame()) {
+        if (PyObject_SetAttrString(reinterpret_cast<PyObject*>(frame), "f_trace_opcodes", Py_True) != 0) {
+            PyErr_Clear();
+        }
+    }
+    PyEval_SetTrace(TerminationTrace, nullptr);
+    return 0;
+}
+
+void WatchRun() {
+    while (!g_watchStop.load()) {
+        if (platform::TerminationWait(1000)) {
+            Py_AddPendingCall(TerminationPending, nullptr);
+            // A call added from another thread is only noticed once the
+            // script's thread takes the interpreter lock again: taking it
+            // here for a moment makes the script give it up (at its next
+            // instruction) and take it back.
+            const PyGILState_STATE st = PyGILState_Ensure();
+            PyGILState_Release(st);
+            return;
+        }
+    }
+}
+
+void WatchStart() {
+    g_terminationArmed.store(true);
+    g_watchStop.store(false);
+    g_watcher = std::thread(WatchRun);
+}
+
+void WatchStop() {
+    g_terminationArmed.store(false);
+    if (!g_watcher.joinable()) return;
+    g_watchStop.store(true);
+    platform::TerminationWaitWake();
+    // The watcher may be waiting for the interpreter lock.
+    Py_BEGIN_ALLOW_THREADS
+    g_watcher.join();
+    Py_END_ALLOW_THREADS
+}
 
 bool CheckStatus(const PyStatus& st) {
     if (PyStatus_Exception(st)) {
@@ -51,6 +122,14 @@ bool BundledStdlibUse(PyConfig* config) {
 
 bool InterpreterStart(const std::vector<std::string>& argv) {
     if (g_running) return true;
+    // UTF-8 mode: file names, the standard streams and sys.argv are UTF-8
+    // whatever the locale (often "C" for a game started from a launcher), so
+    // a path with letters outside ASCII (a home folder named after its user)
+    // reaches scripts as a real str that opens, encodes and goes to SQLite.
+    PyPreConfig pre;
+    PyPreConfig_InitIsolatedConfig(&pre);
+    pre.utf8_mode = 1;
+    if (!CheckStatus(Py_PreInitialize(&pre))) return false;
     PyConfig config;
     PyConfig_InitIsolatedConfig(&config);
     config.optimization_level = 2;
@@ -75,16 +154,30 @@ bool InterpreterStart(const std::vector<std::string>& argv) {
     PyConfig_Clear(&config);
     if (!ok) return false;
     g_running = true;
+    WatchStart();
     return true;
 }
 
 void InterpreterStop() {
     if (!g_running) return;
+    WatchStop();
     Py_FinalizeEx();
     g_running = false;
 }
 
 bool InterpreterRunning() { return g_running; }
+
+void TerminationDelivered() { g_terminationArmed.store(false); }
+
+bool TerminationRaise() {
+    if (platform::TerminationSignal() == 0) return false;
+    if (g_terminationArmed.exchange(false)) {
+        TerminationSet();
+    } else {
+        PyErr_SetNone(PyExc_SystemExit);
+    }
+    return true;
+}
 
 void ErrorNoteAdd(const std::string& note) {
     PyObject *type, *value, *tb;

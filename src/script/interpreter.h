@@ -34,6 +34,19 @@ bool ExitRequestPending();
 // other exception is printed and gives 1. Clears the exception.
 int ReportMainEnd();
 
+// A termination signal (SIGTERM, SIGINT, SIGHUP) reaches a script that
+// never returns to the engine (an endless loop outside the frame cycle):
+// while the interpreter runs, a watcher thread hands the first signal to
+// the interpreter, which raises it in the running script at its next
+// instruction, as SystemExit (KeyboardInterrupt for SIGINT), so finally
+// blocks and the end-of-pass save still run. A signal is raised in a pass
+// at most once: where the engine itself raises the request (CycleRun), it
+// notes so with TerminationDelivered.
+void TerminationDelivered();
+// Raises the termination request as above (unless it was raised already)
+// and returns true, or false when no termination signal arrived.
+bool TerminationRaise();
+
 // Adds `note` to the pending exception (shown under its message in the
 // traceback), for errors whose message is fixed but whose cause is known.
 void ErrorNoteAdd(const std::string& note);

@@ -75,6 +75,53 @@ void HScoreClear(ScoreTable* s, std::string_view name) {
     }
 }
 
+void HScoreTableMerge(ScoreTable* s, const std::vector<uint8_t>& base, const std::vector<uint8_t>& disk) {
+    const size_t size = s->scoreTable.size();
+    if (disk.size() != size || size == 0) return;
+    const bool haveBase = base.size() == size;
+    const size_t places = s->scorePlaces;
+    const size_t rowBytes = places * kScoreRecordSize;
+    using Rec = std::basic_string_view<uint8_t>;
+    std::vector<uint8_t> merged(size);
+    for (size_t r = 0; r < s->scoreRows; ++r) {
+        auto recs = [&](const std::vector<uint8_t>& t) {
+            std::vector<Rec> out;
+            for (size_t k = 0; k < places; ++k) {
+                out.emplace_back(t.data() + r * rowBytes + k * kScoreRecordSize, kScoreRecordSize);
+            }
+            return out;
+        };
+        std::vector<Rec> mine = recs(s->scoreTable);
+        std::vector<Rec> baseRecs = haveBase ? recs(base) : std::vector<Rec>();
+        std::vector<bool> baseUsed(baseRecs.size(), false), mineUsed(mine.size(), false);
+        std::vector<Rec> all = mine;
+        for (Rec d : recs(disk)) {
+            // A record this process started from (or already has, when the
+            // base is unknown) is not new on disk.
+            bool known = false;
+            std::vector<Rec>& from = haveBase ? baseRecs : mine;
+            std::vector<bool>& used = haveBase ? baseUsed : mineUsed;
+            for (size_t i = 0; i < from.size() && !known; ++i) {
+                if (!used[i] && from[i] == d) used[i] = known = true;
+            }
+            // Nor is one this process holds as often already.
+            if (!known && haveBase) {
+                for (size_t i = 0; i < mine.size() && !known; ++i) {
+                    if (!mineUsed[i] && mine[i] == d) mineUsed[i] = known = true;
+                }
+            }
+            if (!known) all.push_back(d);
+        }
+        std::stable_sort(all.begin(), all.end(),
+                         [](Rec a, Rec b) { return GetScore(a.data()) > GetScore(b.data()); });
+        for (size_t k = 0; k < places; ++k) {
+            std::memcpy(merged.data() + r * rowBytes + k * kScoreRecordSize, all[k].data(),
+                        kScoreRecordSize);
+        }
+    }
+    s->scoreTable = std::move(merged);
+}
+
 ScoreEntry HScoreRecord(const ScoreTable& s, uint32_t row, uint32_t place) {
     const uint8_t* rec = Record(s, row, place);
     return {GetName(rec), GetScore(rec)};

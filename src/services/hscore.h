@@ -51,6 +51,14 @@ std::optional<uint32_t> HScoreBestPlace(ScoreTable* s, uint32_t row, uint32_t sc
 // default player name. The caller saves the settings.
 void HScoreNameSet(ScoreTable* s, uint32_t row, uint32_t place, std::string_view name);
 
+// Merges a table another instance saved (`disk`) into `s`'s, record by
+// record: the records `disk` holds beyond `base` (the table this process
+// loaded or last saved; empty when unknown) join those of `s`, each row is
+// ordered best first (on equal scores this process's records first) and cut
+// to its places. A record both sides hold is kept once, and as often as
+// either side holds it. Tables of other sizes than `s`'s are not merged.
+void HScoreTableMerge(ScoreTable* s, const std::vector<uint8_t>& base, const std::vector<uint8_t>& disk);
+
 // A 32-bit value that never stands plainly in memory: it is kept as a key
 // and a stored word with value = stored XOR key, and every change moves the
 // key on.

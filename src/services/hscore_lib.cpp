@@ -1,6 +1,7 @@
 #include "services/hscore_lib.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 namespace svc {
@@ -82,6 +83,14 @@ void HScoreLibrary::Shutdown() {
 HScoreLibrary& TheHScoreLibrary() {
     static HScoreLibrary library;
     return library;
+}
+
+uint32_t HScoreLibPlacesBound(int32_t reported) {
+    if (reported <= 0) return 0;
+    if (reported <= kHScoreLibMaxPlaces) return static_cast<uint32_t>(reported);
+    std::fprintf(stderr, "brackenfold: the high-score library reports %d places; the first %d are read\n", reported,
+                 kHScoreLibMaxPlaces);
+    return kHScoreLibMaxPlaces;
 }
 
 }  // namespace svc

@@ -59,4 +59,11 @@ private:
 
 HScoreLibrary& TheHScoreLibrary();
 
+// The most places a row of the library's table is read with: a library that
+// reports more (a broken or hostile one: 50 million places would take
+// minutes and gigabytes) is read up to here, with one line on stderr; a
+// negative count is none.
+constexpr int32_t kHScoreLibMaxPlaces = 4096;
+uint32_t HScoreLibPlacesBound(int32_t reported);
+
 }  // namespace svc

@@ -4,6 +4,7 @@
  * as the place reached, so a test chooses it. Every call is recorded (see
  * stub_log.h). Built with HSCORE_STUB_INCOMPLETE it lacks "KwHScoreLvlNew". */
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "stub_log.h"
@@ -37,7 +38,11 @@ EXPORT void KwHScoreNameSet(int32_t place, const char* name, int32_t row) {
     StubLog("KwHScoreNameSet %d %s %d", place, name, row);
 }
 EXPORT const char* KwHScoreLastNameGet(void) { return gName; }
-EXPORT int32_t KwHScoreHScoreNumbGet(void) { return gPlaces; }
+/* BF_STUB_PLACES, when set, is the number of places reported instead. */
+EXPORT int32_t KwHScoreHScoreNumbGet(void) {
+    const char* forced = getenv("BF_STUB_PLACES");
+    return forced ? (int32_t)strtol(forced, NULL, 10) : gPlaces;
+}
 EXPORT int32_t KwHScoreComplNumbGet(void) { return gRows; }
 EXPORT void KwHScoreGameNew2(int32_t lives, int32_t second) {
     StubLog("KwHScoreGameNew2 %d %d", lives, second);

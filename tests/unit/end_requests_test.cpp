@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/end_requests.h"
 #include "platform/file_mapping.h"
+#include "platform/store_file.h"
 #include "storage/string_table.h"
 #include "test_files.h"
 
@@ -113,6 +116,71 @@ TEST(EndRequests, StorageCutShortWhileMappedEndsTheGameCleanly) {
     EXPECT_NE(out.find("FINALLY"), std::string::npos) << out;
     EXPECT_EQ(out.find("AFTER"), std::string::npos) << out;
     ExpectSettingsSaved(d, "storage cut short");
+}
+
+// A script that never returns to the engine (an endless loop in Main or in a
+// handler, a wait for the settings store's lock held by a stuck process) is
+// interrupted by the first signal: finally blocks run, the settings are
+// saved and the status says which signal ended the game.
+TEST(EndRequests, FirstSignalInterruptsAStuckScript) {
+    const struct {
+        const char* what;
+        int sig;
+        const char* stuck;  // Python run after the marker is written, inside try
+        bool holdLock;      // the settings store's lock is held by the test
+        const char* expect;
+    } cases[] = {
+        {"loop in Main", SIGTERM, "    while True: pass\n", false, "FINALLY"},
+        // The loop is the first thing in its try block.
+        {"loop starting its try block", SIGTERM, "finally:\n    pass\ntry:\n    while True: pass\n", false,
+         "FINALLY"},
+        {"loop in Main, Ctrl+C", SIGINT, "    while True: pass\n", false, "KeyboardInterrupt"},
+        {"loop in a handler", SIGHUP,
+         "    def update(step):\n"
+         "        while True: pass\n"
+         "    App.CycleRun(update, lambda: None)\n",
+         false, "FINALLY"},
+        {"waiting for the store's lock", SIGTERM,
+         "    while True:\n"
+         "        try: App.RCfgIntSet('Stuck', 1)\n"
+         "        except OSError: pass\n",
+         true, "FINALLY"},
+    };
+    for (const auto& c : cases) {
+        TempDir d;
+        const std::string main = std::string(
+                                     "import App, os\n"
+                                     "marker = os.path.join(os.environ['XDG_DATA_HOME'], 'running')\n"
+                                     "App.CfgFullScrSet(1, 16)\n"
+                                     "try:\n"
+                                     "    open(marker, 'w').close()\n") +
+                                 c.stuck +
+                                 "finally:\n"
+                                 "    print('FINALLY')\n"
+                                 "print('AFTER')\n";
+        WriteFile(d.File("pelk.stg"), BuildStorage({{"strings.bin", Strings()}, {"Main.py", main}}));
+        platform::FileLock lock;
+        if (c.holdLock) {
+            std::filesystem::create_directories(d.File("cfg/Falchery"));
+            int error = 0;
+            ASSERT_TRUE(lock.Acquire(d.File("cfg/Falchery/pelk.reg.lock"), &error)) << error;
+        }
+        EngineProcess e(d.Path());
+        ASSERT_TRUE(bftest::WaitForFile(d.File("data/running"), 60)) << c.what << e.Output();
+        if (c.holdLock) ::usleep(300 * 1000);  // well inside the store's wait
+        e.Signal(c.sig);
+        if (c.holdLock) {
+            ::usleep(300 * 1000);
+            lock.Release();  // the shutdown save needs it
+        }
+        const int status = e.Wait(60);
+        const std::string out = e.Output();
+        EXPECT_EQ(status, 128 + c.sig) << c.what << out;
+        EXPECT_NE(out.find("FINALLY"), std::string::npos) << c.what << out;
+        EXPECT_NE(out.find(c.expect), std::string::npos) << c.what << out;
+        EXPECT_EQ(out.find("AFTER"), std::string::npos) << c.what << out;
+        ExpectSettingsSaved(d, c.what);
+    }
 }
 
 }  // namespace

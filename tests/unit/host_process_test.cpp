@@ -106,6 +106,34 @@ TEST(HostProcess, ScriptEndings) {
     }
 }
 
+// A handler's error raised when the script is already near the recursion
+// limit still prints as a normal traceback: no last-resort dump of raw
+// objects, no "lost sys.stderr".
+TEST(HostProcess, HandlerErrorsAtTheRecursionLimitPrintSensibly) {
+    const char* main =
+        "import App, sys\n"
+        "def bad(x): raise ValueError('deep handler')\n"
+        "def dive(n):\n"
+        "    if n == 0:\n"
+        "        App.ForEach(bad, [1])\n"
+        "        return\n"
+        "    dive(n - 1)\n"
+        "limit = sys.getrecursionlimit()\n"
+        "for depth in range(limit - 40, limit):\n"
+        "    try: dive(depth)\n"
+        "    except RecursionError: pass\n"
+        "print('DONE', sys.getrecursionlimit() == limit)\n";
+    TempDir d;
+    WriteFile(d.File("pelk.stg"), BuildStorage({{"strings.bin", Strings()}, {"Main.py", main}}));
+    RunResult r = RunEngine(d.Path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("DONE True"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ValueError: deep handler"), std::string::npos) << r.output;
+    for (const char* junk : {"lost sys.stderr", "object at 0x", "Error in sys.excepthook"}) {
+        EXPECT_EQ(r.output.find(junk), std::string::npos) << junk << "\n" << r.output;
+    }
+}
+
 // An exit request raised in a frame-cycle handler (directly or from an
 // engine call that runs script callbacks) ends the cycle at once and then
 // Main, as it would at Main's top level: finally blocks run, nothing after

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 #include <sstream>
 
 #include "app/settings.h"
@@ -12,6 +15,7 @@
 #include "services/evlog.h"
 #include "services/hscore.h"
 #include "services/hscore_lib.h"
+#include "platform/shared_library.h"
 #include "test_files.h"
 
 namespace svc {
@@ -168,6 +172,57 @@ TEST_F(OutsideLibraries, EventLogIsUnboundWhenItsInitFails) {
     working.Shutdown();
     working.Frame(9);
     EXPECT_EQ(Calls(), "Init 0\nInit 1\nFrame -7\nLogMenuChange high\nFInit\n");
+}
+
+// An optional library is never taken from the current folder: not when the
+// executable's folder is unknown, not through an empty or relative element
+// of LD_LIBRARY_PATH; absolute folders still work.
+TEST(OutsideLibraryFolders, NeverFromTheCurrentFolder) {
+    bftest::TempDir planted, elsewhere, beside;
+    for (const bftest::TempDir* d : {&planted, &beside}) {
+        std::filesystem::copy_file(BF_HSCORE_STUB, d->File("libHScoreDll.so"));
+    }
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(planted.Path().c_str()), 0);
+    const char* saved = std::getenv("LD_LIBRARY_PATH");
+    const std::string savedPath = saved ? saved : "";
+    struct Case {
+        const char* what;
+        std::string exeDir;
+        std::string searchPath;  // LD_LIBRARY_PATH
+        bool loads;
+    } cases[] = {
+        {"folder unknown", "", "", false},
+        {"folder relative", "./", "", false},
+        {"empty element", elsewhere.Path() + "/", ":" + elsewhere.Path(), false},
+        {"relative element", elsewhere.Path() + "/", elsewhere.Path() + ":.", false},
+        {"beside the executable", beside.Path() + "/", ":", true},
+        {"absolute element first", elsewhere.Path() + "/", beside.Path() + ":", true},
+    };
+    for (const Case& c : cases) {
+        ::setenv("LD_LIBRARY_PATH", c.searchPath.c_str(), 1);
+        platform::SharedLibrary lib;
+        std::string why;
+        EXPECT_EQ(lib.OpenBeside(c.exeDir, "HScoreDll", &why), c.loads) << c.what;
+        if (!c.loads) {
+            EXPECT_FALSE(why.empty()) << c.what;
+        }
+    }
+    if (saved) {
+        ::setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
+    } else {
+        ::unsetenv("LD_LIBRARY_PATH");
+    }
+    ASSERT_EQ(::chdir(here), 0);
+}
+
+TEST(OutsideLibraryFolders, HighScorePlaceCountsAreBounded) {
+    EXPECT_EQ(HScoreLibPlacesBound(-5), 0u);
+    EXPECT_EQ(HScoreLibPlacesBound(0), 0u);
+    EXPECT_EQ(HScoreLibPlacesBound(10), 10u);
+    EXPECT_EQ(HScoreLibPlacesBound(kHScoreLibMaxPlaces), uint32_t(kHScoreLibMaxPlaces));
+    EXPECT_EQ(HScoreLibPlacesBound(50000000), uint32_t(kHScoreLibMaxPlaces));
 }
 
 }  // namespace

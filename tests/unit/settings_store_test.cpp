@@ -11,6 +11,8 @@
 
 #include "app/settings_store.h"
 #include "platform/atomic_file.h"
+#include "platform/store_file.h"
+#include "app/settings_values.h"
 #include "test_files.h"
 
 namespace app {
@@ -311,6 +313,40 @@ TEST(SettingsStore, FailedWriteLeavesTheOldStoreWhole) {
 
 // A process killed at any moment while saving leaves either the old or the
 // new store, never a mixture; a temporary file it leaves behind is ignored.
+// Another process holding the store's lock (stuck, or a debugger stopped
+// it) makes a change give up after a bounded wait; nothing stored is lost.
+TEST(SettingsStore, AChangeWaitsForAHeldLockOnlySoLong) {
+    bftest::TempDir dir;
+    const std::string file = KeyFilePath(dir.Path(), kGameKeyPath);
+    std::string err;
+    int error = 0;
+    ASSERT_TRUE(ScriptValueSetInt(file, "Kept", 1, &err, &error)) << err;
+    platform::FileLock other;
+    ASSERT_TRUE(other.Acquire(file + ".lock", &error));
+    EXPECT_FALSE(ScriptValueSetInt(file, "New", 2, &err, &error));
+    EXPECT_EQ(error, ETIMEDOUT);
+    EXPECT_NE(err.find("locked by another process"), std::string::npos) << err;
+    other.Release();
+    KeyFileCacheClear();
+    EXPECT_EQ(ScriptValueGetInt(file, "Kept"), 1);
+    EXPECT_EQ(ScriptValueGetInt(file, "New"), std::nullopt);
+    ASSERT_TRUE(ScriptValueSetInt(file, "New", 2, &err, &error)) << err;
+    EXPECT_EQ(ScriptValueGetInt(file, "New"), 2);
+}
+
+// A change that cannot be stored says why, with the errno of the failure.
+TEST(SettingsStore, FailedChangesGiveTheirErrno) {
+    bftest::TempDir dir;
+    const std::string blocker = dir.Path() + "/plain";
+    bftest::WriteFile(blocker, "a file where a folder should be");
+    std::string err;
+    int error = 0;
+    EXPECT_FALSE(ScriptValueSetInt(KeyFilePath(blocker, kGameKeyPath), "X", 1, &err, &error));
+    EXPECT_EQ(error, ENOTDIR) << err;
+    EXPECT_FALSE(ScriptValueSetInt("", "X", 1, &err, &error));
+    EXPECT_EQ(error, ENOENT) << err;
+}
+
 TEST(SettingsStore, KilledSaveLeavesOldOrNewStore) {
     bftest::TempDir dir;
     const std::string file = dir.File("Falchery/pelk.reg");

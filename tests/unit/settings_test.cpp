@@ -8,6 +8,7 @@
 #include "app/settings_store.h"
 #include "app/settings_values.h"
 #include "platform/paths.h"
+#include "services/hscore.h"
 #include "test_files.h"
 
 namespace app {
@@ -339,6 +340,86 @@ struct FollowCall {
     uint32_t depth = 0;
 };
 FollowCall g_follow;
+
+// Two instances of the game share one store: each loads at its start and
+// saves at the end of its pass. A save writes only what its pass changed.
+TEST_F(SettingsFile, EndOfPassSaveWritesOnlyWhatThePassChanged) {
+    Settings first = Loaded();   // started first, saves last
+    Settings second = Loaded();
+    second.soundVolume = 40;     // the player lowered the volume in the second
+    second.musicVolume = 20;
+    Save(&second);
+    first.colorDepth = 16;       // and changed the depth in the first
+    Save(&first);
+    Settings after = Loaded();
+    EXPECT_EQ(after.soundVolume, 40);  // the first never set "Snd": not put back
+    EXPECT_EQ(after.musicVolume, 20);
+    EXPECT_EQ(after.colorDepth, 16);
+    // A value the store lost is written again even when unchanged.
+    SettingsKey key = Read();
+    SettingsKey without;
+    for (const StoreValue& v : key.Values()) {
+        if (v.name != "Game") without.SetBinary(v.name, v.data);
+    }
+    Write(without);
+    Save(&first);
+    EXPECT_NE(Read().Find("Game"), nullptr);
+}
+
+TEST_F(SettingsFile, HighScoresOfTwoInstancesAreMergedEntryByEntry) {
+    auto row = [](const Settings& s, uint32_t r) {
+        std::vector<std::pair<std::string, uint32_t>> out;
+        for (const svc::ScoreEntry& e : svc::HScoreRow(s, r)) out.emplace_back(e.name, e.score);
+        return out;
+    };
+    using Row = std::vector<std::pair<std::string, uint32_t>>;
+    Settings setup;
+    svc::HScoreEnsure(&setup, 2, 3, "ABC");  // rows 15 10 5 and 30 25 20
+    Save(&setup);
+
+    Settings early = Loaded();  // started first, saves last
+    Settings late = Loaded();
+    early.playerName = "Ann";
+    ASSERT_EQ(svc::HScoreBestPlace(&early, 0, 500, 0), 0u);
+    late.playerName = "Bob";
+    ASSERT_EQ(svc::HScoreBestPlace(&late, 0, 300, 0), 0u);
+    ASSERT_EQ(svc::HScoreBestPlace(&late, 1, 26, 0), 1u);
+    Save(&late);
+    Save(&early);  // the older table no longer replaces the newer one
+
+    const Settings merged = Loaded();
+    EXPECT_EQ(row(merged, 0), (Row{{"Ann", 500}, {"Bob", 300}, {"ABC", 15}}));
+    EXPECT_EQ(row(merged, 1), (Row{{"ABC", 30}, {"Bob", 26}, {"ABC", 25}}));
+    EXPECT_EQ(row(early, 0), row(merged, 0));  // the saving instance sees the merge too
+
+    // Saving again (or the other instance saving unchanged) doubles nothing.
+    Save(&early);
+    Settings lateAgain = late;
+    lateAgain.soundVolume = 1;
+    Save(&lateAgain);
+    EXPECT_EQ(row(Loaded(), 0), (Row{{"Ann", 500}, {"Bob", 300}, {"ABC", 15}}));
+    EXPECT_EQ(row(Loaded(), 1), (Row{{"ABC", 30}, {"Bob", 26}, {"ABC", 25}}));
+
+    // The same score twice by one player in one instance stays twice.
+    Settings twice = Loaded();
+    twice.playerName = "Cy";
+    svc::HScoreBestPlace(&twice, 0, 400, 0);
+    svc::HScoreBestPlace(&twice, 0, 400, 0);
+    Save(&twice);
+    EXPECT_EQ(row(Loaded(), 0), (Row{{"Ann", 500}, {"Cy", 400}, {"Cy", 400}}));
+}
+
+TEST_F(SettingsFile, TablesOfAnotherSizeAreReplacedNotMerged) {
+    Settings a = Loaded();
+    Settings b = Loaded();
+    svc::HScoreEnsure(&a, 1, 2, "A");
+    svc::HScoreEnsure(&b, 1, 3, "B");
+    Save(&a);
+    Save(&b);
+    const Settings after = Loaded();
+    EXPECT_EQ(after.scorePlaces, 3);
+    EXPECT_EQ(svc::HScoreRecord(after, 0, 0).name, "B");
+}
 
 TEST(SettingsFullScreen, RequestKeepsTheDepthUnlessOneIsGiven) {
     SetDisplayModeFollower([](bool full, uint32_t depth) {

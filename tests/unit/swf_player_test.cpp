@@ -396,5 +396,153 @@ TEST(SwfRead, DamagedMoviesFail) {
     }
 }
 
+// Movies made to hang or exhaust the player: sprites that contain
+// themselves and frames asking for more work than a frame may take are
+// refused when read, with the reason.
+std::string SquareShape(MovieWriter& w, uint16_t id) {
+    ShapeBuilder s;
+    s.StyleSet(0, s.Solid({0, 200, 0, 255}), 0);
+    s.Rect(0, 0, 2, 2);
+    w.ShapeDefine(id, s);
+    return {};
+}
+
+std::string SelfPlacingSprite() {
+    MovieWriter w(100, 100, 30);
+    SquareShape(w, 1);
+    w.SpriteBegin(2);
+    w.Place(1, 1);
+    w.Place(2, 2);
+    w.Place(3, 2);
+    w.ShowFrame();
+    w.SpriteEnd();
+    w.Place(1, 2);
+    w.ShowFrame();
+    return w.Finish(false);
+}
+
+std::string SpriteCycle() {
+    MovieWriter w(100, 100, 30);
+    w.SpriteBegin(2);
+    w.Place(1, 3);
+    w.ShowFrame();
+    w.SpriteEnd();
+    w.SpriteBegin(3);
+    w.Place(1, 4);
+    w.ShowFrame();
+    w.SpriteEnd();
+    w.SpriteBegin(4);
+    w.Place(1, 2);
+    w.ShowFrame();
+    w.SpriteEnd();
+    w.Place(1, 2);
+    w.ShowFrame();
+    return w.Finish(false);
+}
+
+// `levels` sprites, each placing the one below `fanOut` times.
+std::string NestedSprites(int levels, int fanOut) {
+    MovieWriter w(100, 100, 30);
+    SquareShape(w, 1);
+    for (int l = 0; l < levels; ++l) {
+        w.SpriteBegin(uint16_t(2 + l));
+        for (int d = 1; d <= fanOut; ++d) {
+            Placement p;
+            p.hasMatrix = true;
+            p.matrix = PlaceMatrix(float(d), 0);
+            w.Place(uint16_t(d), uint16_t(1 + l), p);
+        }
+        w.ShowFrame();
+        w.SpriteEnd();
+    }
+    w.Place(1, uint16_t(1 + levels));
+    w.ShowFrame();
+    return w.Finish(false);
+}
+
+// One bitmap of `bw` x `bh` placed `count` times, each with its own tint.
+std::string TintedBitmaps(uint32_t bw, uint32_t bh, int count) {
+    MovieWriter w(100, 100, 30);
+    w.BitmapLossless(1, bw, bh, std::vector<uint32_t>(size_t(bw) * bh, 0xFF808080u));
+    for (int i = 0; i < count; ++i) {
+        Placement p;
+        p.hasMatrix = true;
+        p.matrix = PlaceMatrix(0, 0, 100.0f / float(bw));
+        p.hasCx = true;
+        p.cx.mul[0] = float(i % 7) / 7.0f;
+        p.cx.add[2] = float(i);
+        w.Place(uint16_t(i + 1), 1, p);
+    }
+    w.ShowFrame();
+    return w.Finish(true);
+}
+
+TEST(SwfBudget, HostileMoviesAreRefusedWhenRead) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"sprite placing itself twice", SelfPlacingSprite(), "sprite 2 contains itself"},
+        {"three sprites in a ring", SpriteCycle(), "contains itself through sprite"},
+        {"eight levels of ten", NestedSprites(8, 10), "objects (at most 65536)"},
+        {"a big bitmap tinted 300 ways", TintedBitmaps(4096, 2048, 300), "bitmap pixels (at most"},
+    };
+    for (const Case& c : cases) {
+        Movie m;
+        std::string why;
+        EXPECT_FALSE(Read(c.bytes, m, &why)) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    }
+    EXPECT_LT(SelfPlacingSprite().size(), 200u);
+}
+
+TEST(SwfBudget, WorkOfTheWorstFrameIsCounted) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint64_t objects, pixels;
+    } cases[] = {
+        {"sprites", bftest::SwfSprites(), 3, 0},
+        {"four levels of ten", NestedSprites(4, 10), 1 + 10 * (1 + 10 * (1 + 10 * (1 + 10))), 0},
+        {"a bitmap tinted 8 ways", TintedBitmaps(64, 32, 8), 8, 8 * 64 * 32},
+    };
+    for (const Case& c : cases) {
+        Movie m;
+        std::string why;
+        ASSERT_TRUE(Read(c.bytes, m, &why)) << c.what << ": " << why;
+        FrameWork work;
+        ASSERT_TRUE(MovieWorkCheck(m, nullptr, &work)) << c.what;
+        EXPECT_EQ(work.objects, c.objects) << c.what;
+        EXPECT_EQ(work.bitmapPixels, c.pixels) << c.what;
+    }
+}
+
+// Copies of a bitmap under several colour transforms are each right, drawn
+// in turn frame after frame (each kept, not made again in place of another).
+TEST(SwfRender, SeveralTintsOfOneBitmap) {
+    MovieWriter w(100, 100, 30);
+    w.BitmapLossless(1, 10, 10, std::vector<uint32_t>(100, 0xFFFFFFFFu));
+    const float tints[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        Placement p;
+        p.hasMatrix = true;
+        p.matrix = PlaceMatrix(float(30 * i), 0, 2);
+        p.hasCx = true;
+        for (int k = 0; k < 3; ++k) p.cx.mul[k] = tints[i][k];
+        w.Place(uint16_t(i + 1), 1, p);
+    }
+    w.ShowFrame();
+    Movie m;
+    ASSERT_TRUE(Read(w.Finish(false), m));
+    Renderer r(m);
+    for (int round = 0; round < 3; ++round) {
+        const Drawn d = Draw(r, 0);
+        EXPECT_TRUE(Near(d.At(10, 10), 0xFFFF0000u, 1)) << round;
+        EXPECT_TRUE(Near(d.At(40, 10), 0xFF00FF00u, 1)) << round;
+        EXPECT_TRUE(Near(d.At(70, 10), 0xFF0000FFu, 1)) << round;
+    }
+}
+
 }  // namespace
 }  // namespace gfx::swf

@@ -166,6 +166,30 @@ constexpr size_t kMaxMovieBytes = 64u << 20;       // inflated movie
 constexpr uint64_t kMaxBitmapPixels = 32u << 20;   // all bitmaps together
 constexpr uint32_t kMaxSpriteNesting = 32;
 
+// The work one frame may ask of the player, whatever the timelines do:
+// objects drawn (sprite instances and everything inside them counted each
+// time they are shown) and bitmap pixels painted or colour-transformed
+// (each bitmap instance, and each bitmap fill of each shape instance,
+// counts its whole bitmap). A movie whose timelines can exceed either at any
+// frame is refused when it is read; the renderer holds every frame to them
+// as well.
+constexpr uint64_t kMaxFrameObjects = 65536;
+constexpr uint64_t kMaxFrameBitmapPixels = 2 * kMaxBitmapPixels;
+// Colour-transformed copies of bitmaps kept between frames, in pixels.
+constexpr uint64_t kMaxTintCachePixels = 16u << 20;
+
+// What drawing the movie can cost at its worst frame.
+struct FrameWork {
+    uint64_t objects = 0;
+    uint64_t bitmapPixels = 0;
+};
+
+// Checks the sprites and the work of the worst frame: false with a reason
+// when a sprite contains itself (directly or through other sprites) or a
+// frame can exceed the limits above. `work` (when given) gets the worst
+// frame's work. Linear in the number of display-list commands.
+bool MovieWorkCheck(const Movie& m, ReadError* err, FrameWork* work = nullptr);
+
 // Reads a whole .swf file ("FWS" plain or "CWS" zlib). Every length and
 // offset is checked against the data; false with a reason when the movie is
 // damaged, uses a compression the player lacks, or exceeds the limits.

@@ -407,7 +407,11 @@ bool MovieRead(const uint8_t* data, size_t size, Movie& out, ReadError* err) {
     // A movie always shows at least one frame.
     out.timeline.frameCount = std::max<uint32_t>(1, frames);
     MovieReader reader(out, err);
-    return reader.Tags(r);
+    if (!reader.Tags(r)) return false;
+    // Sprites that contain themselves and timelines that would take more
+    // work per frame than a player can give are refused here, so neither
+    // the engine nor the tools ever start drawing them.
+    return MovieWorkCheck(out, err);
 }
 
 }  // namespace gfx::swf

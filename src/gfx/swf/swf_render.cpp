@@ -70,9 +70,10 @@ void StraightAlpha(uint8_t* pixels, size_t count) {
 Renderer::Renderer(const Movie& movie) : movie_(movie), root_(movie.timeline) {}
 
 Renderer::~Renderer() {
-    for (auto* cache : {&plain_, &tinted_})
-        for (auto& [id, c] : *cache)
-            if (c.surface) cairo_surface_destroy(c.surface);
+    for (auto& [id, c] : plain_)
+        if (c.surface) cairo_surface_destroy(c.surface);
+    for (Cached& c : tinted_)
+        if (c.surface) cairo_surface_destroy(c.surface);
 }
 
 void Renderer::Render(uint32_t frame, uint8_t* pixels, uint32_t width, uint32_t height) {
@@ -88,6 +89,9 @@ void Renderer::Render(uint32_t frame, uint8_t* pixels, uint32_t width, uint32_t 
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -double(movie_.frame.xMin), -double(movie_.frame.yMin));
     frame = std::min(frame, movie_.timeline.frameCount - 1);
+    ++serial_;
+    frameObjects_ = 0;
+    frameBitmapPixels_ = 0;
     ListDraw(cr, root_.Seek(frame), CxForm{}, frame, 0);
     cairo_destroy(cr);
     cairo_surface_flush(target);
@@ -132,6 +136,9 @@ void Renderer::ObjectDraw(cairo_t* cr, const DisplayObject& o, const CxForm& par
     if ((!o.visible && !asMask) || !Invertible(o.matrix)) return;
     const Character* ch = movie_.Find(o.charId);
     if (!ch) return;
+    // Movies are checked against the budget when read; this holds any
+    // frame to it all the same (the rest of an over-budget frame is left out).
+    if (++frameObjects_ > kMaxFrameObjects) return;
     CxForm cx = parentCx.Times(o.cx);
     if (asMask) {
         // Masks count by their outline: every drawn pixel opaque.
@@ -241,29 +248,54 @@ cairo_surface_t* Renderer::BitmapSurface(uint16_t id, const CxForm& cx) {
     const Character* ch = movie_.Find(id);
     if (!ch || ch->kind != Character::kBitmap || ch->bitmap->width == 0 || ch->bitmap->height == 0) return nullptr;
     const Bitmap& b = *ch->bitmap;
-    const bool plain = cx.Identity();
-    Cached& c = plain ? plain_[id] : tinted_[id];
-    if (c.surface && (plain || c.cx == cx)) return c.surface;
-    if (c.surface) cairo_surface_destroy(c.surface);
-    c.surface = nullptr;
-    c.cx = cx;
-    const uint32_t* src = b.pixels.data();
-    if (!plain) {
-        // The transform works on straight colour; the copy is premultiplied again.
-        c.pixels.resize(b.pixels.size());
-        for (size_t i = 0; i < b.pixels.size(); ++i) {
-            const uint32_t v = b.pixels[i], a = v >> 24;
-            auto un = [a](uint32_t ch8) -> uint8_t { return a ? uint8_t(std::min<uint32_t>(255, (ch8 * 255 + a / 2) / a)) : 0; };
-            const Rgba t = cx.Apply({un((v >> 16) & 0xFF), un((v >> 8) & 0xFF), un(v & 0xFF), uint8_t(a)});
-            auto pre = [&t](uint8_t ch8) { return (uint32_t(ch8) * t.a + 127) / 255; };
-            c.pixels[i] = uint32_t(t.a) << 24 | pre(t.r) << 16 | pre(t.g) << 8 | pre(t.b);
-        }
-        src = c.pixels.data();
+    const uint64_t count = b.pixels.size();
+    auto wrap = [&b](const uint32_t* src) {
+        return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(src)),
+                                                   CAIRO_FORMAT_ARGB32, int(b.width), int(b.height),
+                                                   int(b.width) * 4);
+    };
+    if (cx.Identity()) {
+        Cached& c = plain_[id];
+        if (!c.surface) c.surface = wrap(b.pixels.data());
+        return c.surface;
     }
-    c.surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(src)),
-                                                    CAIRO_FORMAT_ARGB32, int(b.width), int(b.height),
-                                                    int(b.width) * 4);
-    return c.surface;
+    for (Cached& c : tinted_) {
+        if (c.id == id && c.cx == cx) {
+            c.used = serial_;
+            return c.surface;
+        }
+    }
+    // A new copy costs its pixels from this frame's budget.
+    frameBitmapPixels_ += count;
+    if (frameBitmapPixels_ > kMaxFrameBitmapPixels) return nullptr;
+    // Room for the new copy: the least recently used copies go, but never
+    // one this frame still draws with (cairo holds no reference of its own
+    // until the drawing call).
+    while (tintedPixels_ + count > kMaxTintCachePixels && !tinted_.empty()) {
+        auto oldest = std::min_element(tinted_.begin(), tinted_.end(),
+                                       [](const Cached& a, const Cached& c) { return a.used < c.used; });
+        if (oldest->used == serial_) break;
+        cairo_surface_destroy(oldest->surface);
+        tintedPixels_ -= oldest->pixels.size();
+        tinted_.erase(oldest);
+    }
+    Cached c;
+    c.id = id;
+    c.cx = cx;
+    c.used = serial_;
+    // The transform works on straight colour; the copy is premultiplied again.
+    c.pixels.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t v = b.pixels[i], a = v >> 24;
+        auto un = [a](uint32_t ch8) -> uint8_t { return a ? uint8_t(std::min<uint32_t>(255, (ch8 * 255 + a / 2) / a)) : 0; };
+        const Rgba t = cx.Apply({un((v >> 16) & 0xFF), un((v >> 8) & 0xFF), un(v & 0xFF), uint8_t(a)});
+        auto pre = [&t](uint8_t ch8) { return (uint32_t(ch8) * t.a + 127) / 255; };
+        c.pixels[i] = uint32_t(t.a) << 24 | pre(t.r) << 16 | pre(t.g) << 8 | pre(t.b);
+    }
+    c.surface = wrap(c.pixels.data());
+    tintedPixels_ += count;
+    tinted_.push_back(std::move(c));
+    return tinted_.back().surface;
 }
 
 }  // namespace gfx::swf

@@ -48,11 +48,22 @@ private:
     TimelinePlayer root_;
     std::map<uint16_t, std::unique_ptr<TimelinePlayer>> sprites_;
     struct Cached {
+        uint16_t id = 0;
         CxForm cx;
         std::vector<uint32_t> pixels;  // transformed copy; empty for the plain bitmap
         cairo_surface_t* surface = nullptr;
+        uint64_t used = 0;  // frame serial of the last use
     };
-    std::map<uint16_t, Cached> plain_, tinted_;
+    std::map<uint16_t, Cached> plain_;
+    // Colour-transformed copies by bitmap and transform, the least recently
+    // used dropped beyond kMaxTintCachePixels.
+    std::vector<Cached> tinted_;
+    uint64_t tintedPixels_ = 0;
+    uint64_t serial_ = 0;
+    // This frame's work so far (see kMaxFrameObjects): objects drawn and
+    // bitmap pixels colour-transformed.
+    uint64_t frameObjects_ = 0;
+    uint64_t frameBitmapPixels_ = 0;
 };
 
 }  // namespace gfx::swf

@@ -58,6 +58,8 @@ class OutOfMemory(unittest.TestCase):
             ("32-bit custom image again", lambda: img.Create(16384, 16384)),
             ("24-bit custom image", lambda: CustImg.ImgType(16384, 16384)),
             ("page", lambda: DDraw.PageNew("Huge")),
+            ("flash page", lambda: DDraw.SwfPageNew(os.path.join(os.environ["BRACKENFOLD_DATA"], "tiny"),
+                                                    16384, 16384)),
             ("world", lambda: world_of(2048, 1024)),
             ("world made again", lambda: world.__init__(2048, 1024, 16.0, 16.0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                        0.0, 0.0)),

@@ -133,6 +133,20 @@ class HighScoreLibrary(unittest.TestCase):
             self.assertEqual(rec.get(), [line])
         App.GfxFInit()
 
+    def test_4_place_counts_the_library_reports_are_bounded(self):
+        self.assertIs(App.HScoreDll(), True)
+        App.HScoreEnsure(1, 2, "B")
+        cases = [("50000000", 4096), ("-5", 0), ("3", 3)]
+        for reported, read in cases:
+            os.environ["BF_STUB_PLACES"] = reported
+            try:
+                got = App.HScoreGet(0)
+            finally:
+                del os.environ["BF_STUB_PLACES"]
+            self.assertEqual(len(got), read, reported)
+            if got:
+                self.assertEqual(got[-1][0], "B%d" % (read - 1))
+
 
 class AfterRestart(unittest.TestCase):
     def test_the_first_pass_let_both_libraries_go(self):

@@ -238,4 +238,63 @@ class PassingFailures(unittest.TestCase):
         self.assertEqual(App.RCfgStrGet("KeptText"), "five")
 
 
+
+class UnstorableValues(unittest.TestCase):
+    """A set that cannot be stored raises OSError instead of passing silently;
+    what the store already held stays."""
+
+    def test_a_user_store_that_cannot_be_written_raises(self):
+        App.RCfgIntSet("Kept", 8)
+        blocker = os.path.join(TMP, "plain-file")
+        with open(blocker, "w") as f:
+            f.write("a file where the settings folder should be")
+        os.environ["XDG_CONFIG_HOME"] = blocker
+        try:
+            for call in (lambda: App.RCfgIntSet("Lost", 1), lambda: App.RCfgStrSet("Lost", "x")):
+                with self.assertRaises(OSError) as caught:
+                    call()
+                self.assertEqual(caught.exception.errno, errno.ENOTDIR)
+        finally:
+            os.environ["XDG_CONFIG_HOME"] = CONFIG
+        self.assertEqual(App.RCfgIntGet("Kept"), 8)
+
+    def test_a_held_lock_is_waited_for_about_two_seconds(self):
+        import fcntl
+        import time
+        App.RCfgIntSet("Kept", 9)
+        with open(STORE, "rb") as f:
+            before = f.read()
+        lock = open(STORE + ".lock", "a")
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            with CapturedStderr() as err:
+                start = time.monotonic()
+                with self.assertRaises(OSError) as caught:
+                    App.RCfgIntSet("Kept", 10)
+                waited = time.monotonic() - start
+            self.assertEqual(caught.exception.errno, errno.ETIMEDOUT)
+            self.assertGreaterEqual(waited, 1.5)
+            self.assertEqual(err.text.count("\n"), 1, err.text)
+            self.assertIn("locked by another process", err.text)
+            # The system-wide store reports a lock held too long as well.
+            os.environ["BRACKENFOLD_SYSTEM_CONFIG"] = CONFIG
+            try:
+                with self.assertRaises(OSError):
+                    App.RCfgStrSet("Kept", "x", False)
+            finally:
+                os.environ["BRACKENFOLD_SYSTEM_CONFIG"] = SYSTEM
+        finally:
+            fcntl.flock(lock, fcntl.LOCK_UN)
+            lock.close()
+        with open(STORE, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertEqual(App.RCfgIntGet("Kept"), 9)
+        App.RCfgIntSet("Kept", 10)
+        self.assertEqual(App.RCfgIntGet("Kept"), 10)
+
+    def test_sets_return_none(self):
+        self.assertIsNone(App.RCfgIntSet("Fine", 1))
+        self.assertIsNone(App.RCfgStrSet("Fine", "yes"))
+
+
 bftest.run(globals())

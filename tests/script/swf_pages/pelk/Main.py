@@ -123,4 +123,71 @@ class Playing(unittest.TestCase):
         self.assertEqual(BfTest.FramePixel(102, 150), GREY)
 
 
+
+class CapturedStderr:
+    """Collects what the engine writes to the process's stderr."""
+
+    def __enter__(self):
+        self.path = os.path.join(TMP, "stderr.txt")
+        self.saved = os.dup(2)
+        with open(self.path, "wb") as f:
+            os.dup2(f.fileno(), 2)
+        return self
+
+    def __exit__(self, *exc):
+        os.dup2(self.saved, 2)
+        os.close(self.saved)
+        with open(self.path, "rb") as f:
+            self.text = f.read().decode("latin-1")
+
+
+class Hostile(unittest.TestCase):
+    """Movies and arguments meant to hang or exhaust the player are refused
+    at SwfPageNew with the empty ValueError; BRACKENFOLD_SWF_VERBOSE=1 says
+    why on stderr."""
+
+    def refused(self, name, *args, **kwargs):
+        os.environ["BRACKENFOLD_SWF_VERBOSE"] = "1"
+        try:
+            with CapturedStderr() as err:
+                with self.assertRaises(ValueError) as e:
+                    DDraw.SwfPageNew(name, *args, **kwargs)
+        finally:
+            del os.environ["BRACKENFOLD_SWF_VERBOSE"]
+        self.assertEqual(str(e.exception), "")
+        self.assertEqual(err.text.count("\n"), 1, err.text)
+        return err.text
+
+    def test_hostile_movies(self):
+        cases = [
+            ("hostile_self", "sprite 2 contains itself"),
+            ("hostile_nested", "objects (at most 65536)"),
+            ("hostile_tints", "bitmap pixels (at most"),
+        ]
+        for movie, reason in cases:
+            self.assertIn(reason, self.refused(os.path.join(DATA, movie), 100, 100), movie)
+
+    def test_an_empty_file_is_a_damaged_movie(self):
+        empty = os.path.join(TMP, "empty")
+        open(empty + ".swf", "wb").close()
+        self.assertIn("damaged movie", self.refused(empty, 100, 100))
+        self.assertIn("movie not found", self.refused(os.path.join(TMP, "absent"), 100, 100))
+
+    def test_out_of_range_sizes_and_frames(self):
+        cases = [
+            ((2**32 + 5, 5), {}, "page too large"),
+            ((5, 2**32 + 5), {}, "page too large"),
+            ((100, 100), {"ulFrom": 2**32 + 5}, "frame number out of range"),
+            ((100, 100), {"ulTo": 2**64 + 3}, "frame number out of range"),
+            ((100, 100), {"ulTo": -2**31 - 1}, "frame number out of range"),
+        ]
+        for args, kwargs, reason in cases:
+            self.assertIn(reason, self.refused(STEPS, *args, **kwargs), (args, kwargs))
+        # In range: the largest 32-bit frame and -1 both mean the last frame.
+        for to in (2**32 - 1, -1):
+            self.assertIsInstance(DDraw.SwfPageNew(STEPS, 10, 10, ulFrom=2**32 - 1, ulTo=to), DDraw.SwfPageType)
+        with self.assertRaises(TypeError):
+            DDraw.SwfPageNew(STEPS, 10, 10, ulFrom=1.5)
+
+
 bftest.run(globals())

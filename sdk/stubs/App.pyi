@@ -18,7 +18,43 @@ CtrlKeyTop: int
 CtrlMouseLeft: int
 CtrlMouseMid: int
 CtrlMouseRight: int
+GfxScaleFit: int
+GfxScaleInteger: int
 HScoreNameLen: int
+PadAxisLeftX: int
+PadAxisLeftY: int
+PadAxisNumb: int
+PadAxisRightX: int
+PadAxisRightY: int
+PadAxisTriggerLeft: int
+PadAxisTriggerRight: int
+PadButtonA: int
+PadButtonB: int
+PadButtonBack: int
+PadButtonDpadDown: int
+PadButtonDpadLeft: int
+PadButtonDpadRight: int
+PadButtonDpadUp: int
+PadButtonGuide: int
+PadButtonLeftShoulder: int
+PadButtonLeftStick: int
+PadButtonMisc1: int
+PadButtonNumb: int
+PadButtonPaddle1: int
+PadButtonPaddle2: int
+PadButtonPaddle3: int
+PadButtonPaddle4: int
+PadButtonRightShoulder: int
+PadButtonRightStick: int
+PadButtonStart: int
+PadButtonTouchpad: int
+PadButtonX: int
+PadButtonY: int
+PadEventAdded: int
+PadEventAxis: int
+PadEventButton: int
+PadEventRemoved: int
+PadNumbMax: int
 ReStartModeCfg: int
 ReStartModeNone: int
 ReStartModeReStart: int
@@ -68,7 +104,7 @@ def AppPathGet() -> str:
     """The executable's folder, ending in a separator."""
 
 def AppPathGetCommon() -> str:
-    """The shared data folder ($XDG_DATA_HOME/Wendmark/Brackenfold/), or '' when it could not be made."""
+    """The game's shared data folder ($XDG_DATA_HOME/<StrGameMaker>/<StrGameName>/ for a game that names itself in its string table, else $XDG_DATA_HOME/Wendmark/Brackenfold/), or '' when it could not be made."""
 
 def AppStgAsDir(*args: Any) -> bool:
     """Always False: content is always read through the storages (a folder standing in for a storage included)."""
@@ -139,6 +175,15 @@ def CtrlMouseYGet() -> int:
 def CtrlMouseYSet(y: Any) -> None:
     """Moves the pointer to y in frame pixels, keeping its x."""
 
+def CtrlTextGet() -> str:
+    """The text typed since the last call (an empty string when none), as a str of any characters; at most 4096 bytes of UTF-8 wait between two calls."""
+
+def CtrlTextStart() -> None:
+    """Starts taking typed text (for a name entry): text the keyboard layout, dead keys, compose sequences and input methods make, in any script, gathers for CtrlTextGet."""
+
+def CtrlTextStop() -> None:
+    """Stops taking typed text; text not yet read is dropped."""
+
 def CtrlVKeyCheck(vkey: Any) -> bool:
     """True while the key with virtual-key code vkey (App.VK_*) is held."""
 
@@ -168,6 +213,12 @@ def GfxFInit() -> None:
 
 def GfxInit(linearFilter: Any) -> bool:
     """Opens the game window and the display device from the settings (800 x 600 frame, windowed or full screen); linearFilter smooths scaled images."""
+
+def GfxScaleModeGet() -> int:
+    """The scale mode set with GfxScaleModeSet."""
+
+def GfxScaleModeSet(mode: Any) -> None:
+    """How the 800 x 600 frame fills a window of another size (the player resized it, full screen, HiDPI): GfxScaleFit (the default) scales it to fit with its aspect kept and black bars; GfxScaleInteger scales it by the largest whole factor that fits, for sharp pixel art (a window smaller than the frame still fits)."""
 
 def GlLog(text: Any) -> None:
     """Accepts a log text and drops it (there is no log file)."""
@@ -286,6 +337,24 @@ def ModMinMainWnd(*args: Any) -> None:
 def ModSpawnProcess(file: Any, params: Any = ..., folder: Any = ...) -> None:
     """Runs the executable file with params split like a command line (no shell) in folder; documents and URLs are opened with the desktop's default program."""
 
+def PadAxisGet(pad: Any, axis: Any) -> float:
+    """The position of an axis of gamepad `pad`: sticks (PadAxisLeftX .."""
+
+def PadButtonCheck(pad: Any, button: Any) -> bool:
+    """True while a button (PadButtonA .."""
+
+def PadHandlerSet(handler: Any) -> None:
+    """Sets the gamepad event handler (None removes it)."""
+
+def PadNameGet(pad: Any) -> str | None:
+    """The product name of gamepad `pad`, or None when no pad has that number."""
+
+def PadNumbGet() -> int:
+    """One more than the highest gamepad number in use, 0 without pads."""
+
+def PadRumbleSet(pad: Any, low: Any, high: Any, ms: Any) -> bool:
+    """Rumbles gamepad `pad` for ms milliseconds with the low- and high-frequency motors at strengths 0.0 to 1.0 (0, 0 stops it); False when the pad has no rumble or no pad has that number."""
+
 def Quest(condition: Any, a: Any, b: Any) -> Any:
     """Returns a when condition is true, else b."""
 
@@ -293,13 +362,13 @@ def RCfgIntGet(name: Any, default: Any = ..., currentUser: Any = ...) -> int | N
     """The number stored under the settings value name, or default when there is none."""
 
 def RCfgIntSet(name: Any, value: Any, currentUser: Any = ...) -> None:
-    """Stores a signed 32-bit number under the settings value name; a user's store that cannot be written is said on stderr."""
+    """Stores a signed 32-bit number under the settings value name; OSError when it cannot be stored, as for RCfgStrSet."""
 
 def RCfgStrGet(name: Any, default: Any = ..., currentUser: Any = ...) -> str | None:
     """The text stored under the settings value name, or default when there is none."""
 
 def RCfgStrSet(name: Any, text: Any, currentUser: Any = ...) -> None:
-    """Stores text under the settings value name (the user's store, or the system-wide one with currentUser False); a user's store that cannot be written is said on stderr."""
+    """Stores text under the settings value name (the user's store, or the system-wide one with currentUser False)."""
 
 def SndFInit() -> None:
     """Closes the sound device; the engine also closes it at the end of every run."""
@@ -311,7 +380,7 @@ def StgIsExist(name: Any) -> bool:
     """True when a storage holds entry name (localized variant first)."""
 
 def StgStr(name: Any) -> bytes | None:
-    """The bytes of storage entry name (localized variant first), or None when no storage holds it."""
+    """The bytes of storage entry name (localized variant first), or None when no storage holds it or it names a folder."""
 
 def TimeGet() -> int:
     """The engine clock: ms of active play since the process started (32 bits, wraps)."""
@@ -337,7 +406,7 @@ class CustStgType:
     def StgIsExist(self, name: Any) -> bool:
         """True when this storage holds entry name; False when closed."""
     def StgStr(self, name: Any) -> bytes | None:
-        """The bytes of entry name of this storage (localized variant first), or None; RuntimeError when closed."""
+        """The bytes of entry name of this storage (localized variant first), or None (also for a folder's name); RuntimeError when closed."""
 
 class ProfTimerType:
     """A stopwatch on the high-resolution counter that adds up measured intervals."""

@@ -48,6 +48,9 @@ def Focus(flag: Any) -> None:
 def FramePixel(x: Any, y: Any) -> int:
     """The colour 0xRRGGBB of frame pixel (x, y) of the last drawn frame."""
 
+def FrameRect(l: Any, t: Any, r: Any, b: Any) -> bytes:
+    """The pixels of a rectangle of the last drawn frame."""
+
 def FrameSave(path: Any) -> None:
     """Writes the last drawn frame to path as a PNG file."""
 
@@ -96,6 +99,21 @@ def Move(x: Any, y: Any) -> None:
 def ObjSpringGet(obj: Any) -> tuple[Any, ...]:
     """The spring offset, its velocity and whether it runs."""
 
+def PadAttach() -> int:
+    """Plugs in a virtual gamepad with every standard button and axis; returns its test number for the calls below (not its App pad number)."""
+
+def PadAxisSet(pad: Any, axis: Any, value: Any) -> None:
+    """Moves an axis (App.PadAxis*) of virtual pad `pad` to value -1.0 .."""
+
+def PadButtonSet(pad: Any, button: Any, down: Any) -> None:
+    """Presses (down true) or releases a button (App.PadButton*) of virtual pad `pad`."""
+
+def PadDetach(pad: Any) -> None:
+    """Pulls out virtual pad `pad`."""
+
+def PadRumbleGet(pad: Any) -> tuple[Any, ...]:
+    """The motor strengths 0.0 .."""
+
 def Pending() -> int:
     """The messages queued and not yet taken."""
 
@@ -104,6 +122,9 @@ def PointerSet(x: Any, y: Any) -> None:
 
 def Restore() -> None:
     """The user restores the minimized window."""
+
+def TextType(text: Any) -> None:
+    """Queues typed text as the platform's text input would deliver it (a message of the headless backend, an SDL text event with the SDL one); it reaches App.CtrlTextGet while text input is on."""
 
 def VideoName() -> str:
     """The video backend's name (headless or sdl)."""

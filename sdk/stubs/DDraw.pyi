@@ -22,8 +22,22 @@ OModeMult: int
 OModeMultOrAlpha: int
 OModeValMultAdd: int
 OModeValMultAlpha: int
+PolyRuleEvenOdd: int
+PolyRuleNonZero: int
 ulScrSizeX: int
 ulScrSizeY: int
+
+def ArcFillOut(x: Any, y: Any, radius: Any, angle0: Any, angle1: Any, colour: Any, mode: Any = ...) -> None:
+    """Fills the pie slice of the circle from angle0 to angle1."""
+
+def ArcOut(x: Any, y: Any, radius: Any, angle0: Any, angle1: Any, colour: Any, width: Any = ..., mode: Any = ...) -> None:
+    """Draws the arc of the circle from angle0 to angle1 (radians, clockwise on screen from the x axis) as a band of the given width with square ends."""
+
+def CircleFillOut(x: Any, y: Any, radius: Any, colour: Any, mode: Any = ...) -> None:
+    """Fills the circle around (x, y)."""
+
+def CircleOut(x: Any, y: Any, radius: Any, colour: Any, width: Any = ..., mode: Any = ...) -> None:
+    """Draws the outline of the circle: a band of the given width centred on it."""
 
 def ClipFlushAll() -> None:
     """Leaves one clip rectangle, the whole frame."""
@@ -34,11 +48,32 @@ def ClipPop() -> bool:
 def ClipPush(left: Any, top: Any, right: Any, bottom: Any) -> None:
     """Pushes a clip rectangle in frame pixels (right and bottom outside; limited to the 800 x 600 frame); drawing stays inside it."""
 
+def EllipseFillOut(x: Any, y: Any, radiusX: Any, radiusY: Any, colour: Any, mode: Any = ...) -> None:
+    """Fills the axis-aligned ellipse around (x, y)."""
+
+def EllipseOut(x: Any, y: Any, radiusX: Any, radiusY: Any, colour: Any, width: Any = ..., mode: Any = ...) -> None:
+    """Draws the outline of the axis-aligned ellipse around (x, y) (turn it with the transform)."""
+
+def FontNew(entry: Any = ..., pixelSize: Any = ..., outline: Any = ..., shadowX: Any = ..., shadowY: Any = ...) -> PageType:
+    """A font page made from a TrueType or OpenType entry of the storages (for example "Fonts/Sans.ttf"; None: the built-in DejaVu Sans) at a size in pixels."""
+
+def LineOut(x0: Any, y0: Any, x1: Any, y1: Any, colour: Any, width: Any = ..., mode: Any = ...) -> None:
+    """Draws a line of the given width (square ends) from (x0, y0) to (x1, y1) through the transform, in the ARGB colour and a fill mode as RectFill."""
+
 def PageMake(PageName: Any, bLoadTrans: int = ..., CustStg: Any = ..., bLoadImg: int = ..., bImgFromFile: int = ..., bDDrawOutImg: int = ...) -> PageType:
     """The same as PageNew."""
 
 def PageNew(PageName: Any, bLoadTrans: int = ..., CustStg: Any = ..., bLoadImg: int = ..., bImgFromFile: int = ..., bDDrawOutImg: int = ...) -> PageType:
     """Loads the page PageName: the image PageName.png, else PageName.jpg (localized first), and its resource PageName.seq or PageName.fnt; bLoadTrans keeps a transparency mask, CustStg reads the image from that App.CustStgType, bImgFromFile from a plain file."""
+
+def PolyFillOut(points: Any, colour: Any, mode: Any = ..., rule: Any = ...) -> None:
+    """Fills the polygon through a sequence of (x, y) points (any shape, edges may cross) by the even-odd or the non-zero winding rule."""
+
+def PolyLineOut(points: Any, colour: Any, width: Any = ..., mode: Any = ..., closed: Any = ...) -> None:
+    """Draws lines of the given width through a sequence of (x, y) points, mitre-joined (bevelled at sharp corners); closed joins the last point to the first."""
+
+def PolyOut(points: Any, colour: Any, width: Any = ..., mode: Any = ...) -> None:
+    """Draws the outline of the polygon through a sequence of (x, y) points."""
 
 def RGB(red: Any, green: Any, blue: Any) -> int:
     """The opaque ARGB colour 0xFFRRGGBB of three 0-255 channels, as a signed 32-bit int."""
@@ -50,10 +85,19 @@ def RectFill(left: Any, top: Any, right: Any, bottom: Any, colour: Any, mode: An
     """Fills the rectangle (frame pixels, through the transform) with the ARGB colour in a fill mode: FModeCopy, FModeAdd, FModeMult or FModeAlpha."""
 
 def SwfPageMake(PageName: Any, ulSizeX: int, ulSizeY: int, fSpeed: float = ..., bLooped: int = ..., ulFrom: int = ..., ulTo: int = ...) -> SwfPageType:
-    """Plays "PageName.swf" (beside the executable, else in the current folder) in a page of ulSizeX x ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing or damaged."""
+    """Plays "PageName.swf" (beside the executable, else in the current folder) in a page of ulSizeX x ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing, damaged or too much work to draw, or a size or frame number is out of range; MemoryError when memory runs out."""
 
 def SwfPageNew(PageName: Any, ulSizeX: int, ulSizeY: int, fSpeed: float = ..., bLooped: int = ..., ulFrom: int = ..., ulTo: int = ...) -> SwfPageType:
-    """Plays "PageName.swf" (beside the executable, else in the current folder) in a page of ulSizeX x ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing or damaged."""
+    """Plays "PageName.swf" (beside the executable, else in the current folder) in a page of ulSizeX x ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing, damaged or too much work to draw, or a size or frame number is out of range; MemoryError when memory runs out."""
+
+def TargetBegin(page: Any) -> None:
+    """Sends the drawing calls that follow into the page (from TargetPageNew, or any RGBA page of at most 800 x 600) instead of the screen, until TargetEnd; the page's pixels are drawn over, the transform applies as it stands and drawing is clipped to the page."""
+
+def TargetEnd() -> bool:
+    """Ends the target: what was drawn is now the page's picture, to be drawn like any page in the same frame."""
+
+def TargetPageNew(width: Any, height: Any) -> PageType:
+    """A new page of width x height clear pixels (at most 800 x 600) to draw into with TargetBegin; it draws alpha blended by default."""
 
 def TransFlushAll() -> None:
     """Leaves one transform matrix, the identity."""
@@ -161,7 +205,7 @@ class PageType:
     def TextCharInfoGet(self, char: Any, x: Any, y: Any) -> tuple[Any, ...]:
         """The glyph of the first character of char drawn with the pen at (x, y): the pen after it, its screen rectangle and where it starts in the image; ValueError for an empty string."""
     def TextCharPresent(self, char: Any) -> bool:
-        """True when the page's font has a glyph for the first character of char."""
+        """True when the page's font has a glyph for the first character of char (False for a character that would draw the fallback glyph)."""
     def TextOutCenter(self, text: Any, x: Any, y: Any, mode: Any = ..., colour: Any = ...) -> None:
         """Draws one line of text centred on x (pixels), the pen line at y."""
     def TextOutLeft(self, text: Any, x: Any, y: Any, mode: Any = ..., colour: Any = ...) -> None:

@@ -56,7 +56,8 @@ bool Decode(const std::string& in, std::u32string* out, std::string* why) {
             else if (e == 'n') cp = '\n';
             else if (e == '\\') cp = '\\';
             else {
-                *why = std::string("unknown escape \\") + e;
+                *why = "unknown escape \\";
+                why->push_back(e);
                 return false;
             }
             ++i;

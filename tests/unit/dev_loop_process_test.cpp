@@ -462,14 +462,17 @@ TEST(DevLoop, MessagesSayWhatWasMeant) {
 }
 
 // A game folder without strings.txt: the described line, then one naming
-// the file a folder needs; a packed game gets the described line only.
+// the file a folder needs, and the folder game waits for the fix (here
+// until its few frames are over); a packed game gets the described line
+// only and ends.
 TEST(DevLoop, MissingStringsNameTheTextFile) {
     TempDir d;
     fs::create_directories(d.File("pelk"));
     WriteFile(d.File("pelk/Main.py"), "print('RAN')\n");
     int status = -1;
-    std::string out = RunGame(d.Path(), "", &status);
+    std::string out = RunGame(d.Path(), "BRACKENFOLD_FRAMES=3", &status);
     EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("waiting for a change"), std::string::npos) << out;
     EXPECT_NE(out.find("string table \"strings.bin\" or its language \"Eng\" is missing from the storages"),
               std::string::npos) << out;
     EXPECT_NE(out.find("a game folder keeps its texts in \"strings.txt\" (for example " + d.Path()),

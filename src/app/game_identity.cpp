@@ -69,6 +69,9 @@ GameIdentity IdentityFromStrings(const gl::StringTable& strings) {
 
 const GameIdentity& ActiveIdentity() { return Active(); }
 
+// The store's key file follows the identity in use (settings_store.h).
+std::string GameKeyFile(StoreRoot root) { return KeyFilePath(StoreRootDir(root), ActiveIdentity().KeyPath()); }
+
 void GameIdentityRefresh() {
     gl::StorageSet& set = gl::TheStorageSet();
     const GameIdentity id = IdentityFromStrings(set.Strings());

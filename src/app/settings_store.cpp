@@ -9,7 +9,6 @@
 #include <new>
 #include <system_error>
 
-#include "app/game_identity.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/store_file.h"
@@ -348,8 +347,6 @@ std::string KeyFilePath(const std::string& rootDir, std::string_view keyPath) {
     }
     return path + ".reg";
 }
-
-std::string GameKeyFile(StoreRoot root) { return KeyFilePath(StoreRootDir(root), ActiveIdentity().KeyPath()); }
 
 
 namespace {

@@ -1,7 +1,8 @@
 """Helpers for script tests inside the engine: running a test's unittest
 cases, and counting the passes of a restart test; both end with the one
 result line that the test runner looks for. Also drawing a few frames
-through the real frame cycle."""
+through the real frame cycle; capturing what the engine writes to stderr."""
+import os
 import sys
 
 
@@ -29,7 +30,6 @@ class RestartRun:
     process may grow by allocator slack, not by a per-pass leak."""
 
     def __init__(self, name):
-        import os
         self.passes = int(os.environ["BF_RESTART_PASSES"])
         self.state = os.path.join(os.environ["BF_TEST_TMP"], name + ".state")
         self.name = name
@@ -85,7 +85,6 @@ def resident_kib():
 def spawn(*argv, env=None):
     """Runs a program to its end; returns its exit status and its output.
     `env`: variables set (or, with None, removed) on top of this process's."""
-    import os
     r, w = os.pipe()
     actions = [(os.POSIX_SPAWN_DUP2, w, 1), (os.POSIX_SPAWN_CLOSE, r)]
     environ = dict(os.environ)
@@ -102,3 +101,24 @@ def spawn(*argv, env=None):
     os.close(r)
     _, status = os.waitpid(pid, 0)
     return os.waitstatus_to_exitcode(status), out.decode()
+
+
+class CapturedStderr:
+    """Collects what the engine writes to the process's stderr (file
+    descriptor 2) inside a `with` block into `text`, using a file in the
+    folder `tmp`."""
+
+    def __init__(self, tmp):
+        self.path = os.path.join(tmp, "stderr.txt")
+
+    def __enter__(self):
+        self.saved = os.dup(2)
+        with open(self.path, "wb") as f:
+            os.dup2(f.fileno(), 2)
+        return self
+
+    def __exit__(self, *exc):
+        os.dup2(self.saved, 2)
+        os.close(self.saved)
+        with open(self.path, "rb") as f:
+            self.text = f.read().decode("latin-1")

@@ -45,22 +45,6 @@ class UsedUpDescriptors:
             os.close(fd)
 
 
-class CapturedStderr:
-    """Collects what the engine writes to the process's stderr."""
-
-    def __enter__(self):
-        self.path = os.path.join(TMP, "stderr.txt")
-        self.saved = os.dup(2)
-        with open(self.path, "wb") as f:
-            os.dup2(f.fileno(), 2)
-        return self
-
-    def __exit__(self, *exc):
-        os.dup2(self.saved, 2)
-        os.close(self.saved)
-        with open(self.path, "rb") as f:
-            self.text = f.read().decode("latin-1")
-
 
 class FullScreen(unittest.TestCase):
     def test_setting_full_screen_keeps_the_depth(self):
@@ -183,7 +167,7 @@ class SystemRoot(unittest.TestCase):
     def test_unwritable_system_root_is_silent(self):
         os.environ["BRACKENFOLD_SYSTEM_CONFIG"] = "/dev/null/nowhere"
         try:
-            with CapturedStderr() as err:
+            with bftest.CapturedStderr(TMP) as err:
                 self.assertIsNone(App.RCfgIntSet("Locked", 1, False))
                 self.assertIsNone(App.RCfgStrSet("Locked", "x", False))
                 self.assertEqual(App.RCfgIntGet("Locked", 4, False), 4)
@@ -199,7 +183,7 @@ class DamagedStore(unittest.TestCase):
         garbage = b"brackenfold-settings 1\n\"Before\" = dword 1\n\"Half"
         with open(STORE, "wb") as f:
             f.write(garbage)
-        with CapturedStderr() as err:
+        with bftest.CapturedStderr(TMP) as err:
             self.assertEqual(App.RCfgIntGet("Before", 9), 9)
         self.assertEqual(err.text.count("\n"), 1, err.text)
         self.assertIn("line 3", err.text)
@@ -267,7 +251,7 @@ class UnstorableValues(unittest.TestCase):
         lock = open(STORE + ".lock", "a")
         fcntl.flock(lock, fcntl.LOCK_EX)
         try:
-            with CapturedStderr() as err:
+            with bftest.CapturedStderr(TMP) as err:
                 start = time.monotonic()
                 with self.assertRaises(OSError) as caught:
                     App.RCfgIntSet("Kept", 10)

@@ -124,22 +124,6 @@ class Playing(unittest.TestCase):
 
 
 
-class CapturedStderr:
-    """Collects what the engine writes to the process's stderr."""
-
-    def __enter__(self):
-        self.path = os.path.join(TMP, "stderr.txt")
-        self.saved = os.dup(2)
-        with open(self.path, "wb") as f:
-            os.dup2(f.fileno(), 2)
-        return self
-
-    def __exit__(self, *exc):
-        os.dup2(self.saved, 2)
-        os.close(self.saved)
-        with open(self.path, "rb") as f:
-            self.text = f.read().decode("latin-1")
-
 
 class Hostile(unittest.TestCase):
     """Movies and arguments meant to hang or exhaust the player are refused
@@ -149,7 +133,7 @@ class Hostile(unittest.TestCase):
     def refused(self, name, *args, **kwargs):
         os.environ["BRACKENFOLD_SWF_VERBOSE"] = "1"
         try:
-            with CapturedStderr() as err:
+            with bftest.CapturedStderr(TMP) as err:
                 with self.assertRaises(ValueError) as e:
                     DDraw.SwfPageNew(name, *args, **kwargs)
         finally:

@@ -342,16 +342,7 @@ public:
     bool TargetSet(bool on) override {
         if (on && !targetFbo_) {
             // Made on first use, released with the other device objects.
-            f_.GenTextures(1, &targetTex_);
-            f_.BindTexture(GL_TEXTURE_2D, targetTex_);
-            f_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kScreenW, kScreenH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-            f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            f_.BindTexture(GL_TEXTURE_2D, 0);
-            f_.GenFramebuffers(1, &targetFbo_);
-            f_.BindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-            f_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTex_, 0);
-            if (f_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            if (!FrameBufferMake(&targetTex_, &targetFbo_)) {
                 f_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
                 return false;
             }
@@ -458,22 +449,29 @@ private:
         f_.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         f_.BindSampler(0, sampler_);
         FilterSet(false);
-        f_.GenTextures(1, &fboTex_);
-        f_.BindTexture(GL_TEXTURE_2D, fboTex_);
-        f_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kScreenW, kScreenH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        f_.BindTexture(GL_TEXTURE_2D, 0);
-        f_.GenFramebuffers(1, &fbo_);
-        f_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        f_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboTex_, 0);
-        if (f_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (!FrameBufferMake(&fboTex_, &fbo_)) {
             std::fprintf(stderr, "brackenfold: the OpenGL frame buffer is incomplete\n");
             return false;
         }
         Clear(0xFF000000u);
         SceneBegin();
         return f_.GetError() == GL_NO_ERROR;
+    }
+
+    // A frame-sized texture with a frame buffer drawing into it (the frame,
+    // or a render target); the frame buffer is left bound. False when the
+    // driver finds it incomplete.
+    bool FrameBufferMake(GLuint* tex, GLuint* fbo) {
+        f_.GenTextures(1, tex);
+        f_.BindTexture(GL_TEXTURE_2D, *tex);
+        f_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kScreenW, kScreenH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        f_.BindTexture(GL_TEXTURE_2D, 0);
+        f_.GenFramebuffers(1, fbo);
+        f_.BindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        f_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *tex, 0);
+        return f_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
     void DeviceObjectsRelease() {

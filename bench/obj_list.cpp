@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "gamebase/obj_core.h"
+#include "gamebase/objects/obj_core.h"
 #include "gfx/page_py.h"
 #include "script/engine_modules.h"
 #include "script/py.h"

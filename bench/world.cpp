@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "gamebase/world_fall.h"
-#include "gamebase/world_motion.h"
+#include "gamebase/world/world_fall.h"
+#include "gamebase/world/world_motion.h"
 
 namespace {
 

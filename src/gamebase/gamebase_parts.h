@@ -8,28 +8,28 @@
 namespace script {
 
 // Queue and its iterator, two-dimensional arrays, the flag array and the
-// timer service (gamebase/containers_py.cpp).
+// timer service (gamebase/containers/containers_py.cpp).
 extern const PyMethodDef kGameBaseContainerMethods[];
 bool AddGameBaseContainerTypes(PyObject* module);
 
-// Point, rectangle, vector and float helpers (gamebase/geometry_py.cpp).
+// Point, rectangle, vector and float helpers (gamebase/geometry/geometry_py.cpp).
 extern const PyMethodDef kGameBaseGeometryMethods[];
 bool AddGameBaseGeometryConstants(PyObject* module);
 
-// Free objects and object lists (gamebase/obj_list_py.cpp).
+// Free objects and object lists (gamebase/objects/obj_list_py.cpp).
 extern const PyMethodDef kGameBaseObjectMethods[];
 bool AddGameBaseObjectTypes(PyObject* module);
 
 // Tile worlds, their objects, cells and the direction and world event
-// constants (gamebase/world_list_py.cpp).
+// constants (gamebase/world/world_list_py.cpp).
 extern const PyMethodDef kGameBaseWorldMethods[];
 bool AddGameBaseWorldTypes(PyObject* module);
 
-// Ambient sound lists and their groups (gamebase/amb_snd_py.cpp).
+// Ambient sound lists and their groups (gamebase/world/amb_snd_py.cpp).
 extern const PyMethodDef kGameBaseAmbMethods[];
 bool AddGameBaseAmbTypes(PyObject* module);
 
-// The free-standing particle system Parts2D (gamebase/parts2d_py.cpp).
+// The free-standing particle system Parts2D (gamebase/particles/parts2d_py.cpp).
 bool AddGameBaseParts2DType(PyObject* module);
 
 }  // namespace script

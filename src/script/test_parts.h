@@ -26,11 +26,11 @@ extern const PyMethodDef kTestSoundMethods[];
 // GfxDeviceState() (gfx/gfx_test_py.cpp).
 extern const PyMethodDef kTestGfxMethods[];
 
-// Free objects: ObjSpringGet(obj) (gamebase/obj_test_py.cpp).
+// Free objects: ObjSpringGet(obj) (gamebase/objects/obj_test_py.cpp).
 extern const PyMethodDef kTestGameBaseMethods[];
 
 // Tile worlds: WorldClockSet(ms), CellLockGet(world, x, y), CellTempGet(world,
-// x, y) (gamebase/world_test_py.cpp).
+// x, y) (gamebase/world/world_test_py.cpp).
 extern const PyMethodDef kTestWorldMethods[];
 
 // The module definition, and whether this run wants it.

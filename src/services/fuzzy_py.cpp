@@ -2,8 +2,8 @@
 // lists, step choices and the fuzzy AND/OR operators. Curves are read
 // point by point as the walk reaches them, so points past the matching
 // interval are never parsed.
-#include "gamebase/fuzzy_curve.h"
-#include "gamebase/geometry_args.h"
+#include "gamebase/geometry/fuzzy_curve.h"
+#include "gamebase/geometry/geometry_args.h"
 #include "script/engine_modules.h"
 
 namespace script {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gamebase/amb_snd.h"
+#include "gamebase/world/amb_snd.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gamebase/fuzzy_curve.h"
+#include "gamebase/geometry/fuzzy_curve.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "gamebase/containers.h"
+#include "gamebase/containers/containers.h"
 
 namespace {
 

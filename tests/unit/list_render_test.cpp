@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "gamebase/list_render.h"
+#include "gamebase/objects/list_render.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gamebase/obj_core.h"
+#include "gamebase/objects/obj_core.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "gamebase/parts2d.h"
+#include "gamebase/particles/parts2d.h"
 #include "gfx/gfx_device.h"
 #include "gfx/page_draw.h"
 #include "gfx_test_backend.h"

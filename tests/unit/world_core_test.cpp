@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gamebase/world_core.h"
+#include "gamebase/world/world_core.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gamebase/world_rotate.h"
+#include "gamebase/world/world_rotate.h"
 
 namespace {
 

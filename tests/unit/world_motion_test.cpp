@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gamebase/world_motion.h"
+#include "gamebase/world/world_motion.h"
 
 namespace {
 

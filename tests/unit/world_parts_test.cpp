@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "gamebase/world_motion.h"
-#include "gamebase/world_parts.h"
+#include "gamebase/world/world_motion.h"
+#include "gamebase/particles/world_parts.h"
 
 namespace {
 

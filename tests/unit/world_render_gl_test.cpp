@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "gamebase/world_parts.h"
-#include "gamebase/world_render.h"
+#include "gamebase/particles/world_parts.h"
+#include "gamebase/world/world_render.h"
 #include "gfx/gfx_device.h"
 #include "gfx/gl/gl_backend.h"
 #include "gfx/soft/soft_backend.h"

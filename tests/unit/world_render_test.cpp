@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "gamebase/world_parts.h"
-#include "gamebase/world_render.h"
-#include "gamebase/world_rotate.h"
+#include "gamebase/particles/world_parts.h"
+#include "gamebase/world/world_render.h"
+#include "gamebase/world/world_rotate.h"
 #include "gfx/cust_img.h"
 #include "page_fixtures.h"
 

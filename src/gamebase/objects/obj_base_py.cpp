@@ -1,6 +1,7 @@
 // GameBase.ObjBaseType: free objects with event slots, state flags, a
 // spring and an animation, and the handler-call rules shared by every
 // framework object that carries event slots.
+#include "gamebase/objects/obj_glue.h"
 #include "gamebase/objects/obj_py.h"
 #include "script/fast_args.h"
 
@@ -80,23 +81,12 @@ PyObject* EvSlotSwap(gb::EvSlot* slots, uint16_t& mask, int slot, PyObject* hand
     return old;
 }
 
-namespace {
-
-PyTypeObject* g_objType = nullptr;
-
-gb::ObjCore& O(PyObject* self) { return ObjCoreOf(self); }
-
-// ---- references with cached views
-
-enum RefWhich { kRefAPage, kRefAInds, kRefDInds };
-
-PyObject*& RefField(gb::ObjCore& o, RefWhich w) {
-    return w == kRefAPage ? o.aPage : w == kRefAInds ? o.aInds : o.dInds;
+gfx::Page* PageView(PyObject* value) {
+    PyTypeObject* pt = PageTypeGet();
+    return value && pt && PyObject_TypeCheck(value, pt) ? reinterpret_cast<PageObject*>(value)->page : nullptr;
 }
 
-// What an animation reference names: an animation's frames, an integer,
-// anything else, or nothing (null).
-gb::AnimRef AnimRefOf(PyObject* value) {
+gb::AnimRef AnimView(PyObject* value) {
     gb::AnimRef a;
     PyTypeObject* at = AnimTypeGet();
     if (!value) {
@@ -115,6 +105,20 @@ gb::AnimRef AnimRefOf(PyObject* value) {
     return a;
 }
 
+namespace {
+
+PyTypeObject* g_objType = nullptr;
+
+gb::ObjCore& O(PyObject* self) { return ObjCoreOf(self); }
+
+// ---- references with cached views
+
+enum RefWhich { kRefAPage, kRefAInds, kRefDInds };
+
+PyObject*& RefField(gb::ObjCore& o, RefWhich w) {
+    return w == kRefAPage ? o.aPage : w == kRefAInds ? o.aInds : o.dInds;
+}
+
 // Sets a reference attribute (null or None stores None) and refreshes the
 // views the cycle reads: the page record and the animation's frames.
 void RefSet(gb::ObjCore& o, RefWhich w, PyObject* value) {
@@ -124,12 +128,11 @@ void RefSet(gb::ObjCore& o, RefWhich w, PyObject* value) {
     Py_XINCREF(value);
     field = value;
     if (w == kRefAPage) {
-        PyTypeObject* pt = PageTypeGet();
-        o.page = value && pt && PyObject_TypeCheck(value, pt) ? reinterpret_cast<PageObject*>(value)->page : nullptr;
+        o.page = PageView(value);
     } else if (w == kRefAInds) {
-        o.anim = AnimRefOf(value);
+        o.anim = AnimView(value);
     } else {
-        o.dAnim = AnimRefOf(value);
+        o.dAnim = AnimView(value);
     }
     gb::ObjAnimLenUpdate(o);
     Py_XDECREF(old);  // last: it may run script code
@@ -153,87 +156,29 @@ PyTypeObject* ObjBaseTypeGet() { return g_objType; }
 
 namespace {
 
-// ---- life cycle
+// ---- life cycle, events, flags and spring (shared with world objects)
 
-PyObject* ObjNew(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
-    if (type == g_objType && (PyTuple_GET_SIZE(args) != 0 || (kwargs && PyDict_GET_SIZE(kwargs) != 0))) {
-        PyErr_SetString(PyExc_TypeError, "ObjBaseType() takes no arguments");
-        return nullptr;
-    }
-    PyObject* self = type->tp_alloc(type, 0);
-    if (!self) return nullptr;
-    new (&O(self)) gb::ObjCore();
-    return self;
-}
+struct ObjKind {
+    using Record = ObjBaseObject;
+    using Core = gb::ObjCore;
+    static constexpr int kEvCount = gb::kObjEvCount;
+    static constexpr uint32_t kSpring = gb::kObjSpring;
+    static constexpr const char* kNoArgs = "ObjBaseType() takes no arguments";
+    static constexpr gb::ScriptRef Core::*kRefs[] = {&Core::aPage, &Core::aInds, &Core::dInds};
+    static PyTypeObject* TypeGet() { return g_objType; }
+    static void Created(Core&) {}
+    static void RefsClear(Core& o) { ObjRefsClear(o); }
+};
+using G = ObjGlue<ObjKind>;
 
-int ObjTraverse(PyObject* self, visitproc visit, void* arg) {
-    gb::ObjCore& o = O(self);
-    Py_VISIT(Py_TYPE(self));
-    for (gb::EvSlot& e : o.ev) Py_VISIT(e.handler);
-    Py_VISIT(o.aPage);
-    Py_VISIT(o.aInds);
-    Py_VISIT(o.dInds);
-    return 0;
-}
-
-int ObjClear(PyObject* self) {
-    ObjRefsClear(O(self));
-    return 0;
-}
-
-void ObjDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
-    PyObject_GC_UnTrack(self);
-    auto* o = reinterpret_cast<ObjBaseObject*>(self);
-    if (o->weakrefs) PyObject_ClearWeakRefs(self);
-    ObjRefsClear(o->core);
-    type->tp_free(self);
-    Py_DECREF(type);
-}
-
-// ---- events
-
-bool SlotArg(long slot, const char* message) {
-    if (slot >= 0 && slot < gb::kObjEvCount) return true;
-    PyErr_SetString(PyExc_ValueError, message);
-    return false;
-}
-
-PyObject* EvSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    long slot = 0;
-    PyObject* handler = nullptr;
-    float data = 0;
-    if (!ParseArgs(args, nargs, "lO|f:EvSet", &slot, &handler, &data)) return nullptr;
-    if (!SlotArg(slot, "not valid event id")) return nullptr;
-    gb::ObjCore& o = O(self);
-    PyObject* old = EvSlotSwap(o.ev, o.evMask, int(slot), handler);
-    o.ev[slot].data = data;
-    return old ? old : Py_NewRef(Py_None);
-}
-
-PyObject* EvGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    long slot = 0;
-    if (!ParseArgs(args, nargs, "l:EvGet", &slot)) return nullptr;
-    if (!SlotArg(slot, "not valid event id")) return nullptr;
-    PyObject* h = O(self).ev[slot].handler;
-    return Py_NewRef(h ? h : Py_None);
-}
-
-PyObject* EvDataGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    long slot = 0;
-    if (!ParseArgs(args, nargs, "l:EvDataGet", &slot)) return nullptr;
-    if (!SlotArg(slot, "ev number are not valid")) return nullptr;
-    return PyFloat_FromDouble(O(self).ev[slot].data);
-}
-
-PyObject* EvDataSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    long slot = 0;
-    float data = 0;
-    if (!ParseArgs(args, nargs, "lf:EvDataSet", &slot, &data)) return nullptr;
-    if (!SlotArg(slot, "ev number are not valid")) return nullptr;
-    O(self).ev[slot].data = data;
-    Py_RETURN_NONE;
-}
+constexpr auto ObjNew = &G::New;
+constexpr auto ObjTraverse = &G::Traverse;
+constexpr auto ObjClear = &G::Clear;
+constexpr auto ObjDealloc = &G::Dealloc;
+constexpr auto EvSet = &G::EvSet;
+constexpr auto EvGet = &G::EvGet;
+constexpr auto EvDataGet = &G::EvDataGet;
+constexpr auto EvDataSet = &G::EvDataSet;
 
 PyObject* EvFixGeom(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float dx = 0, dy = 0;
@@ -249,44 +194,23 @@ PyObject* EvFixGeom(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 // ---- state flags
 
-PyObject* FlagOn(PyObject* self, uint32_t bit) {
-    O(self).flags |= bit;
-    Py_RETURN_NONE;
-}
-PyObject* FlagOff(PyObject* self, uint32_t bit) {
-    O(self).flags &= ~bit;
-    Py_RETURN_NONE;
-}
-
-PyObject* StateKill(PyObject* self, PyObject*) { return FlagOn(self, gb::kObjKilled); }
-PyObject* StateIsKilled(PyObject* self, PyObject*) { return PyBool_FromLong(O(self).flags & gb::kObjKilled); }
-PyObject* StateHide(PyObject* self, PyObject*) { return FlagOn(self, gb::kObjHidden); }
-PyObject* StateShow(PyObject* self, PyObject*) { return FlagOff(self, gb::kObjHidden); }
-PyObject* StateIsShow(PyObject* self, PyObject*) { return PyBool_FromLong(!(O(self).flags & gb::kObjHidden)); }
-PyObject* StateSCycle(PyObject* self, PyObject*) { return FlagOn(self, gb::kObjSCycle); }
-PyObject* StateMoveFreeze(PyObject* self, PyObject*) { return FlagOn(self, gb::kObjFrozen); }
-PyObject* StateMoveUnFreeze(PyObject* self, PyObject*) { return FlagOff(self, gb::kObjFrozen); }
-PyObject* StateFlagGet(PyObject* self, PyObject*) { return PyBool_FromLong(O(self).flags & gb::kObjFlag); }
+constexpr auto StateKill = &G::FlagOn<gb::kObjKilled>;
+constexpr auto StateIsKilled = &G::FlagIs<gb::kObjKilled>;
+constexpr auto StateHide = &G::FlagOn<gb::kObjHidden>;
+constexpr auto StateShow = &G::FlagOff<gb::kObjHidden>;
+constexpr auto StateIsShow = &G::FlagIsNot<gb::kObjHidden>;
+constexpr auto StateSCycle = &G::FlagOn<gb::kObjSCycle>;
+constexpr auto StateMoveFreeze = &G::FlagOn<gb::kObjFrozen>;
+constexpr auto StateMoveUnFreeze = &G::FlagOff<gb::kObjFrozen>;
+constexpr auto StateFlagGet = &G::FlagIs<gb::kObjFlag>;
 
 PyObject* StateFlagSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    unsigned char value = 1;
-    if (!ParseArgs(args, nargs, "|b:StateFlagSet", &value)) return nullptr;
-    gb::ObjCore& o = O(self);
-    const bool old = o.flags & gb::kObjFlag;
-    if (value) o.flags |= gb::kObjFlag;
-    else o.flags &= ~gb::kObjFlag;
-    return PyBool_FromLong(old);
+    return G::FlagStore(self, args, nargs, "|b:StateFlagSet", gb::kObjFlag);
 }
 
 // ---- spring
 
-PyObject* StiffSetK(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    float w = 0, d = 0;
-    if (!ParseArgs(args, nargs, "ff:StiffSetK", &w, &d)) return nullptr;
-    O(self).spring.w = w;
-    O(self).spring.d = d;
-    Py_RETURN_NONE;
-}
+constexpr auto StiffSetK = &G::StiffSetK;
 
 PyObject* StiffSetPos(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float dx = 0, dy = 0;
@@ -298,15 +222,7 @@ PyObject* StiffSetPos(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     Py_RETURN_NONE;
 }
 
-PyObject* StiffSetSp(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    float vx = 0, vy = 0;
-    if (!ParseArgs(args, nargs, "ff:StiffSetSp", &vx, &vy)) return nullptr;
-    gb::ObjCore& o = O(self);
-    o.spring.vx = vx;
-    o.spring.vy = vy;
-    o.flags |= gb::kObjSpring;
-    Py_RETURN_NONE;
-}
+constexpr auto StiffSetSp = &G::StiffSetSp;
 
 // ---- attributes
 

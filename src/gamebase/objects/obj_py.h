@@ -27,6 +27,13 @@ inline gb::ObjCore& ObjCoreOf(PyObject* o) { return reinterpret_cast<ObjBaseObje
 PyTypeObject* ObjBaseTypeGet();
 bool AddObjBaseType(PyObject* module);
 
+// What a page reference names: the page, or null for anything else.
+gfx::Page* PageView(PyObject* value);
+// What an animation reference names: an animation's frames, an integer
+// frame number (one too large for 64 bits counts as anything else), or
+// anything else; kNone for null.
+gb::AnimRef AnimView(PyObject* value);
+
 // Empties the event slots and sets APage, AInds and DInds to None; the
 // released references may run script code.
 void ObjRefsClear(gb::ObjCore& o);

@@ -1,8 +1,10 @@
 // GameBase.WorldBaseType: objects of the tile world with ten event slots,
 // state flags, masks, two move channels, a spring and layered animations.
 #include <cmath>
+#include <iterator>
 
 #include "gamebase/engine_clock.h"
+#include "gamebase/objects/obj_glue.h"
 #include "gamebase/world/world_py.h"
 
 #include <structmember.h>
@@ -20,30 +22,6 @@ gb::WorldObj& O(PyObject* self) { return WCoreOf(self); }
 using RefField = gb::ScriptRef gb::WorldObj::*;
 
 }  // namespace
-
-gfx::Page* PageView(PyObject* value) {
-    PyTypeObject* pt = PageTypeGet();
-    return value && pt && PyObject_TypeCheck(value, pt) ? reinterpret_cast<PageObject*>(value)->page : nullptr;
-}
-
-gb::AnimRef AnimView(PyObject* value) {
-    gb::AnimRef a;
-    PyTypeObject* at = AnimTypeGet();
-    if (!value) {
-        a.kind = gb::AnimKind::kNone;
-    } else if (at && PyObject_TypeCheck(value, at)) {
-        a.kind = gb::AnimKind::kSeq;
-        a.frames = reinterpret_cast<AnimObject*>(value)->indices;
-    } else if (PyLong_Check(value)) {
-        int overflow = 0;
-        const long long v = PyLong_AsLongLongAndOverflow(value, &overflow);
-        a.kind = overflow ? gb::AnimKind::kOther : gb::AnimKind::kInt;
-        a.value = overflow ? 0 : v;
-    } else {
-        a.kind = gb::AnimKind::kOther;
-    }
-    return a;
-}
 
 namespace {
 
@@ -88,86 +66,29 @@ PyTypeObject* WorldBaseTypeGet() { return g_worldObjType; }
 
 namespace {
 
-// ---- life cycle
+// ---- life cycle, events, flags and spring (shared with free objects)
 
-PyObject* WObjNew(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
-    if (type == g_worldObjType && (PyTuple_GET_SIZE(args) != 0 || (kwargs && PyDict_GET_SIZE(kwargs) != 0))) {
-        PyErr_SetString(PyExc_TypeError, "WorldBaseType() takes no arguments");
-        return nullptr;
-    }
-    PyObject* self = type->tp_alloc(type, 0);
-    if (!self) return nullptr;
-    gb::WorldObj* o = new (&O(self)) gb::WorldObj();
-    o->ambTime = gb::EngineClockNow();
-    return self;
-}
+struct WorldObjKind {
+    using Record = WorldBaseObject;
+    using Core = gb::WorldObj;
+    static constexpr int kEvCount = gb::kWorldEvCount;
+    static constexpr uint32_t kSpring = gb::kWSpring;
+    static constexpr const char* kNoArgs = "WorldBaseType() takes no arguments";
+    static constexpr const RefField (&kRefs)[std::size(kRefFields)] = kRefFields;
+    static PyTypeObject* TypeGet() { return g_worldObjType; }
+    static void Created(Core& o) { o.ambTime = gb::EngineClockNow(); }
+    static void RefsClear(Core& o) { WorldObjRefsClear(o); }
+};
+using G = ObjGlue<WorldObjKind>;
 
-int WObjTraverse(PyObject* self, visitproc visit, void* arg) {
-    gb::WorldObj& o = O(self);
-    Py_VISIT(Py_TYPE(self));
-    for (gb::EvSlot& e : o.ev) Py_VISIT(e.handler);
-    for (RefField f : kRefFields) Py_VISIT(o.*f);
-    return 0;
-}
-
-int WObjClear(PyObject* self) {
-    WorldObjRefsClear(O(self));
-    return 0;
-}
-
-void WObjDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
-    PyObject_GC_UnTrack(self);
-    auto* o = reinterpret_cast<WorldBaseObject*>(self);
-    if (o->weakrefs) PyObject_ClearWeakRefs(self);
-    WorldObjRefsClear(o->core);
-    type->tp_free(self);
-    Py_DECREF(type);
-}
-
-// ---- events
-
-bool SlotArg(long slot, const char* message) {
-    if (slot >= 0 && slot < gb::kWorldEvCount) return true;
-    PyErr_SetString(PyExc_ValueError, message);
-    return false;
-}
-
-PyObject* EvSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    long slot = 0;
-    PyObject* handler = nullptr;
-    float data = 0;
-    if (!ParseArgs(args, nargs, "lO|f:EvSet", &slot, &handler, &data)) return nullptr;
-    if (!SlotArg(slot, "not valid event id")) return nullptr;
-    gb::WorldObj& o = O(self);
-    PyObject* old = EvSlotSwap(o.ev, o.evMask, int(slot), handler);
-    o.ev[slot].data = data;
-    return old ? old : Py_NewRef(Py_None);
-}
-
-PyObject* EvGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    long slot = 0;
-    if (!ParseArgs(args, nargs, "l:EvGet", &slot)) return nullptr;
-    if (!SlotArg(slot, "not valid event id")) return nullptr;
-    PyObject* h = O(self).ev[slot].handler;
-    return Py_NewRef(h ? h : Py_None);
-}
-
-PyObject* EvDataGet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    long slot = 0;
-    if (!ParseArgs(args, nargs, "l:EvDataGet", &slot)) return nullptr;
-    if (!SlotArg(slot, "ev number are not valid")) return nullptr;
-    return PyFloat_FromDouble(O(self).ev[slot].data);
-}
-
-PyObject* EvDataSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    long slot = 0;
-    float data = 0;
-    if (!ParseArgs(args, nargs, "lf:EvDataSet", &slot, &data)) return nullptr;
-    if (!SlotArg(slot, "ev number are not valid")) return nullptr;
-    O(self).ev[slot].data = data;
-    Py_RETURN_NONE;
-}
+constexpr auto WObjNew = &G::New;
+constexpr auto WObjTraverse = &G::Traverse;
+constexpr auto WObjClear = &G::Clear;
+constexpr auto WObjDealloc = &G::Dealloc;
+constexpr auto EvSet = &G::EvSet;
+constexpr auto EvGet = &G::EvGet;
+constexpr auto EvDataGet = &G::EvDataGet;
+constexpr auto EvDataSet = &G::EvDataSet;
 
 PyObject* EvCollSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* handler = nullptr;
@@ -186,44 +107,22 @@ PyObject* EvCollSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 // ---- state flags
 
 template <uint32_t Bit>
-PyObject* FlagOn(PyObject* self, PyObject*) {
-    O(self).flags |= Bit;
-    Py_RETURN_NONE;
-}
+constexpr auto FlagOn = &G::FlagOn<Bit>;
 template <uint32_t Bit>
-PyObject* FlagOff(PyObject* self, PyObject*) {
-    O(self).flags &= ~Bit;
-    Py_RETURN_NONE;
-}
+constexpr auto FlagOff = &G::FlagOff<Bit>;
 template <uint32_t Bit>
-PyObject* FlagIs(PyObject* self, PyObject*) {
-    return PyBool_FromLong(O(self).flags & Bit);
-}
+constexpr auto FlagIs = &G::FlagIs<Bit>;
 template <uint32_t Bit>
-PyObject* FlagIsNot(PyObject* self, PyObject*) {
-    return PyBool_FromLong(!(O(self).flags & Bit));
-}
-
-// Sets or clears a flag from an optional "b" argument; returns the previous
-// state.
-PyObject* FlagStore(PyObject* self, PyObject* const* args, Py_ssize_t nargs, ArgFormat format, uint32_t bit) {
-    unsigned char value = 1;
-    if (!ParseArgs(args, nargs, format, &value)) return nullptr;
-    gb::WorldObj& o = O(self);
-    const bool old = o.flags & bit;
-    if (value) o.flags |= bit;
-    else o.flags &= ~bit;
-    return PyBool_FromLong(old);
-}
+constexpr auto FlagIsNot = &G::FlagIsNot<Bit>;
 
 PyObject* StateFlagSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    return FlagStore(self, args, nargs, "|b:StateFlagSet", gb::kWFlag);
+    return G::FlagStore(self, args, nargs, "|b:StateFlagSet", gb::kWFlag);
 }
 PyObject* FlagSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    return FlagStore(self, args, nargs, "|b:FlagSet", gb::kWFlag);
+    return G::FlagStore(self, args, nargs, "|b:FlagSet", gb::kWFlag);
 }
 PyObject* StateFallSlide2MaskSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    return FlagStore(self, args, nargs, "|b:StateFallSlide2MaskSet", gb::kWFallSlide2);
+    return G::FlagStore(self, args, nargs, "|b:StateFallSlide2MaskSet", gb::kWFallSlide2);
 }
 
 PyObject* LockDirSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
@@ -238,13 +137,7 @@ PyObject* LockDirSet(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
 
 // ---- spring
 
-PyObject* StiffSetK(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    float w = 0, d = 0;
-    if (!ParseArgs(args, nargs, "ff:StiffSetK", &w, &d)) return nullptr;
-    O(self).spring.w = w;
-    O(self).spring.d = d;
-    Py_RETURN_NONE;
-}
+constexpr auto StiffSetK = &G::StiffSetK;
 
 PyObject* StiffSetPos(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     float x = 0, y = 0;
@@ -256,15 +149,7 @@ PyObject* StiffSetPos(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     Py_RETURN_NONE;
 }
 
-PyObject* StiffSetSp(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
-    float vx = 0, vy = 0;
-    if (!ParseArgs(args, nargs, "ff:StiffSetSp", &vx, &vy)) return nullptr;
-    gb::WorldObj& o = O(self);
-    o.spring.vx = vx;
-    o.spring.vy = vy;
-    o.flags |= gb::kWSpring;
-    Py_RETURN_NONE;
-}
+constexpr auto StiffSetSp = &G::StiffSetSp;
 
 // ---- animation
 

@@ -42,13 +42,6 @@ bool AddWorldBaseType(PyObject* module);
 // animation and AmbSnd to None; released references may run script code.
 void WorldObjRefsClear(gb::WorldObj& o);
 
-// What a page reference names: the page, or null for anything else.
-gfx::Page* PageView(PyObject* value);
-// What an animation reference names: an animation's frames, an integer
-// frame number (one too large for 64 bits counts as anything else), or
-// anything else; kNone for null.
-gb::AnimRef AnimView(PyObject* value);
-
 // GameBase.WorldBaseType.ObjRender (gamebase/world/world_render_py.cpp).
 PyObject* WorldObjRenderPy(PyObject* self, PyObject* const* args, Py_ssize_t nargs);
 extern const char kWorldObjRenderDoc[];

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string_view>
 
@@ -62,6 +63,23 @@ bool SharedLibrary::OpenBeside(const std::string& exeDir, const std::string& nam
 
 void* SharedLibrary::Symbol(const char* name) const {
     return handle_ ? dlsym(handle_, name) : nullptr;
+}
+
+bool SharedLibrary::ExportsBind(const Export* exports, size_t count, void* api, size_t apiSize) {
+    // Bound into a copy first, so a missing export leaves the record alone.
+    std::string bound(apiSize, '\0');
+    for (size_t i = 0; i < count; ++i) {
+        void* sym = Symbol(exports[i].name);
+        if (!sym || exports[i].offset + sizeof sym > apiSize) {
+            Close();
+            return false;
+        }
+        // Function and object pointers share one representation on the
+        // platforms the engine runs on (dlsym relies on it too).
+        std::memcpy(bound.data() + exports[i].offset, &sym, sizeof sym);
+    }
+    std::memcpy(api, bound.data(), apiSize);
+    return true;
 }
 
 void SharedLibrary::Close() {

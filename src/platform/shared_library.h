@@ -1,6 +1,7 @@
 // Optional outside libraries bound at run time.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -25,6 +26,23 @@ public:
     // or null.
     void* Symbol(const char* name) const;
     void Close();
+
+    // Binds `count` exports into the record of pointers at `api`
+    // (`apiSize` bytes), each at its offset, all or nothing: when one is
+    // missing the library is closed, `api` is left as it was and the
+    // answer is false. The typed form below is the one to call.
+    struct Export {
+        const char* name;
+        size_t offset;  // of the pointer that receives it, in the record
+    };
+    bool ExportsBind(const Export* exports, size_t count, void* api, size_t apiSize);
+    // The same for a table of exports that fills a whole record `Api`
+    // (one export per pointer, which the table's size must match).
+    template <typename Api, size_t N>
+    bool ExportsBind(const Export (&exports)[N], Api* api) {
+        static_assert(sizeof(Api) == N * sizeof(void*), "one export for every pointer of the record");
+        return ExportsBind(exports, N, api, sizeof(Api));
+    }
 
 private:
     void* handle_ = nullptr;

@@ -8,10 +8,7 @@ namespace svc {
 
 namespace {
 
-struct Export {
-    const char* name;
-    size_t offset;
-};
+using Export = platform::SharedLibrary::Export;
 
 // The exports in binding order.
 #define BF_EXPORT(name, field) {name, offsetof(EventLogApi, field)}
@@ -34,9 +31,6 @@ const Export kExports[] = {
 };
 #undef BF_EXPORT
 
-static_assert(sizeof(kExports) / sizeof(kExports[0]) == 15);
-static_assert(sizeof(EventLogApi) == 15 * sizeof(void*));
-
 }  // namespace
 
 bool EventLog::Load(const std::string& exeDir) {
@@ -51,14 +45,7 @@ bool EventLog::LoadFrom(const std::string& path) {
 
 bool EventLog::Bind() {
     EventLogApi api{};
-    for (const Export& e : kExports) {
-        void* sym = library_.Symbol(e.name);
-        if (!sym) {
-            library_.Close();
-            return false;
-        }
-        std::memcpy(reinterpret_cast<char*>(&api) + e.offset, &sym, sizeof sym);
-    }
+    if (!library_.ExportsBind(kExports, &api)) return false;
     if (!api.init()) {
         library_.Close();
         return false;

@@ -10,10 +10,7 @@ namespace {
 
 // The exports in binding order, each with the field of HScoreLibApi it
 // fills.
-struct Export {
-    const char* name;
-    size_t offset;
-};
+using Export = platform::SharedLibrary::Export;
 
 #define BF_EXPORT(name, field) {name, offsetof(HScoreLibApi, field)}
 const Export kExports[] = {
@@ -42,9 +39,6 @@ const Export kExports[] = {
 };
 #undef BF_EXPORT
 
-static_assert(sizeof(kExports) / sizeof(kExports[0]) == 22);
-static_assert(sizeof(HScoreLibApi) == 22 * sizeof(void*));
-
 }  // namespace
 
 bool HScoreLibrary::Load(const std::string& exeDir) {
@@ -59,16 +53,7 @@ bool HScoreLibrary::LoadFrom(const std::string& path) {
 
 bool HScoreLibrary::Resolve() {
     HScoreLibApi api{};
-    for (const Export& e : kExports) {
-        void* sym = library_.Symbol(e.name);
-        if (!sym) {
-            library_.Close();
-            return false;
-        }
-        // Function and object pointers share one representation on the
-        // platforms the engine runs on (dlsym relies on it too).
-        std::memcpy(reinterpret_cast<char*>(&api) + e.offset, &sym, sizeof sym);
-    }
+    if (!library_.ExportsBind(kExports, &api)) return false;
     api_ = api;
     return true;
 }

@@ -13,9 +13,12 @@ ISkalePlayer* SkaleBinding::Bind(bool beside, const std::string& where) {
     tried_ = true;
     bool opened = beside ? library_.OpenBeside(where, "SkalePlayer") : library_.Open(where);
     if (!opened) return nullptr;
-    using Factory = ISkalePlayer* (*)();
-    auto factory = reinterpret_cast<Factory>(library_.Symbol(kSkaleFactoryName));
-    ISkalePlayer* player = factory ? factory() : nullptr;
+    struct {
+        ISkalePlayer* (*factory)();
+    } api{};
+    const platform::SharedLibrary::Export exports[] = {{kSkaleFactoryName, 0}};
+    if (!library_.ExportsBind(exports, &api)) return nullptr;
+    ISkalePlayer* player = api.factory();
     if (!player) return nullptr;
     const uint32_t config[4] = {4, 0, SndSampleRate(), 0};
     if (player->Init(config) != 0) return nullptr;

@@ -9,17 +9,11 @@ namespace snd {
 
 namespace {
 
-const SndDriver* const kDrivers[kSndDriverCount] = {&kMixerDriver};
-constexpr uint32_t kDriverCount = kSndDriverCount;
+// True when sound is on (the mixer driver is open).
+bool On() { return TheSndDevice().driverIndex == 0; }
 
-// The driver when sound is on, else null.
-const SndDriver* On() {
-    SndDevice& d = TheSndDevice();
-    return d.driverIndex < kDriverCount ? kDrivers[d.driverIndex] : nullptr;
-}
-
-void ThreadMain(const SndDriver* driver, StopEvent* stop) {
-    driver->threadRun(*stop);
+void ThreadMain(StopEvent* stop) {
+    mixer::ThreadRun(*stop);
     std::lock_guard<std::mutex> lock(stop->mutex);
     stop->threadEnded = true;
     stop->cv.notify_all();
@@ -85,28 +79,24 @@ bool SndInit(const SndSetup& setup) {
     if (On() || d.thread.joinable()) SndFInit();
     d.sampleRate = kSampleRate;
     d.defaultPolicy = kReUseTime;
-    kDrivers[0]->prepare();
-    for (uint32_t i = 0; i < kDriverCount; ++i) {
-        d.PrivateClear();
-        if (kDrivers[i]->init(setup.window, kSampleRate)) {
-            d.driverIndex = i;
-            break;
-        }
-        kDrivers[i]->finit();
+    d.PrivateClear();
+    if (mixer::Init(setup.window, kSampleRate)) {
+        d.driverIndex = 0;
+    } else {
+        mixer::FInit();
     }
-    const SndDriver* drv = On();
-    if (drv && drv->threadRun) {
+    if (On()) {
         d.stop = std::make_unique<StopEvent>();
         try {
-            d.thread = std::thread(ThreadMain, drv, d.stop.get());
+            d.thread = std::thread(ThreadMain, d.stop.get());
         } catch (const std::system_error& e) {
             // Streams would never be refilled: run without sound instead.
             std::fprintf(stderr, "brackenfold: cannot start the sound thread (%s); sound is off\n",
                          e.what());
             d.stop.reset();
-            drv->finit();
+            mixer::FInit();
             d.PrivateClear();
-            d.driverIndex = kDriverCount;
+            d.driverIndex = kSndDriverCount;
         }
     }
     d.volume[kVolTypeSnd] = setup.soundVolume;
@@ -128,15 +118,13 @@ const SndHostLinks& SndHost() { return HostLinks(); }
 void SndFInit() {
     SndDevice& d = TheSndDevice();
     ThreadStop(d);
-    const SndDriver* drv = On();
-    if (!drv) return;
-    if (drv->pauseAll) drv->pauseAll(false);
-    drv->finit();
+    if (!On()) return;
+    mixer::FInit();
     d.PrivateClear();
-    d.driverIndex = kDriverCount;
+    d.driverIndex = kSndDriverCount;
 }
 
-bool SndIsOn() { return On() != nullptr; }
+bool SndIsOn() { return On(); }
 uint32_t SndSampleRate() { return TheSndDevice().sampleRate; }
 uint32_t SndDriverIndex() { return TheSndDevice().driverIndex; }
 int32_t SndVolLevel(int type) { return TheSndDevice().volume[type & 1]; }
@@ -146,59 +134,54 @@ void SndDefaultPolicySet(uint32_t policy) { TheSndDevice().defaultPolicy = polic
 
 bool SndBuffMake(SndVoice* voices, uint32_t count, bool stereo, uint32_t bytes, SndCopy copy,
                  const void* source) {
-    const SndDriver* drv = On();
-    return drv && drv->buffMake(voices, count, stereo, bytes, copy, source);
+    return On() && mixer::BuffMake(voices, count, stereo, bytes, copy, source);
 }
 
 void SndBuffFree(SndVoice* voices, uint32_t count) {
-    if (const SndDriver* drv = On()) drv->buffFree(voices, count);
+    if (On()) mixer::BuffFree(voices, count);
 }
 
 bool SndBuffPlay(SndVoice* voices, uint32_t count, uint32_t left, uint32_t right, uint32_t policy,
                  int32_t frequency) {
-    const SndDriver* drv = On();
-    return drv && drv->buffPlay(voices, count, left, right, policy, frequency);
+    return On() && mixer::BuffPlay(voices, count, left, right, policy, frequency);
 }
 
 bool SndStreamMake(SndStream& s, bool stereo) {
-    const SndDriver* drv = On();
-    return drv && drv->streamMake(s, stereo);
+    return On() && mixer::StreamMake(s, stereo);
 }
 
 void SndStreamFree(SndStream& s) {
-    if (const SndDriver* drv = On()) drv->streamFree(s);
+    if (On()) mixer::StreamFree(s);
 }
 
 bool SndStreamStart(SndStream& s, SndProducer producer, void* context, uint32_t left,
                     uint32_t right, int32_t frequency) {
-    const SndDriver* drv = On();
-    return drv && drv->streamStart(s, producer, context, left, right, frequency);
+    return On() && mixer::StreamStart(s, producer, context, left, right, frequency);
 }
 
 void SndStreamStop(SndStream& s) {
-    if (const SndDriver* drv = On()) drv->streamStop(s);
+    if (On()) mixer::StreamStop(s);
 }
 
 void SndStreamVolSet(SndStream& s, uint32_t left, uint32_t right) {
-    if (const SndDriver* drv = On()) drv->streamVolSet(s, left, right);
+    if (On()) mixer::StreamVolSet(s, left, right);
 }
 
 void SndStreamsVolSet(uint32_t left, uint32_t right) {
-    if (const SndDriver* drv = On()) drv->streamsVolSet(left, right);
+    if (On()) mixer::StreamsVolSet(left, right);
 }
 
 void SndStreamPause(SndStream& s) {
-    if (const SndDriver* drv = On()) drv->streamPause(s);
+    if (On()) mixer::StreamPause(s);
 }
 
 void SndStreamResume(SndStream& s) {
-    if (const SndDriver* drv = On()) drv->streamResume(s);
+    if (On()) mixer::StreamResume(s);
 }
 
-void SndPauseAll(bool pause) {
-    const SndDriver* drv = On();
-    if (drv && drv->pauseAll) drv->pauseAll(pause);
-}
+// The mixer driver has nothing to pause: a paused game stops its own
+// sounds, and the mixer keeps running.
+void SndPauseAll(bool) {}
 
 void SndStreamLockTake() { TheSndDevice().streamLock.lock(); }
 void SndStreamLockRelease() { TheSndDevice().streamLock.unlock(); }

@@ -1,5 +1,5 @@
-// The sound device's record and its table of driver operations. Only the
-// device and its drivers include this.
+// The sound device's record and the operations of its driver. Only the
+// device and its driver include this.
 #pragma once
 
 #include <atomic>
@@ -22,31 +22,30 @@ struct StopEvent {
     bool threadEnded = false;
 };
 
-struct SndDriver {
-    void (*prepare)();
-    bool (*init)(void* window, uint32_t rate);
-    void (*finit)();
-    void (*threadRun)(StopEvent& stop);  // null: the driver gets no thread
-    void (*streamsVolSet)(uint32_t left, uint32_t right);
-    void (*pauseAll)(bool pause);  // null: callers skip it
-    bool (*buffMake)(SndVoice* voices, uint32_t count, bool stereo, uint32_t bytes, SndCopy copy,
-                     const void* source);
-    void (*buffFree)(SndVoice* voices, uint32_t count);
-    bool (*buffPlay)(SndVoice* voices, uint32_t count, uint32_t left, uint32_t right,
-                     uint32_t policy, int32_t frequency);
-    bool (*streamMake)(SndStream& s, bool stereo);
-    void (*streamFree)(SndStream& s);
-    bool (*streamStart)(SndStream& s, SndProducer producer, void* context, uint32_t left,
-                        uint32_t right, int32_t frequency);
-    void (*streamStop)(SndStream& s);
-    void (*streamVolSet)(SndStream& s, uint32_t left, uint32_t right);
-    void (*streamPause)(SndStream& s);
-    void (*streamResume)(SndStream& s);
-};
+// The mixer driver: DirectSound's buffer model over the engine's mixer,
+// the device's one driver, which it calls directly.
+namespace mixer {
+bool Init(void* window, uint32_t rate);
+void FInit();
+void ThreadRun(StopEvent& stop);  // the refill thread's body
+void StreamsVolSet(uint32_t left, uint32_t right);
+bool BuffMake(SndVoice* voices, uint32_t count, bool stereo, uint32_t bytes, SndCopy copy,
+              const void* source);
+void BuffFree(SndVoice* voices, uint32_t count);
+bool BuffPlay(SndVoice* voices, uint32_t count, uint32_t left, uint32_t right, uint32_t policy,
+              int32_t frequency);
+bool StreamMake(SndStream& s, bool stereo);
+void StreamFree(SndStream& s);
+bool StreamStart(SndStream& s, SndProducer producer, void* context, uint32_t left, uint32_t right,
+                 int32_t frequency);
+void StreamStop(SndStream& s);
+void StreamVolSet(SndStream& s, uint32_t left, uint32_t right);
+void StreamPause(SndStream& s);
+void StreamResume(SndStream& s);
+}  // namespace mixer
 
-// The mixer driver: DirectSound's buffer model over the engine's mixer. It
-// is the one driver of the device's table.
-extern const SndDriver kMixerDriver;
+// The driver index SndDriverIndex reports: the mixer driver's is 0, and
+// this one means sound is off.
 constexpr uint32_t kSndDriverCount = 1;
 
 struct SndDevice {

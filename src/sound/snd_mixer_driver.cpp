@@ -15,13 +15,13 @@
 
 namespace snd {
 
-namespace {
+namespace mixer {
 
 constexpr uint32_t kStreamMask = kStreamBytes - 1;
 
-uint32_t GameTimeNow() { return static_cast<uint32_t>(platform::GameTimeMs()); }
+static uint32_t GameTimeNow() { return static_cast<uint32_t>(platform::GameTimeMs()); }
 
-void VoiceReset(SndVoice& v) {
+static void VoiceReset(SndVoice& v) {
     v.lastStart = GameTimeNow();
     v.frequency = 0;
     v.volume = 0;
@@ -30,12 +30,10 @@ void VoiceReset(SndVoice& v) {
 
 // A buffer made before the device was last reopened belongs to a mixer
 // that no longer plays; it is moved to the current one, keeping its data.
-void Rehome(std::unique_ptr<MixBuffer>& buffer) {
+static void Rehome(std::unique_ptr<MixBuffer>& buffer) {
     SndDevice& d = TheSndDevice();
     if (buffer && !d.mixer->Owns(*buffer)) buffer = d.mixer->Duplicate(*buffer);
 }
-
-void Prepare() {}
 
 bool Init(void*, uint32_t rate) {
     SndDevice& d = TheSndDevice();
@@ -101,13 +99,13 @@ void FInit() {
     d.head = d.tail = nullptr;
 }
 
-void Unlink(SndDevice& d, SndStream& s) {
+static void Unlink(SndDevice& d, SndStream& s) {
     (s.prev ? s.prev->next : d.head) = s.next;
     (s.next ? s.next->prev : d.tail) = s.prev;
     s.next = s.prev = nullptr;
 }
 
-void LinkAtHead(SndDevice& d, SndStream& s) {
+static void LinkAtHead(SndDevice& d, SndStream& s) {
     s.prev = nullptr;
     s.next = d.head;
     (d.head ? d.head->prev : d.tail) = &s;
@@ -115,7 +113,7 @@ void LinkAtHead(SndDevice& d, SndStream& s) {
 }
 
 // Fills one locked part from the stream's producer; silence follows the end.
-void PartFill(SndStream& s, uint8_t* p, uint32_t n) {
+static void PartFill(SndStream& s, uint8_t* p, uint32_t n) {
     uint32_t done = 0;
     int empty = 0;
     while (done < n) {
@@ -140,7 +138,7 @@ void PartFill(SndStream& s, uint8_t* p, uint32_t n) {
 
 // Refills `room` bytes from the write position; true once the stream has
 // ended (more than a whole buffer of silence queued after its last byte).
-bool Refill(SndStream& s, uint32_t room) {
+static bool Refill(SndStream& s, uint32_t room) {
     void* p1 = nullptr;
     void* p2 = nullptr;
     uint32_t n1 = 0;
@@ -155,7 +153,7 @@ bool Refill(SndStream& s, uint32_t room) {
 
 // Sets frequency, volume and pan where they differ from the cached values.
 template <class T>
-void Settings(T& v, MixBuffer& b, int32_t frequency, int16_t volume, int16_t pan) {
+static void Settings(T& v, MixBuffer& b, int32_t frequency, int16_t volume, int16_t pan) {
     if (v.frequency != frequency) {
         b.SetFrequency(static_cast<uint32_t>(frequency));
         v.frequency = frequency;
@@ -343,7 +341,7 @@ void StreamResume(SndStream& s) {
     s.buffer->Play(true);
 }
 
-}  // namespace
+}  // namespace mixer
 
 void GainToVolPan(uint32_t left, uint32_t right, int16_t* volume, int16_t* pan) {
     const double kFloor = 0.000045;
@@ -369,21 +367,15 @@ void StreamsRefillLocked(SndDevice& d) {
         SndStream* next = s->next;
         uint32_t play = 0;
         if (s->buffer->GetCurrentPosition(&play, nullptr)) {
-            uint32_t room = (play - static_cast<uint32_t>(s->writePos)) & kStreamMask;
-            if (room != 0 && Refill(*s, room)) {
+            uint32_t room = (play - static_cast<uint32_t>(s->writePos)) & mixer::kStreamMask;
+            if (room != 0 && mixer::Refill(*s, room)) {
                 s->buffer->Stop();
                 s->writePos = -1;
-                Unlink(d, *s);
+                mixer::Unlink(d, *s);
             }
         }
         s = next;
     }
 }
-
-const SndDriver kMixerDriver = {
-    Prepare,     Init,         FInit,        ThreadRun,   StreamsVolSet, nullptr,
-    BuffMake,    BuffFree,     BuffPlay,     StreamMake,  StreamFree,    StreamStart,
-    StreamStop,  StreamVolSet, StreamPause,  StreamResume,
-};
 
 }  // namespace snd

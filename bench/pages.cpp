@@ -11,10 +11,10 @@
 #include <jpeglib.h>
 
 #include "gfx/gfx_device.h"
-#include "gfx/image_encode.h"
+#include "tools/common/image_encode.h"
 #include "gfx/page.h"
 #include "gfx/page_draw.h"
-#include "gfx/page_pack.h"
+#include "tools/common/page_pack.h"
 #include "gfx/soft/soft_backend.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "gfx/gfx_device.h"
 #include "gfx/soft/soft_backend.h"
-#include "gfx/swf/swf_write.h"
+#include "tools/common/swf_write.h"
 #include "gfx/swf_page.h"
 
 namespace {

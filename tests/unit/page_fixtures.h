@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/image_encode.h"
+#include "tools/common/image_encode.h"
 #include "storage/file_map.h"
 
 namespace bftest {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/image_encode.h"
+#include "tools/common/image_encode.h"
 #include "gfx/page_image.h"
 #include "page_fixtures.h"
 #include "test_files.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "gfx/swf/swf_write.h"
+#include "tools/common/swf_write.h"
 
 namespace bftest {
 

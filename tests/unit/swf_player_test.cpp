@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "gfx/image_encode.h"
+#include "tools/common/image_encode.h"
 #include "gfx/png_write.h"
 #include "gfx/swf/swf_read_parts.h"
 #include "gfx/swf/swf_render.h"
-#include "gfx/swf/swf_write.h"
+#include "tools/common/swf_write.h"
 #include "swf_fixtures.h"
 
 namespace gfx::swf {

@@ -26,7 +26,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "gfx/image_encode.h"
+#include "tools/common/image_encode.h"
 #include "platform/atomic_file.h"
 #include "tiles.h"
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/image_encode.h"
+#include "tools/common/image_encode.h"
 #include "platform/atomic_file.h"
 
 namespace artgen {

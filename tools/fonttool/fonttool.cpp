@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/image_encode.h"
-#include "gfx/page_pack.h"
+#include "tools/common/image_encode.h"
+#include "tools/common/page_pack.h"
 #include "platform/atomic_file.h"
 
 namespace {

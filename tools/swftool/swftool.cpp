@@ -15,7 +15,7 @@
 #include "gfx/png_write.h"
 #include "gfx/swf/swf_movie.h"
 #include "gfx/swf/swf_render.h"
-#include "gfx/swf/swf_write.h"
+#include "tools/common/swf_write.h"
 #include "platform/atomic_file.h"
 #include "storage/file_map.h"
 

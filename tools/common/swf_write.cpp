@@ -1,12 +1,12 @@
 // The .swf writer: bit-packed records, tags and the file header.
-#include "gfx/swf/swf_write.h"
+#include "tools/common/swf_write.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/image_encode.h"
+#include "tools/common/image_encode.h"
 #include "gfx/swf/swf_read_parts.h"
 
 namespace gfx::swf {

@@ -1,5 +1,5 @@
 // PNG and JPEG encoders writing into memory.
-#include "gfx/image_encode.h"
+#include "tools/common/image_encode.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
 // Shelf packing and resource writers.
-#include "gfx/page_pack.h"
+#include "tools/common/page_pack.h"
 
 #include <algorithm>
 #include <numeric>

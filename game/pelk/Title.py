@@ -1,5 +1,5 @@
-"""The title screen: the game's name, Pelk himself, and the main menu.
-Left alone for 20 seconds it starts the attract mode, which replays the
+"""The title screen: the game's name, Pelk himself, the main menu, and the
+name of the gamepad when one is connected. Left alone for 20 seconds it starts the attract mode, which replays the
 levels' recorded solutions until the player comes back."""
 import math
 
@@ -9,6 +9,7 @@ import DDraw
 import Game
 import Levels
 import Menu
+import Pads
 import Records
 import Res
 import Scene
@@ -67,6 +68,9 @@ class TitleScene(Scene.Scene):
         DDraw.TransPop()
         Res.text(Res.text_font, T("StrTagline"), 400, 188, Res.PALE)
         self.menu.render()
+        pad = Pads.name()
+        if pad is not None:
+            Res.text(Res.small_font, T("StrPadName") % pad, 400, 562, Res.GREEN)
         Res.text(Res.small_font, T("StrTitleHelp"), 400, 584, Res.DIM)
 
     def _touch(self):

@@ -444,8 +444,11 @@ class PlayScene(Scene.Scene):
         self.input.joystick(key, down)
 
     def pad(self, pad, event, index, value):
-        """A pad's Start pauses and resumes the game."""
-        if self.mode == "game" and Pads.is_start(event, index, value):
+        """A pad's Start pauses and resumes the game; any pad button ends
+        the attract mode (its face buttons reach `joystick` too)."""
+        if self.mode == "attract" and event == App.PadEventButton and value > 0:
+            Game.title()
+        elif self.mode == "game" and Pads.is_start(event, index, value):
             if self.paused:
                 self._resume()
             else:

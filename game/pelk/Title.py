@@ -93,6 +93,13 @@ class TitleScene(Scene.Scene):
             if action:
                 self.menu.act(action)
 
+    def pad(self, pad, event, index, value):
+        """A pad's Start runs the chosen item, like A (which arrives as the
+        joystick's button 1)."""
+        if Pads.is_start(event, index, value):
+            self._touch()
+            self.menu.act(Scene.OK)
+
     def move(self, x, y):
         self._touch()
         self.menu.move(x, y)

@@ -23,8 +23,9 @@ WHITE = DDraw.RGB(255, 255, 255)
 
 try:
     import BfTest                        # registered only with BRACKENFOLD_TEST=1
+    TESTING = True
 except ImportError:
-    BfTest = None
+    TESTING = False
 tick = 0
 test_pad = None
 
@@ -62,7 +63,7 @@ def drive():
 def update(step):
     global name, tick
     tick += 1
-    if BfTest is not None:
+    if TESTING:
         drive()
     for p in pads():
         dx = App.PadAxisGet(p, App.PadAxisLeftX)

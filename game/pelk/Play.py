@@ -378,8 +378,8 @@ class PlayScene(Scene.Scene):
         colour = DDraw.RGBA(255, 96, 80, 200) if secs <= 10 else DDraw.RGBA(120, 230, 255, 170)
         DDraw.CircleFillOut(x, y, 10, DDraw.RGBA(0, 0, 0, 140), DDraw.FModeAlpha)
         if part > 0:
-            top = -math.pi / 2
-            DDraw.ArcFillOut(x, y, 10, top, top + part * 2 * math.pi, colour, DDraw.FModeAlpha)
+            top = -math.pi / 2            # twelve o'clock; angles grow clockwise
+            DDraw.ArcFillOut(x, y, 10, top + (1.0 - part) * 2 * math.pi, top + 2 * math.pi, colour, DDraw.FModeAlpha)
         DDraw.CircleOut(x, y, 10, Res.DIM, 1.5, DDraw.FModeAlpha)
 
     def _hud(self):

@@ -76,6 +76,7 @@ def free():
         thing.Free()
     _sounds.clear()
     _music.clear()
+    _ascent.clear()
     _playing = None
     App.SndFInit()
 

@@ -1,6 +1,7 @@
 """The title screen: the game's name, Pelk himself, the main menu, and the
-name of the gamepad when one is connected. Left alone for 20 seconds it starts the attract mode, which replays the
-levels' recorded solutions until the player comes back."""
+name of the gamepad when one is connected. Left alone for 20 seconds it
+starts the attract mode, which replays the levels' recorded solutions until
+the player comes back."""
 import math
 
 import App

@@ -407,4 +407,78 @@ TEST(PelkFlow, AGamepadAndTypedTextLeadThroughAGame) {
     }
 }
 
+// ---- a hit shakes the pad: in level 2 the pad's d-pad walks Pelk under a
+// boulder and one cell further down, the boulder falls onto him, and the
+// virtual pad reports the rumble (none before).
+
+const char kRumbleMain[] = R"(
+import App, BfTest
+import Game, Records, Res, Text
+
+pad = []
+STEPS = {}
+at = 2
+
+
+def step(f, gap=1):
+    global at
+    STEPS.setdefault(at, []).append(f)
+    at += gap
+
+
+step(lambda: pad.append(BfTest.PadAttach()), 10)
+step(lambda: print("BEFORE", BfTest.PadRumbleGet(pad[0])))
+for b in (App.PadButtonDpadDown, App.PadButtonDpadRight, App.PadButtonDpadRight, App.PadButtonDpadDown):
+    step(lambda b=b: BfTest.PadButtonSet(pad[0], b, True), 2)          # a tap: one cell
+    step(lambda b=b: BfTest.PadButtonSet(pad[0], b, False), 10)
+END = at + 40
+
+count = [0]
+felt = []
+switcher = Game.switcher
+
+
+def update(step):
+    count[0] += 1
+    for f in STEPS.get(count[0], []):
+        f()
+    switcher.update(step)
+    # Asked at once: the pad's rumble runs out in real time, 300 ms.
+    if pad and not felt and BfTest.PadRumbleGet(pad[0]) != (0.0, 0.0):
+        felt.append(1)
+        print("RUMBLE", switcher.scene.banner[0], BfTest.PadRumbleGet(pad[0]))
+    if count[0] >= END:
+        App.CycleStop()
+
+
+App.GfxInit(0)
+Text.select_saved()
+Res.load()
+Records.start()
+Game.new_game(2)
+App.PadHandlerSet(switcher.pad)
+App.CycleRun(update, switcher.render, switcher.key, switcher.button, switcher.move, switcher.joystick)
+App.PadHandlerSet(None)
+switcher.stop()
+Records.stop()
+Res.free()
+)";
+
+TEST(PelkFlow, APadRumblesWhenPelkIsHit) {
+    const std::string stage = std::string(BF_BINARY_DIR) + "/game/stage";
+    ASSERT_TRUE(fs::is_directory(stage)) << "build the demo_storages target first";
+    bftest::TempDir dir;
+    fs::create_directory_symlink(stage, dir.File("pelk"));
+    fs::create_directories(dir.File("Distr"));
+    std::ofstream(dir.File("Distr/Main.py")) << kRumbleMain;
+    int status = -1;
+    const std::string out = bftest::RunEngine(
+        dir.Path(), "BRACKENFOLD_AUDIO=off BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_RELOAD=0 BRACKENFOLD_TEST=1 "
+                    "BRACKENFOLD_FRAMES=1000", "", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
+    EXPECT_NE(out.find("BEFORE (0.0, 0.0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("RUMBLE StrOuch (0.6, 1.0)"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 """Pelk's levels: plain text entries Levels/LevelNN.txt of the storage,
 numbered from 01, each with its recorded solution Levels/LevelNN.sol.
-game/LEVELS.md describes both formats."""
+game/LEVELS.md describes both formats. Level files are UTF-8, so a title
+can be written in any language the run-time fonts draw."""
 import App
 import Text
 
@@ -99,6 +100,8 @@ def load(number):
     if data is None:
         raise LevelError("level %d is missing" % number)
     try:
-        return Level(number, data.decode("latin-1"))
+        return Level(number, data.decode("utf-8"))
+    except UnicodeDecodeError as e:
+        raise LevelError("Levels/Level%02d.txt: not UTF-8 text (byte %d)" % (number, e.start)) from None
     except LevelError as e:
         raise LevelError("Levels/Level%02d.txt: %s" % (number, e)) from None

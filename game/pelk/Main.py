@@ -41,6 +41,7 @@ def main():
         else:
             Game.title()
         s = Game.switcher
+        App.PadHandlerSet(s.pad)
         if os.environ.get("PELK_BENCH") == "1":
             import Bench
             timing = Bench.FrameTimes(s)
@@ -49,6 +50,7 @@ def main():
         else:
             App.CycleRun(s.update, s.render, s.key, s.button, s.move, s.joystick)
         s.stop()
+        App.PadHandlerSet(None)
     finally:
         Records.stop()
         Res.free()

@@ -9,11 +9,13 @@ frame, the same every time.
 Where commands come from:
 - a player: arrow keys or the keys bound in the settings (Left, Right, Up,
   Down; Fire 1 and Fire 2 turn the world left and right, as do Q and E) or
-  the joystick (its directions; buttons 1 and 2 turn);
+  the joystick or gamepad (its directions; buttons 1 and 2, a pad's A and
+  B, turn; a pad's Start pauses, and the pad rumbles when Pelk is hit);
 - a recorded solution (Replay): the attract mode and the level tests.
 Whatever the player does is recorded in the same form (Recorder); a
 finished level's recording is saved as Recordings/LevelNN.sol in the shared
 data folder, ready to become the level's solution."""
+import math
 import os
 
 import App
@@ -23,6 +25,7 @@ import GameBase
 import Field
 import Game
 import Levels
+import Pads
 import Records
 import Res
 import Scene
@@ -36,8 +39,9 @@ BINDINGS = ((App.CtrlKeyLeft, App.CtrlJoyLeft, "L"), (App.CtrlKeyRight, App.Ctrl
 BACKDROP = DDraw.RGB(20, 17, 34)
 HUD_BAR = DDraw.RGB(12, 10, 24)
 HUD_LINE = DDraw.RGB(60, 52, 88)
-MAX_TICKS_A_FRAME = 4
-TRACE = os.environ.get("PELK_TRACE") == "1"   # prints each replayed command with Pelk's cell         # after a long stall the game slows instead of jumping
+MAX_TICKS_A_FRAME = 4         # after a long stall the game slows instead of jumping
+TRACE = os.environ.get("PELK_TRACE") == "1"   # prints each replayed command with Pelk's cell
+SPOT_TICKS = 60               # the ring that finds Pelk at the start of an attempt
 
 
 class Replay:
@@ -202,6 +206,7 @@ class PlayScene(Scene.Scene):
                 raise Levels.LevelError("level %d has no solution" % self.number)
             self.input = Replay(text)
         self.banner = (self.level.title(), 100)
+        self.spot = SPOT_TICKS
         self.after = None
         if self.mode == "game":
             App.HScoreLvlNew(self.number)
@@ -220,6 +225,8 @@ class PlayScene(Scene.Scene):
 
     def died(self):
         self.banner = ("StrOuch" if self.field.ticks_left > 0 else "StrTimeUp", 90)
+        if self.mode == "game":
+            Pads.rumble(0.6, 1.0, 300)
         if self.mode == "verify":
             print("PELK LEVEL %d FAILED: the player died after %d ticks" % (self.number, self.field.ticks))
 
@@ -287,6 +294,8 @@ class PlayScene(Scene.Scene):
         self.parts.Cycle(1)
         if self.banner is not None:
             self.banner = (self.banner[0], self.banner[1] - 1) if self.banner[1] > 1 else None
+        if self.spot:
+            self.spot -= 1
         if self.mode == "verify" and field.ready() and self.input.empty() and not field.done:
             if not hasattr(self, "_stuck"):
                 self._stuck = 0
@@ -332,6 +341,7 @@ class PlayScene(Scene.Scene):
         DDraw.RectFill(0, 46, 800, 48, HUD_LINE)
         self.field.render()
         self.parts.Render()
+        self._spot()
         self._hud()
         if self.banner is not None:
             key, left = self.banner
@@ -350,6 +360,28 @@ class PlayScene(Scene.Scene):
             Res.text(Res.menu_font, T("StrPaused"), 400, 228, Res.GOLD)
             self.pause_menu.render()
 
+    def _spot(self):
+        """A gold ring closing in on Pelk as an attempt starts, so the eye
+        finds him in a large level."""
+        field = self.field
+        if not self.spot or field.turn is not None:
+            return
+        p = field.player
+        x, y = field.world.Cell2ScrF(p.ulCellX + 0.5, p.ulCellY + 0.5)
+        alpha = min(255, self.spot * 8)
+        DDraw.CircleOut(x, y, 20 + self.spot * 1.2, DDraw.RGBA(255, 214, 96, alpha), 3, DDraw.FModeAlpha)
+
+    def _dial(self, x, y, secs):
+        """The time left as a pie that empties clockwise from twelve o'clock."""
+        whole = max(1, self.level.time)
+        part = max(0.0, min(1.0, secs / whole))
+        colour = DDraw.RGBA(255, 96, 80, 200) if secs <= 10 else DDraw.RGBA(120, 230, 255, 170)
+        DDraw.CircleFillOut(x, y, 10, DDraw.RGBA(0, 0, 0, 140), DDraw.FModeAlpha)
+        if part > 0:
+            top = -math.pi / 2            # twelve o'clock; angles grow clockwise
+            DDraw.ArcFillOut(x, y, 10, top + (1.0 - part) * 2 * math.pi, top + 2 * math.pi, colour, DDraw.FModeAlpha)
+        DDraw.CircleOut(x, y, 10, Res.DIM, 1.5, DDraw.FModeAlpha)
+
     def _hud(self):
         """The bar at the top: the level on the left, then small labels over
         the gems, the time, the turns and the lives, and the score on the right."""
@@ -364,6 +396,7 @@ class PlayScene(Scene.Scene):
         for x, label, value, colour in columns:
             Res.text(Res.small_font, T(label), x, 17, Res.DIM)
             Res.text(Res.hud_font, value, x, 40, colour)
+        self._dial(476, 31, secs)
         if self.mode == "game":
             Res.text(Res.small_font, T("StrLives"), 640, 17, Res.DIM)
             for i in range(max(0, App.HScoreLifeGet())):
@@ -409,6 +442,17 @@ class PlayScene(Scene.Scene):
             self._pause()
             return
         self.input.joystick(key, down)
+
+    def pad(self, pad, event, index, value):
+        """A pad's Start pauses and resumes the game; any pad button ends
+        the attract mode (its face buttons reach `joystick` too)."""
+        if self.mode == "attract" and event == App.PadEventButton and value > 0:
+            Game.title()
+        elif self.mode == "game" and Pads.is_start(event, index, value):
+            if self.paused:
+                self._resume()
+            else:
+                self._pause()
 
     def button(self, x, y, button, down):
         if self.mode == "attract" and down:

@@ -3,7 +3,15 @@
 Sprites share one page ("Tiles", drawn by artgen from game/art/tiles.txt):
 frame names are the tiles' names, and `frame(name)` / `anim(prefix)` give
 frame numbers and animations for the world objects. Sounds are optional:
-without a sound device every `play` does nothing."""
+without a sound device every `play` does nothing.
+
+The fonts are made at run time (DDraw.FontNew), so they draw every letter
+of every language in the string table (Polish ą, ę, ł, ż...): the bold ones
+from the storage's Fonts/PelkBold.ttf, the body text from the engine's
+built-in face. Their outlines and the title's shadow are baked into the
+glyphs. `text` places a line by its baseline, like the fonts fonttool
+makes; a run-time font's pen is the top of the line, so each font's
+ascent is measured once and taken off."""
 import App
 import DDraw
 import DSound
@@ -20,22 +28,35 @@ TEXT = DDraw.OModeColorMultAlpha      # white glyphs tinted by the colour
 
 EFFECTS = ("Menu", "Dig", "Gem", "Land", "Push", "Turn", "Open", "Death", "Complete", "Drip", "Hum")
 
+BOLD = "Fonts/PelkBold.ttf"
+
 tiles = None
 title_font = menu_font = hud_font = text_font = small_font = None
 title_back = None
+_ascent = {}
 _sounds = {}
 _music = {}
 _playing = None
 
 
+def font(entry, size, outline=0.0, shadow=0):
+    """A run-time font page; `entry` None is the engine's built-in face."""
+    page = DDraw.FontNew(entry, size, outline, shadow, shadow)
+    # "H" stands on the baseline: its glyph's bottom, less the outline
+    # below it, is how far the baseline lies under the pen.
+    bottom = page.TextCharInfoGet("H", 0, 0)[6]
+    _ascent[page] = int(bottom - outline)
+    return page
+
+
 def load():
     global tiles, title_font, menu_font, hud_font, text_font, small_font, title_back
     tiles = DDraw.PageNew("Tiles")
-    title_font = DDraw.PageNew("TitleFont")
-    menu_font = DDraw.PageNew("MenuFont")
-    hud_font = DDraw.PageNew("HudFont")
-    text_font = DDraw.PageNew("TextFont")
-    small_font = DDraw.PageNew("SmallFont")
+    title_font = font(BOLD, 72, shadow=4)
+    menu_font = font(BOLD, 30, outline=2)
+    hud_font = font(BOLD, 20, outline=2)
+    text_font = font(None, 17, outline=1)
+    small_font = font(BOLD, 14, outline=1)
     title_back = DDraw.PageNew("TitleBack")
     App.SndInit()
     for name in EFFECTS:
@@ -55,6 +76,7 @@ def free():
         thing.Free()
     _sounds.clear()
     _music.clear()
+    _ascent.clear()
     _playing = None
     App.SndFInit()
 
@@ -97,13 +119,16 @@ def music(name):
 
 
 def text(font, s, x, y, colour=WHITE, align="center"):
-    """Draws a line of text tinted by colour; align: left, center or right."""
+    """Draws a line of text with its baseline at y, tinted by colour;
+    align: left, center or right."""
+    y -= _ascent.get(font, 0)
     if align == "center":
         font.TextOutCenter(s, x, y, TEXT, colour)
     elif align == "left":
         font.TextOutLeft(s, x, y, TEXT, colour)
     else:
         font.TextOutRight(s, x, y, TEXT, colour)
+
 
 
 def panel(left, top, right, bottom, alpha=0xD8):

@@ -2,10 +2,12 @@
 
 A scene is one screen of the game (title, play, scores...): a class with
 `start`, `update(step)`, `render`, `key(vkey, down)`, `button(x, y, button,
-down)`, `move(x, y)` and `joystick(key, down)`; the base class gives each a
-do-nothing default. `switch(scene)` makes a scene current: it starts at the
-next frame and gets every event from then on. Main hands the switcher's
-methods to App.CycleRun once, so scenes never touch the frame loop.
+down)`, `move(x, y)`, `joystick(key, down)` and `pad(pad, event, index,
+value)` (App.PadHandlerSet's events: Start and what only a pad has); the
+base class gives each a do-nothing default. `switch(scene)` makes a scene
+current: it starts at the next frame and gets every event from then on.
+Main hands the switcher's methods to App.CycleRun (and its `pad` to
+App.PadHandlerSet) once, so scenes never touch the frame loop.
 
 Menus share one way of input: `nav(...)` turns keys, joystick keys and
 their repeats into the actions "up", "down", "left", "right", "ok" and
@@ -55,6 +57,9 @@ class Scene:
     def joystick(self, key, down):
         pass
 
+    def pad(self, pad, event, index, value):
+        pass
+
 
 class Switcher:
     """Runs the current scene and switches between scenes."""
@@ -91,6 +96,9 @@ class Switcher:
 
     def joystick(self, key, down):
         self.scene.joystick(key, down)
+
+    def pad(self, pad, event, index, value):
+        self.scene.pad(pad, event, index, value)
 
     def stop(self):
         self.scene.stop()

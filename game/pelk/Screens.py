@@ -12,17 +12,44 @@ import Scene
 from Text import T
 
 COLS = 5
+MAP = 75                      # the side of a level's map, in pixels
+MAP_TILES = {"#": "wall", ".": "earth", "o": "boulder", "*": "gem_0", "P": "pelk_0", "E": "exit_shut",
+             "<": "mite_0", ">": "mite_0", "^": "mite_0", "v": "mite_0", "~": "water_0", "%": "machine_0"}
+
+
+def level_map(level):
+    """A small picture of a level's start: its tiles drawn scaled down into a
+    render target, once (the level's longer side fills the page); the page
+    then draws like any other."""
+    page = DDraw.TargetPageNew(MAP, MAP)
+    side = max(level.width, level.height) * Field.CELL
+    scale = MAP / side
+    w, h = level.width * Field.CELL, level.height * Field.CELL
+    left, top = (side - w) / 2, (side - h) / 2
+    DDraw.TargetBegin(page)
+    DDraw.TransUScale(scale, False, True)
+    Res.tiles.TileOutXY(Res.frame("floor"), left, top, left + w, top + h)
+    for y, row in enumerate(level.rows):
+        for x, ch in enumerate(row):
+            name = MAP_TILES.get(ch)
+            if name is not None:
+                Res.tiles.AnimOut(Res.frame(name), left + x * Field.CELL, top + y * Field.CELL, DDraw.OModeAlpha)
+    DDraw.TransPop()
+    DDraw.TargetEnd()
+    return page
 
 
 class LevelSelectScene(Scene.Scene):
-    """The levels reached so far, five a row, with their best times."""
+    """The levels reached so far, five a row, each with its map and best time."""
 
     def __init__(self):
         self.count = Levels.count()
         self.reached = min(self.count, Records.reached())
         self.sel = self.reached - 1
-        self.titles = [Levels.load(n + 1).title() for n in range(self.count)]
+        self.levels = [Levels.load(n + 1) for n in range(self.count)]
+        self.titles = [level.title() for level in self.levels]
         self.best = [Records.time_best(n + 1) for n in range(self.count)]
+        self.maps = {}            # level index: its map page, made on first show
 
     def _cell(self, i):
         return 130 + (i % COLS) * 135, 170 + (i // COLS) * 130
@@ -33,6 +60,12 @@ class LevelSelectScene(Scene.Scene):
             if abs(x - cx) < 60 and abs(y - cy) < 55:
                 return i
         return None
+
+    def _map(self, i):
+        page = self.maps.get(i)
+        if page is None:
+            page = self.maps[i] = level_map(self.levels[i])
+        return page
 
     def _go(self):
         Game.new_game(self.sel + 1)
@@ -45,13 +78,20 @@ class LevelSelectScene(Scene.Scene):
             open_ = i < self.reached
             Res.panel(cx - 60, cy - 55, cx + 60, cy + 55, 0xE0 if i == self.sel else 0x90)
             colour = Res.GOLD if i == self.sel else (Res.WHITE if open_ else Res.DIM)
-            Res.text(Res.menu_font, str(i + 1), cx, cy - 10, colour)
             if open_:
+                self._map(i).RectOut(cx - MAP // 2, cy - 50, cx - MAP // 2 + MAP, cy - 50 + MAP, 0, 0,
+                                     DDraw.OModeAlpha)
+                Res.text(Res.hud_font, str(i + 1), cx - 52, cy - 30, colour, "left")
                 best = self.best[i]
                 if best is not None:
-                    Res.text(Res.small_font, "%.1f s" % (best[0] * Field.TICK_MS / 1000.0), cx, cy + 22, Res.GREEN)
+                    Res.text(Res.small_font, "%.1f s" % (best[0] * Field.TICK_MS / 1000.0), cx, cy + 45, Res.GREEN)
             else:
+                Res.text(Res.menu_font, str(i + 1), cx, cy - 10, colour)
                 Res.text(Res.small_font, T("StrLocked"), cx, cy + 22, Res.DIM)
+        if self.reached:
+            cx, cy = self._cell(self.sel)
+            DDraw.PolyOut(((cx - 57, cy - 52), (cx + 57, cy - 52), (cx + 57, cy + 52), (cx - 57, cy + 52)),
+                          Res.GOLD, 2, DDraw.FModeAlpha)
         Res.panel(100, 440, 700, 490, 0xB0)
         Res.text(Res.text_font, self.titles[self.sel], 400, 471, Res.PALE)
         Res.text(Res.small_font, T("StrLevelsHelp"), 400, 584, Res.DIM)
@@ -133,8 +173,11 @@ class GameOverScene(Scene.Scene):
 
 
 class ScoresScene(Scene.Scene):
-    """The high-score table. With a place, the player types a name first
-    (letters, digits and spaces; Backspace deletes; Enter keeps it)."""
+    """The high-score table. With a place, the player types a name first:
+    typed text (App.CtrlTextStart/CtrlTextGet), so accents from dead keys,
+    compose sequences and input methods arrive as the letters the player
+    sees, in any script the fonts draw; Backspace deletes, Enter, a click
+    or a pad's A keeps the name."""
 
     def __init__(self, place=None):
         self.place = place
@@ -145,11 +188,23 @@ class ScoresScene(Scene.Scene):
 
     def start(self):
         Res.music("Title")
+        if self.name is not None:
+            App.CtrlTextStart()
 
     def update(self, step):
         self.frames += 1
+        if self.name is not None:
+            self._type(App.CtrlTextGet())
+
+    def _type(self, typed):
+        """Adds typed letters to the name, up to the table's name length;
+        control characters (a pasted line break, a tab) are left out."""
+        for ch in typed:
+            if ch.isprintable() and len(self.name) < App.HScoreNameLen:
+                self.name += ch
 
     def _keep(self):
+        App.CtrlTextStop()
         Records.score_name(self.place, self.name.strip())
         print("Pelk: %s entered the table at place %d" % (self.name.strip() or Records.DEFAULT_NAME, self.place + 1))
         self.name = None
@@ -180,12 +235,6 @@ class ScoresScene(Scene.Scene):
             self._keep()
         elif vkey == App.VK_BACK:
             self.name = self.name[:-1]
-        else:
-            ch = App.CtrlVKeyToChar(vkey)
-            if isinstance(ch, int):        # the engine gives the character's code
-                ch = chr(ch)
-            if ch and (ch.isalnum() or ch in " .-_'") and len(self.name) < App.HScoreNameLen:
-                self.name += ch
 
     def joystick(self, key, down):
         if down and Scene.nav_joy(key) in (Scene.OK, Scene.BACK):

@@ -1,6 +1,7 @@
-"""The title screen: the game's name, Pelk himself, and the main menu.
-Left alone for 20 seconds it starts the attract mode, which replays the
-levels' recorded solutions until the player comes back."""
+"""The title screen: the game's name, Pelk himself, the main menu, and the
+name of the gamepad when one is connected. Left alone for 20 seconds it
+starts the attract mode, which replays the levels' recorded solutions until
+the player comes back."""
 import math
 
 import App
@@ -9,6 +10,7 @@ import DDraw
 import Game
 import Levels
 import Menu
+import Pads
 import Records
 import Res
 import Scene
@@ -67,6 +69,9 @@ class TitleScene(Scene.Scene):
         DDraw.TransPop()
         Res.text(Res.text_font, T("StrTagline"), 400, 188, Res.PALE)
         self.menu.render()
+        pad = Pads.name()
+        if pad is not None:
+            Res.text(Res.small_font, T("StrPadName") % pad, 400, 562, Res.GREEN)
         Res.text(Res.small_font, T("StrTitleHelp"), 400, 584, Res.DIM)
 
     def _touch(self):
@@ -88,6 +93,13 @@ class TitleScene(Scene.Scene):
             action = Scene.nav_joy(key)
             if action:
                 self.menu.act(action)
+
+    def pad(self, pad, event, index, value):
+        """A pad's Start runs the chosen item, like A (which arrives as the
+        joystick's button 1)."""
+        if Pads.is_start(event, index, value):
+            self._touch()
+            self.menu.act(Scene.OK)
 
     def move(self, x, y):
         self._touch()

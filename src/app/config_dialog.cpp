@@ -23,11 +23,14 @@ namespace app {
 
 namespace {
 
-// String-table texts are Latin-1; the dialog's toolkit wants UTF-8.
+// The dialog's toolkit wants UTF-8: a UTF-8 table's texts are that already,
+// a Latin-1 table's are widened character by character.
 std::string Utf8Text(const char* key) {
-    auto text = gl::TheStorageSet().Strings().Lookup(key);
+    const gl::StringTable& table = gl::TheStorageSet().Strings();
+    auto text = table.Lookup(key);
     std::string out;
     if (!text) return out;
+    if (table.Utf8()) return std::string(text->substr(0, text->find('\0')));
     for (unsigned char c : *text) {
         if (c == 0) break;
         if (c < 0x80) {

@@ -39,9 +39,11 @@ const cfgdlg::CfgView kFakeView = {FakeView::Open, FakeView::Run};
 class ConfigDialogHost : public ::testing::Test {
 protected:
     void Open(bool withPictures) {
-        const std::string strings = gl::BuildStringTable(
+        OpenTable(withPictures, gl::BuildStringTable(
             {"Eng"}, {"CfgTitle", "CfgCfxMode", "CfgCfxTestTitle", "CfgAboutHeading", "CfgAboutFooter"},
-            {{"Einstellungen f\xfcr Pelk", "%d-bit colour", "Test", "Pelk", "(c) us"}});
+            {{"Einstellungen f\xfcr Pelk", "%d-bit colour", "Test", "Pelk", "(c) us"}}));
+    }
+    void OpenTable(bool withPictures, const std::string& strings) {
         const std::string storage =
             withPictures
                 ? bftest::BuildStorage(
@@ -88,6 +90,25 @@ TEST_F(ConfigDialogHost, TheDialogGetsItsTextsModesAndAboutPage) {
         EXPECT_EQ(a.footer, "(c) us");
         EXPECT_EQ(m.KeyName(37), "Left");
         EXPECT_TRUE(hooks.run != nullptr);
+        return false;
+    };
+    app::ConfigDialogRun();
+    EXPECT_TRUE(ran);
+}
+
+// A UTF-8 table (one with a text beyond Latin-1) hands its texts over as
+// they are: not widened a second time.
+TEST_F(ConfigDialogHost, Utf8TableTextsReachTheDialogUnchanged) {
+    OpenTable(false, gl::BuildStringTable({"Eng"}, {"CfgTitle", "CfgAboutHeading", "CfgAboutCredit"},
+                                          {{"Pelk: ustawienia", "\xc5\xbb\xc3\xb3\xc5\x82w", "F\xc3\xbcr \xc5\x81\xc3\xb3" "d\xc5\xba"}},
+                                          true));
+    bool ran = false;
+    FakeView::act = [&](cfgdlg::CfgModel& m, const cfgdlg::TestHooks&) -> bool {
+        ran = true;
+        EXPECT_EQ(m.Texts().title, "Pelk: ustawienia");
+        EXPECT_EQ(m.About().heading, "\xc5\xbb\xc3\xb3\xc5\x82w");                 // Żółw
+        EXPECT_EQ(m.About().credit, "F\xc3\xbcr \xc5\x81\xc3\xb3" "d\xc5\xba");      // Für Łódź
+        EXPECT_EQ(m.Texts().testPrompt, "");
         return false;
     };
     app::ConfigDialogRun();

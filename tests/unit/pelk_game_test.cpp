@@ -1,8 +1,10 @@
 // Pelk, the game in game/, played through the real engine headless in
 // virtual time: every level's recorded solution must finish its level, the
 // attract mode must run without a script error, the title and a level's
-// first frame must match their golden captures in both languages, and the
-// game must draw the same frames from its folders as from pelk.stg.
+// first frame must match their golden captures in every language, the
+// game must draw the same frames from its folders as from pelk.stg, and
+// its screens must be reachable with keys and with a gamepad, the name of a
+// high score typed as text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,8 +169,10 @@ TEST_P(PelkGolden, FrameMatchesGolden) {
 INSTANTIATE_TEST_SUITE_P(
     Frames, PelkGolden,
     testing::Values(GoldenCase{"title_eng", "PELK_LANG=Eng", 30}, GoldenCase{"title_deu", "PELK_LANG=Deu", 30},
+                    GoldenCase{"title_pol", "PELK_LANG=Pol", 30},
                     GoldenCase{"level1_eng", "PELK_LANG=Eng PELK_LEVEL=1", 1},
-                    GoldenCase{"level1_deu", "PELK_LANG=Deu PELK_LEVEL=1", 1}),
+                    GoldenCase{"level1_deu", "PELK_LANG=Deu PELK_LEVEL=1", 1},
+                    GoldenCase{"level4_pol", "PELK_LANG=Pol PELK_LEVEL=4", 40}),
     [](const testing::TestParamInfo<GoldenCase>& i) { return std::string(i.param.name); });
 
 // ---- the game from its folders draws what it draws from its storage:
@@ -222,7 +226,7 @@ PRESS[frame + 220] = [App.VK_DOWN]
 PRESS[frame + 230] = [App.VK_RETURN]                 # give up
 PRESS[frame + 300] = [App.VK_RETURN]                 # game over: on to the table
 PRESS[frame + 330] = [App.VK_BACK] * 14               # clear the name offered
-PRESS[frame + 340] = [ord("A"), ord("N"), ord("N")]
+TYPE = {frame + 340: "Änne"}                         # the name, typed as text
 PRESS[frame + 350] = [App.VK_RETURN]                 # keep the name
 PRESS[frame + 360] = [App.VK_RETURN]                 # back to the title
 END = frame + 380
@@ -237,6 +241,8 @@ def update(step):
     for key in PRESS.get(count[0], []):
         BfTest.KeyDown(key)
         BfTest.KeyUp(key)
+    if count[0] in TYPE:
+        BfTest.TextType(TYPE[count[0]])
     switcher.update(step)
     name = type(switcher.scene).__name__
     if name != last[0]:
@@ -281,7 +287,198 @@ TEST(PelkFlow, ScreensLeadThroughAGame) {
         ASSERT_NE(found, std::string::npos) << "missing, in order: " << e << "\n" << out;
         at = found + e.size();
     }
-    EXPECT_NE(out.find("Pelk: ann entered the table at place 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("Pelk: \xc3\x84nne entered the table at place 1"), std::string::npos) << out;
+}
+
+// ---- the same screens with a gamepad only (an SDL virtual pad, which the
+// engine also feeds to the joystick): the title names the pad, the d-pad
+// and A choose Levels (each reached level shows its map, drawn once into a
+// render target), B goes back, A plays, Start pauses, the pause menu gives
+// up; the name of the high score is typed as text with letters beyond
+// Latin-1 (a pasted line break left out, Backspace deleting), A keeps it,
+// and the table holds it as Latin-1 (Ż as Z).
+
+const char kPadMain[] = R"(
+import App, BfTest
+import Game, Records, Res, Text
+
+pad = []
+STEPS = {}
+at = 2
+
+
+def step(f, gap=1):
+    global at
+    STEPS.setdefault(at, []).append(f)
+    at += gap
+
+
+def press(*buttons):
+    """Each button down for a frame, then up for seven."""
+    for b in buttons:
+        step(lambda b=b: BfTest.PadButtonSet(pad[0], b, True))
+        step(lambda b=b: BfTest.PadButtonSet(pad[0], b, False), 7)
+
+
+def say(*what):
+    step(lambda: print(*[w() if callable(w) else w for w in what]))
+
+
+scene = lambda: Game.switcher.scene
+step(lambda: pad.append(BfTest.PadAttach()), 10)
+say("TITLE PAD", lambda: scene().__class__.__name__, lambda: __import__("Pads").name())
+press(App.PadButtonDpadDown, App.PadButtonA)          # Levels
+step(lambda: None, 10)
+say("MAPS", lambda: sorted(scene().maps))
+press(App.PadButtonB, App.PadButtonA)                 # back; Play
+step(lambda: None, 30)
+press(App.PadButtonStart)                             # pause
+say("PAUSED", lambda: scene().paused)
+step(lambda: App.HScoreScoreAdd(500))                 # a game worth a place
+press(App.PadButtonDpadDown, App.PadButtonDpadDown, App.PadButtonA)   # give up
+step(lambda: None, 60)
+press(App.PadButtonA)                                 # on to the table
+step(lambda: None, 10)
+for i in range(14):
+    step(lambda: (BfTest.KeyDown(App.VK_BACK), BfTest.KeyUp(App.VK_BACK)))
+step(lambda: BfTest.TextType("\u017baneta \u00d6l\u00e7er\n"), 3)
+step(lambda: (BfTest.KeyDown(App.VK_BACK), BfTest.KeyUp(App.VK_BACK)), 3)
+say("NAME", lambda: scene().name.encode("unicode_escape").decode())
+press(App.PadButtonA)                                 # keep it
+say("TABLE", lambda: Records.scores()[0][0].encode("unicode_escape").decode())
+press(App.PadButtonA)                                 # back to the title
+END = at + 10
+
+count = [0]
+last = [None]
+switcher = Game.switcher
+
+
+def update(step):
+    count[0] += 1
+    for f in STEPS.get(count[0], []):
+        f()
+    switcher.update(step)
+    name = type(switcher.scene).__name__
+    if name != last[0]:
+        last[0] = name
+        print("SCENE", name, getattr(switcher.scene, "number", ""))
+    if count[0] >= END:
+        App.CycleStop()
+
+
+App.GfxInit(0)
+Text.select_saved()
+Res.load()
+Records.start()
+Game.title()
+App.PadHandlerSet(switcher.pad)
+App.CycleRun(update, switcher.render, switcher.key, switcher.button, switcher.move, switcher.joystick)
+App.PadHandlerSet(None)
+switcher.stop()
+Records.stop()
+Res.free()
+)";
+
+TEST(PelkFlow, AGamepadAndTypedTextLeadThroughAGame) {
+    const std::string stage = std::string(BF_BINARY_DIR) + "/game/stage";
+    ASSERT_TRUE(fs::is_directory(stage)) << "build the demo_storages target first";
+    bftest::TempDir dir;
+    fs::create_directory_symlink(stage, dir.File("pelk"));
+    fs::create_directories(dir.File("Distr"));
+    std::ofstream(dir.File("Distr/Main.py")) << kPadMain;
+    int status = -1;
+    const std::string out = bftest::RunEngine(
+        dir.Path(), "BRACKENFOLD_AUDIO=off BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_RELOAD=0 BRACKENFOLD_TEST=1 "
+                    "BRACKENFOLD_FRAMES=2000 PELK_LANG=Pol", "", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
+    const std::string expected[] = {"TITLE PAD TitleScene Brackenfold Virtual Pad",
+                                    "SCENE LevelSelectScene", "MAPS [0]",
+                                    "SCENE TitleScene", "SCENE PlayScene 1", "PAUSED True",
+                                    "SCENE GameOverScene", "SCENE ScoresScene",
+                                    "NAME \\u017baneta \\xd6l\\xe7e",
+                                    "TABLE Zaneta \\xd6l\\xe7e", "SCENE TitleScene"};
+    size_t at = 0;
+    for (const std::string& e : expected) {
+        const size_t found = out.find(e, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << e << "\n" << out;
+        at = found + e.size();
+    }
+}
+
+// ---- a hit shakes the pad: in level 2 the pad's d-pad walks Pelk under a
+// boulder and one cell further down, the boulder falls onto him, and the
+// virtual pad reports the rumble (none before).
+
+const char kRumbleMain[] = R"(
+import App, BfTest
+import Game, Records, Res, Text
+
+pad = []
+STEPS = {}
+at = 2
+
+
+def step(f, gap=1):
+    global at
+    STEPS.setdefault(at, []).append(f)
+    at += gap
+
+
+step(lambda: pad.append(BfTest.PadAttach()), 10)
+step(lambda: print("BEFORE", BfTest.PadRumbleGet(pad[0])))
+for b in (App.PadButtonDpadDown, App.PadButtonDpadRight, App.PadButtonDpadRight, App.PadButtonDpadDown):
+    step(lambda b=b: BfTest.PadButtonSet(pad[0], b, True), 2)          # a tap: one cell
+    step(lambda b=b: BfTest.PadButtonSet(pad[0], b, False), 10)
+END = at + 40
+
+count = [0]
+felt = []
+switcher = Game.switcher
+
+
+def update(step):
+    count[0] += 1
+    for f in STEPS.get(count[0], []):
+        f()
+    switcher.update(step)
+    # Asked at once: the pad's rumble runs out in real time, 300 ms.
+    if pad and not felt and BfTest.PadRumbleGet(pad[0]) != (0.0, 0.0):
+        felt.append(1)
+        print("RUMBLE", switcher.scene.banner[0], BfTest.PadRumbleGet(pad[0]))
+    if count[0] >= END:
+        App.CycleStop()
+
+
+App.GfxInit(0)
+Text.select_saved()
+Res.load()
+Records.start()
+Game.new_game(2)
+App.PadHandlerSet(switcher.pad)
+App.CycleRun(update, switcher.render, switcher.key, switcher.button, switcher.move, switcher.joystick)
+App.PadHandlerSet(None)
+switcher.stop()
+Records.stop()
+Res.free()
+)";
+
+TEST(PelkFlow, APadRumblesWhenPelkIsHit) {
+    const std::string stage = std::string(BF_BINARY_DIR) + "/game/stage";
+    ASSERT_TRUE(fs::is_directory(stage)) << "build the demo_storages target first";
+    bftest::TempDir dir;
+    fs::create_directory_symlink(stage, dir.File("pelk"));
+    fs::create_directories(dir.File("Distr"));
+    std::ofstream(dir.File("Distr/Main.py")) << kRumbleMain;
+    int status = -1;
+    const std::string out = bftest::RunEngine(
+        dir.Path(), "BRACKENFOLD_AUDIO=off BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_RELOAD=0 BRACKENFOLD_TEST=1 "
+                    "BRACKENFOLD_FRAMES=1000", "", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
+    EXPECT_NE(out.find("BEFORE (0.0, 0.0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("RUMBLE StrOuch (0.6, 1.0)"), std::string::npos) << out;
 }
 
 }  // namespace

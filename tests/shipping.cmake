@@ -36,6 +36,16 @@ if(NOT BRACKENFOLD_SANITIZE)
     FAIL_REGULAR_EXPRESSION "BFTEST RESULT: FAILED;FAIL:"
     TIMEOUT 300)
 
+  # The repository's game/ folder run as it is (`brackenfold game/`) and
+  # bundled (`brackenfold-bundle game/`), each frame compared with the
+  # build tree's packed game.
+  add_test(NAME shipping.game_folder
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shipping/game_folder_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(shipping.game_folder PROPERTIES
+    PASS_REGULAR_EXPRESSION "game/ runs and bundles: OK"
+    FAIL_REGULAR_EXPRESSION "FAIL:"
+    TIMEOUT 300)
+
   # The demo's bundle and the Debian package on a clean Debian 12 root
   # (debootstrap, chroot; needs root rights and package access, else
   # skipped). Label cleanroot: `ctest -LE cleanroot` leaves it out.

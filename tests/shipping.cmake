@@ -20,6 +20,14 @@ set_tests_properties(script.run_folder.loose PROPERTIES
   FAIL_REGULAR_EXPRESSION "BFTEST RESULT: FAILED;ERROR: AddressSanitizer;ERROR: LeakSanitizer;runtime error:"
   TIMEOUT 120)
 
+# game/Game/, the reference game's made content kept in the repository,
+# holds exactly what the content tools make from game/'s descriptions
+# (refreshed by the target game_content).
+add_test(NAME game.content_current
+  COMMAND ${CMAKE_COMMAND} -DMADE=${BF_GAME_DEV_STAGE} -DKEPT=${BF_GAME_MADE_DIR}
+          -P ${CMAKE_SOURCE_DIR}/game/content_check.cmake)
+set_tests_properties(game.content_current PROPERTIES FAIL_REGULAR_EXPRESSION "out of date")
+
 # --help names the folder argument.
 add_test(NAME app.usage_folder COMMAND $<TARGET_FILE:brackenfold> --help)
 set_tests_properties(app.usage_folder PROPERTIES

@@ -251,6 +251,15 @@ public:
         // Capture follows the engine's own rules.
         SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The software renderer shows its frame through the window's
+        // surface. Left to itself, SDL puts an OpenGL renderer behind that
+        // surface, which loads the GL driver (with Mesa's software driver:
+        // LLVM, about 85 MiB and a third of a second) only to show one
+        // texture; the system's own window buffer (X11 shared memory,
+        // Wayland shm) shows the same pixels. The OpenGL renderer never uses
+        // the window surface, so this changes nothing for it. The
+        // environment variable SDL_FRAMEBUFFER_ACCELERATION still wins.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     ~SdlVideo() override {
         joystick_.Close();

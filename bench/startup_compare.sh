@@ -2,6 +2,9 @@
 # Start-up to the first frame and exit, as whole processes, side by side:
 #   engine_min   a minimal packed game (one window, one rectangle, one frame)
 #   engine_demo  the build tree's game (its pelk.stg), one frame
+#   engine_folder  the same game run from the repository's game/ folder
+#                (loose folders packed in memory; not in the default list:
+#                VARIANTS="engine_demo engine_folder love" to add it)
 #   bundle_min   the minimal game bundled by brackenfold-bundle (its own
 #                libraries and standard library)
 #   love         LÖVE opening a window and drawing one image (peers' love_startup)
@@ -76,6 +79,7 @@ run_variant() {
   case $1 in
   engine_min) measure "${engine_env[@]}" "$build/brackenfold" "$work/min" ;;
   engine_demo) measure "${engine_env[@]}" "$build/brackenfold" "$build" ;;
+  engine_folder) measure "${engine_env[@]}" BRACKENFOLD_RELOAD=0 "$build/brackenfold" "$here/../game" ;;
   bundle_min) measure "${engine_env[@]}" "$work/dist/Min-1-linux-x86_64/Min" ;;
   love) command -v love >/dev/null && SDL_VIDEODRIVER=offscreen measure love "$peers/love_startup" ;;
   pygame) /usr/bin/python3 -c 'import pygame' >/dev/null 2>&1 &&

@@ -20,6 +20,14 @@ set_tests_properties(script.run_folder.loose PROPERTIES
   FAIL_REGULAR_EXPRESSION "BFTEST RESULT: FAILED;ERROR: AddressSanitizer;ERROR: LeakSanitizer;runtime error:"
   TIMEOUT 120)
 
+# game/Game/, the reference game's made content kept in the repository,
+# holds exactly what the content tools make from game/'s descriptions
+# (refreshed by the target game_content).
+add_test(NAME game.content_current
+  COMMAND ${CMAKE_COMMAND} -DMADE=${BF_GAME_DEV_STAGE} -DKEPT=${BF_GAME_MADE_DIR}
+          -P ${CMAKE_SOURCE_DIR}/game/content_check.cmake)
+set_tests_properties(game.content_current PROPERTIES FAIL_REGULAR_EXPRESSION "out of date")
+
 # --help names the folder argument.
 add_test(NAME app.usage_folder COMMAND $<TARGET_FILE:brackenfold> --help)
 set_tests_properties(app.usage_folder PROPERTIES
@@ -34,6 +42,16 @@ if(NOT BRACKENFOLD_SANITIZE)
   set_tests_properties(shipping.bundle PROPERTIES
     PASS_REGULAR_EXPRESSION "BFTEST RESULT: OK"
     FAIL_REGULAR_EXPRESSION "BFTEST RESULT: FAILED;FAIL:"
+    TIMEOUT 300)
+
+  # The repository's game/ folder run as it is (`brackenfold game/`) and
+  # bundled (`brackenfold-bundle game/`), each frame compared with the
+  # build tree's packed game.
+  add_test(NAME shipping.game_folder
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shipping/game_folder_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(shipping.game_folder PROPERTIES
+    PASS_REGULAR_EXPRESSION "game/ runs and bundles: OK"
+    FAIL_REGULAR_EXPRESSION "FAIL:"
     TIMEOUT 300)
 
   # The demo's bundle and the Debian package on a clean Debian 12 root

@@ -139,7 +139,7 @@ PyObject* ImportFromStorages(const char* name) {
     return mod;
 }
 
-PyObject* CustomImport(PyObject*, PyObject* args, PyObject* kwargs) {
+PyObject* CustomImportFind(PyObject* args, PyObject* kwargs) {
     static const char* kwlist[] = {"name", "globals", "locals", "fromlist", "level", nullptr};
     const char* name = nullptr;
     PyObject *globals = nullptr, *locals = nullptr, *fromlist = nullptr;
@@ -203,6 +203,14 @@ PyObject* CustomImport(PyObject*, PyObject* args, PyObject* kwargs) {
         }
         PyErr_Restore(type, value, tb);
     }
+    return r;
+}
+
+PyObject* CustomImport(PyObject*, PyObject* args, PyObject* kwargs) {
+    PyObject* r = CustomImportFind(args, kwargs);
+    // The scripts' sources reach linecache once a script's import (of
+    // traceback, warnings, linecache itself) has loaded it.
+    if (r) SourceLinesFlushIfLoaded();
     return r;
 }
 

@@ -504,14 +504,26 @@ bool KeyFileChange(const std::string& file, const std::function<void(SettingsKey
     default:
         break;
     }
+    // A change that leaves the stored values as they are (a game ending
+    // with the settings it started with) writes nothing: the file already
+    // says the same, and a synced write costs a visible moment at exit.
+    const bool existed = h.exists;
+    const bool wasCurrent = h.current;
     // Until the write succeeds the held copy does not match the file.
     h.current = false;
     std::string why;
     bool written = false;
     try {
+        const std::string before = existed ? h.key.Format() : std::string();
         change(h.key);
         platform::RemoveStaleTemporaries(file);
-        written = platform::WriteFileAtomic(file, h.key.Format(), &why, &e);
+        std::string text = h.key.Format();
+        if (existed && text == before) {
+            h.current = wasCurrent;
+            if (error) *error = 0;
+            return true;
+        }
+        written = platform::WriteFileAtomic(file, text, &why, &e);
     } catch (const std::bad_alloc&) {
         e = ENOMEM;
         why = "cannot write \"" + file + "\": " + ErrorText(e);

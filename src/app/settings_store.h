@@ -97,7 +97,8 @@ constexpr int kKeyLockWaitMs = 2000;
 // most kKeyLockWaitMs (then ETIMEDOUT, nothing written); with
 // `endOnSignal`, not at all once the process is asked to end (EINTR: a
 // script's change gives way to the shutdown, whose own save still waits).
-// False with a one-line reason in
+// A change that leaves an existing store's values as they were writes
+// nothing (true, the file untouched). False with a one-line reason in
 // `err`; `error` gets the errno of the failure (EIO when it has none, such as
 // a damaged store that cannot be moved aside).
 bool KeyFileChange(const std::string& file, const std::function<void(SettingsKey&)>& change, std::string* err,

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "script/interpreter.h"
 #include "script/py.h"
@@ -35,8 +38,52 @@ PyRef LibraryModule(const char* name) {
     return PyRef(PyImport_ImportModuleLevel(name, nullptr, nullptr, nullptr, 0));
 }
 
+// Script sources waiting for linecache (see SourceLinesRegister), by file
+// name; a module loaded again replaces its text.
+std::unordered_map<std::string, std::string>& PendingSources() {
+    static std::unordered_map<std::string, std::string> pending;
+    return pending;
+}
+
+// linecache.cache[fileName] = (size, None, lines, fileName): a None
+// modification time tells linecache the entry has no file to check.
+void LinecacheEntrySet(PyObject* cache, const std::string& fileName, std::string_view source) {
+    PyRef text(PyUnicode_DecodeUTF8(source.data(), static_cast<Py_ssize_t>(source.size()), "replace"));
+    PyRef lines(text ? PyUnicode_Splitlines(text.get(), 1) : nullptr);
+    PyRef entry(lines ? Py_BuildValue("(nOOs)", static_cast<Py_ssize_t>(source.size()), Py_None,
+                                      lines.get(), fileName.c_str())
+                      : nullptr);
+    if (!entry || PyDict_SetItemString(cache, fileName.c_str(), entry.get()) != 0) PyErr_Clear();
+}
+
+// linecache.cache (borrowed), or null while the module is still being
+// executed (its own imports pass through the import hook before the cache
+// exists).
+PyObject* LinecacheCache(PyObject* linecache) {
+    PyObject* dict = PyModule_GetDict(linecache);  // borrowed
+    PyObject* cache = dict ? PyDict_GetItemString(dict, "cache") : nullptr;
+    if (!dict) PyErr_Clear();
+    return cache && PyDict_Check(cache) ? cache : nullptr;
+}
+
+// Hands the waiting sources to `linecache` once its cache is there.
+void PendingSourcesGive(PyObject* linecache) {
+    PyObject* cache = LinecacheCache(linecache);
+    if (!cache) return;
+    for (const auto& [fileName, source] : PendingSources()) LinecacheEntrySet(cache, fileName, source);
+    PendingSources().clear();
+}
+
+// linecache when something already imported it (borrowed), else null.
+PyObject* LinecacheLoaded() {
+    PyObject* modules = PyImport_GetModuleDict();  // borrowed
+    return modules ? PyDict_GetItemString(modules, "linecache") : nullptr;
+}
+
 // traceback.format_exception(value) joined; empty when that fails.
 std::string FormatException(PyObject* value) {
+    // traceback imports linecache: the scripts' lines go there first.
+    SourceLinesFlush();
     PyRef tbModule = LibraryModule("traceback");
     PyRef lines(tbModule ? PyObject_CallMethod(tbModule.get(), "format_exception", "O", value)
                          : nullptr);
@@ -200,19 +247,32 @@ void ErrorRepeatsFlush() {
 }
 
 void SourceLinesRegister(const std::string& fileName, std::string_view source) {
-    // linecache.cache[fileName] = (size, None, lines, fileName): a None
-    // modification time tells linecache the entry has no file to check.
-    PyRef linecache = LibraryModule("linecache");
-    PyObject* cache = linecache ? PyObject_GetAttrString(linecache.get(), "cache") : nullptr;
-    PyRef cacheRef(cache);
-    PyRef text(PyUnicode_DecodeUTF8(source.data(), static_cast<Py_ssize_t>(source.size()), "replace"));
-    PyRef lines(text ? PyUnicode_Splitlines(text.get(), 1) : nullptr);
-    PyRef entry(lines ? Py_BuildValue("(nOOs)", static_cast<Py_ssize_t>(source.size()), Py_None,
-                                      lines.get(), fileName.c_str())
-                      : nullptr);
-    if (!cache || !entry || PyMapping_SetItemString(cache, fileName.c_str(), entry.get()) != 0) {
-        PyErr_Clear();
+    // linecache (with tokenize, re and enum, which it imports) is a good
+    // part of the interpreter's start-up: until an error is formatted or a
+    // script imports it, the text waits here.
+    PyObject* linecache = LinecacheLoaded();
+    if (PyObject* cache = linecache ? LinecacheCache(linecache) : nullptr) {
+        LinecacheEntrySet(cache, fileName, source);
+        return;
     }
+    PendingSources()[fileName] = std::string(source);
 }
+
+void SourceLinesFlush() {
+    if (PendingSources().empty()) return;
+    PyRef linecache = LibraryModule("linecache");
+    if (!linecache) {
+        PyErr_Clear();
+        return;
+    }
+    PendingSourcesGive(linecache.get());
+}
+
+void SourceLinesFlushIfLoaded() {
+    if (PendingSources().empty()) return;
+    if (PyObject* linecache = LinecacheLoaded()) PendingSourcesGive(linecache);
+}
+
+void SourceLinesForget() { PendingSources().clear(); }
 
 }  // namespace script

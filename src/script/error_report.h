@@ -29,7 +29,16 @@ void LastErrorDismiss();
 void ErrorRepeatsFlush();
 
 // Gives the interpreter the source of a script entry (`fileName` as its
-// code objects carry it), so tracebacks show its lines.
+// code objects carry it), so tracebacks show its lines. linecache holds
+// them; until something imports it, the sources wait in the engine.
 void SourceLinesRegister(const std::string& fileName, std::string_view source);
+// Imports linecache and hands it the waiting sources (an error is about to
+// be formatted).
+void SourceLinesFlush();
+// Hands the waiting sources to linecache when a script's import brought it
+// in (cheap when nothing waits or linecache is not loaded).
+void SourceLinesFlushIfLoaded();
+// Drops the waiting sources (the interpreter ended).
+void SourceLinesForget();
 
 }  // namespace script

@@ -9,6 +9,7 @@
 
 #include "platform/end_requests.h"
 #include "platform/paths.h"
+#include "script/error_report.h"
 
 namespace script {
 
@@ -162,6 +163,8 @@ void InterpreterStop() {
     if (!g_running) return;
     WatchStop();
     Py_FinalizeEx();
+    // Sources no script of this interpreter asked for die with it.
+    SourceLinesForget();
     g_running = false;
 }
 

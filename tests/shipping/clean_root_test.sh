@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Proof that a game leaves this machine: on a minimal Debian 12 root that
 # has never seen Python, SDL or the engine's libraries,
-#  1. the bundle of the build tree's game (brackenfold-bundle) runs headless
-#     in chroot and its captured frame equals, pixel for pixel, the same
-#     frame drawn by the build tree's engine;
+#  1. the bundle of the repository's game folder (`brackenfold-bundle
+#     game/`) runs headless in chroot and its captured frame equals, pixel
+#     for pixel, the same frame drawn by the build tree's engine from its
+#     own pelk.stg;
 #  2. the Debian package installs with `apt-get install ./brackenfold_*.deb`,
 #     `brackenfold --version` answers and the installed demo runs headless.
 #
@@ -91,9 +92,9 @@ rm -rf "$work"
 mkdir -p "$work"
 
 # ---- 1. The bundle ----
-say "bundling the build tree's game"
+say "bundling the game folder game/"
 python3 "$src/tools/bundle/bundle.py" --engine "$build/brackenfold" --out "$work/dist" \
-  --name CleanRootGame --version 1 "$build" | tee "$work/bundle.log"
+  --name CleanRootGame --version 1 "$src/game" | tee "$work/bundle.log"
 tarball=$work/dist/CleanRootGame-1-linux-x86_64.tar.gz
 [ -f "$tarball" ] || { echo "FAIL: no tarball"; exit 1; }
 

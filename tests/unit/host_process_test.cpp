@@ -106,6 +106,50 @@ TEST(HostProcess, ScriptEndings) {
     }
 }
 
+// Tracebacks show the source lines of scripts read from storages, whether
+// the engine reports the error or a script formats it itself (traceback,
+// imported after the scripts were loaded, or linecache imported first);
+// the interpreter starts without loading linecache for that.
+TEST(HostProcess, TracebacksShowStorageSourceLines) {
+    const std::string helper =
+        "def fail():\n"
+        "    raise ValueError('from helper')  # HELPER LINE\n";
+    struct Case {
+        const char* what;
+        const char* main;
+        const char* expect;
+        int status;
+    } cases[] = {
+        {"engine report", "import Helper\nHelper.fail()  # MAIN LINE\n", "HELPER LINE", 1},
+        {"script's own traceback",
+         "import sys\n"
+         "print('linecache loaded:', 'linecache' in sys.modules)\n"
+         "import Helper, traceback\n"
+         "try:\n"
+         "    Helper.fail()  # MAIN LINE\n"
+         "except ValueError:\n"
+         "    traceback.print_exc(file=sys.stdout)\n",
+         "linecache loaded: False", 0},
+        {"linecache asked directly",
+         "import Helper, linecache\n"
+         "print(linecache.getline('Helper.py', 2).strip())\n",
+         "raise ValueError('from helper')  # HELPER LINE", 0},
+    };
+    for (const Case& c : cases) {
+        TempDir d;
+        WriteFile(d.File("pelk.stg"), BuildStorage({{"strings.bin", Strings()},
+                                                    {"Helper.py", helper},
+                                                    {"Main.py", c.main}}));
+        RunResult r = RunEngine(d.Path());
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.output;
+        EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.what << ": " << r.output;
+        if (c.status == 1 || std::string(c.what) == "script's own traceback") {
+            EXPECT_NE(r.output.find("HELPER LINE"), std::string::npos) << c.what << ": " << r.output;
+            EXPECT_NE(r.output.find("MAIN LINE"), std::string::npos) << c.what << ": " << r.output;
+        }
+    }
+}
+
 // A handler's error raised when the script is already near the recursion
 // limit still prints as a normal traceback: no last-resort dump of raw
 // objects, no "lost sys.stderr".

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -309,6 +310,50 @@ TEST(SettingsStore, FailedWriteLeavesTheOldStoreWhole) {
     SettingsKey key;
     ASSERT_EQ(KeyFileRead(file, &key), KeyReadResult::kRead);
     EXPECT_EQ(key.Find("marker")->data[0], 'a');
+}
+
+// Saving values the store already holds leaves the file as it is (a game
+// ending with the settings it started with costs no synced write), while a
+// real change, a store written by hand in another layout and a missing
+// store are still written.
+TEST(SettingsStore, UnchangedValuesLeaveTheFileUntouched) {
+    bftest::TempDir dir;
+    const std::string file = dir.File("Falchery/pelk.reg");
+    std::string err;
+    ASSERT_TRUE(KeyFileWrite(file, KeyWithFiller('a', 100), &err)) << err;
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const std::string text = ReadText(file);
+
+    // The same values again: same inode (no rename), same bytes.
+    ASSERT_TRUE(KeyFileWrite(file, KeyWithFiller('a', 100), &err)) << err;
+    ASSERT_TRUE(KeyFileChange(file, [](SettingsKey&) {}, &err)) << err;
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadText(file), text);
+
+    // A changed value is written, and the cache still follows the file.
+    ASSERT_TRUE(KeyFileWrite(file, KeyWithFiller('b', 100), &err)) << err;
+    SettingsKey key;
+    KeyFileCacheClear();
+    ASSERT_EQ(KeyFileRead(file, &key), KeyReadResult::kRead);
+    EXPECT_EQ(key.Find("marker")->data[0], 'b');
+    ASSERT_TRUE(KeyFileWrite(file, KeyWithFiller('a', 100), &err)) << err;
+    ASSERT_EQ(KeyFileRead(file, &key), KeyReadResult::kRead);
+    EXPECT_EQ(key.Find("marker")->data[0], 'a');
+
+    // Another process replacing the file is seen before the comparison.
+    platform::WriteFileAtomic(file, KeyWithFiller('c', 100).Format(), &err, nullptr);
+    ASSERT_TRUE(KeyFileWrite(file, KeyWithFiller('a', 100), &err)) << err;
+    KeyFileCacheClear();
+    ASSERT_EQ(KeyFileRead(file, &key), KeyReadResult::kRead);
+    EXPECT_EQ(key.Find("marker")->data[0], 'a');
+
+    // A missing store is created even for an empty key.
+    const std::string fresh = dir.File("Falchery/fresh.reg");
+    ASSERT_TRUE(KeyFileChange(fresh, [](SettingsKey&) {}, &err)) << err;
+    EXPECT_TRUE(fs::exists(fresh));
 }
 
 // A process killed at any moment while saving leaves either the old or the

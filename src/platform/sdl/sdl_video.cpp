@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <sched.h>
 
@@ -263,11 +264,32 @@ public:
             videoUp_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
             if (videoUp_) {
                 SDL_StopTextInput();
+                WindowBufferPrefer();
             } else {
                 std::fprintf(stderr, "brackenfold: SDL video cannot start: %s\n", SDL_GetError());
             }
         }
         return videoUp_;
+    }
+
+    // The software renderer shows its frame through the window's surface.
+    // Left to itself, SDL puts an OpenGL renderer behind that surface, which
+    // loads the GL driver (with Mesa's software driver: LLVM, about 85 MiB
+    // and a third of a second) only to show one texture. The drivers named
+    // here have a window buffer of their own (X11 shared memory, plain
+    // memory) that shows the same pixels; the others (Wayland, KMS/DRM)
+    // have none and keep SDL's choice. The OpenGL renderer never uses the
+    // window surface, so this changes nothing for it, and the environment
+    // variable SDL_FRAMEBUFFER_ACCELERATION still wins.
+    static void WindowBufferPrefer() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver) return;
+        for (const char* own : {"x11", "offscreen", "dummy"}) {
+            if (std::strcmp(driver, own) == 0) {
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                return;
+            }
+        }
     }
 
     const char* Name() const override { return "sdl"; }

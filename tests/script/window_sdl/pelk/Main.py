@@ -1,8 +1,9 @@
 """The SDL2 backend on a real X server (Xvfb): the window's size and place,
 a key pressed through the X server, and the window manager's close request.
 The window is under test, not the renderer: env.txt picks software drawing,
-which keeps LLVM's JIT (and its unwinder deadlock under the sanitizers) out
-of the run."""
+which the engine shows through the X server's own window buffer, so no GL
+driver is loaded: that keeps LLVM's JIT (and its unwinder deadlock under the
+sanitizers) out of the run, and a checked case says so."""
 import os
 import time
 import unittest
@@ -158,6 +159,14 @@ class RealWindow(unittest.TestCase):
         elapsed = time.monotonic() - started
         self.assertGreater(elapsed, 25 / 60.0)
         self.assertGreater(sum(steps[1:]), 25 * 1000 / 60.0)
+
+    def test_6_software_frames_load_no_gl_driver(self):
+        # Frames were shown above; SDL left to itself would have put an
+        # OpenGL renderer (libGL, Mesa, LLVM) behind the window surface.
+        gl = ("libGL.so", "libEGL.so", "libLLVM", "swrast_dri", "libgallium")
+        with open("/proc/self/maps") as f:
+            loaded = {line.split()[-1] for line in f if any(lib in line for lib in gl)}
+        self.assertEqual(loaded, set())
 
 
 class FullScreen(unittest.TestCase):

@@ -5,6 +5,8 @@
 
 #include <structmember.h>
 
+#include <iterator>
+
 #include "script/engine_modules.h"
 #include "script/interpreter.h"
 #include "script/text.h"
@@ -50,10 +52,20 @@ PyObject* RaiseMakeFailed(const char* format, const std::string& name) {
     RaiseWithName(format, name);
     gl::CGLFileStorage2Entry entry;
     if (!snd::SoundEntryFind(name, entry)) {
-        ErrorNoteAdd("no entry \"" + name + "\" or \"" + name + ".ogg\" (localized names first) in " +
-                     gl::TheStorageSet().Describe());
+        // "Nope", "Nope.ogg", "Nope.wav" or "Nope.flac"
+        std::string tried = "\"" + name + "\"";
+        const size_t count = std::size(snd::kSoundExtensions);
+        for (size_t i = 0; i < count; ++i) {
+            tried += (i + 1 == count ? " or \"" : ", \"") + name + snd::kSoundExtensions[i] + "\"";
+        }
+        ErrorNoteAdd("no entry " + tried + " (localized names first) in " + gl::TheStorageSet().Describe());
     } else {
-        ErrorNoteAdd("the entry \"" + name + "\" was found but is not an Ogg Vorbis sound the engine can decode");
+        const snd::SoundFormat format = snd::SoundFormatDetect(entry.data, entry.size);
+        std::string what = format == snd::SoundFormat::kUnknown
+                               ? std::string("is not an Ogg Vorbis, WAV or FLAC sound")
+                               : std::string("is a damaged or unsupported ") + snd::SoundFormatName(format) +
+                                     " sound (1 or 2 channels, 1000 to 768000 Hz)";
+        ErrorNoteAdd("the entry for \"" + name + "\" was found but " + what);
     }
     return nullptr;
 }

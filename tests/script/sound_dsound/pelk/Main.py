@@ -25,9 +25,16 @@ def sounding(samples, threshold=50):
     return sum(1 for s in samples if abs(s) > threshold)
 
 
-def rising(samples):
-    """Rising zero crossings."""
-    return sum(1 for a, b in zip(samples, samples[1:]) if a < 0 <= b)
+def rising(samples, margin=500):
+    """Rises from below -margin to above +margin: a tone's cycles, whatever
+    the coding noise does near zero."""
+    count, low = 0, False
+    for s in samples:
+        if s < -margin:
+            low = True
+        elif s > margin and low:
+            count, low = count + 1, False
+    return count
 
 
 class Sound(unittest.TestCase):

@@ -210,7 +210,7 @@ PyType_Slot kStreamSlots[] = {
     {Py_tp_members, kStreamMembers},
     {Py_tp_doc, const_cast<char*>(
         "StreamType\n"
-        "An Ogg Vorbis entry decoded while it plays; made by DSound.StreamMake.")},
+        "A sound entry decoded while it plays; made by DSound.StreamMake.")},
     {0, nullptr},
 };
 
@@ -309,12 +309,14 @@ PyObject* ReUsePolSet(PyObject*, PyObject* args) {
 const PyMethodDef kDSoundMethods[] = {
     {"BuffMake", BuffMake, METH_VARARGS,
      "BuffMake(name, voices=1, volType=VolTypeSnd) -> BuffType\n"
-     "Decodes the Ogg Vorbis entry name ('.ogg' may be left out) into a buffer with up "
+     "Decodes the sound entry name (Ogg Vorbis, WAV or FLAC, any rate, converted to the "
+     "device rate; tried as name, then with '.ogg', '.wav', '.flac') into a buffer with up "
      "to 1024 voices; ValueError when it cannot."},
     {"StreamMake", StreamMake, METH_VARARGS,
      "StreamMake(name, volType=VolTypeMus) -> StreamType\n"
-     "Prepares the Ogg Vorbis entry name for streaming from the storage; ValueError "
-     "when it cannot."},
+     "Prepares the sound entry name (Ogg Vorbis, WAV or FLAC, found as for BuffMake) for "
+     "streaming from the storage, converted to the device rate as it plays; ValueError "
+     "when there is no such entry."},
     {"VolGet", VolGet, METH_VARARGS,
      "VolGet(volType) -> int\n"
      "The level (0 to 128) of VolTypeSnd or VolTypeMus."},

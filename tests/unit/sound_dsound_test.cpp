@@ -106,6 +106,22 @@ TEST_F(DSound, WavAndFlacEntriesAreFoundAfterOggAndPlayAtTheirPitch) {
         for (size_t i = 22200; i < heard.size(); ++i) ASSERT_EQ(heard[i], 0) << i;
         EXPECT_EQ(SndPlayingStreamCount(), 0u);
     }
+    {
+        // Looping a converted sound: each pass is converted afresh and
+        // follows the last one with no silence between them.
+        SoundStream s;
+        ASSERT_TRUE(s.Make("Shot", kVolTypeMus));
+        s.Play(true, 1.0f);
+        std::vector<int16_t> heard = Left(22050 * 3 + 500);
+        size_t zeros = 0, longest = 0;
+        for (int16_t x : heard) {
+            zeros = x == 0 ? zeros + 1 : 0;
+            longest = std::max(longest, zeros);
+        }
+        EXPECT_LE(longest, 2u);
+        EXPECT_NEAR(soundtest::Frequency(heard, 1, 1000, heard.size(), 44100), 1000.0, 3.0);
+        s.Free();
+    }
     // Both.ogg and Both.wav: the Ogg entry comes first.
     const std::vector<int16_t> ref = ReferenceDecode(click_);
     SoundBuff both;

@@ -1,5 +1,6 @@
-// Sound: the mixer's cost for a busy scene, Ogg decoding against
-// libvorbisfile, and the refill thread's timing under a busy frame loop.
+// Sound: the mixer's cost for a busy scene, 64 voices of a 22050 Hz WAV
+// effect into a 48000 Hz device, Ogg decoding against libvorbisfile, and
+// the refill thread's timing under a busy frame loop.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "sound/mixer.h"
 #include "sound/ogg_mem_reader.h"
 #include "sound/snd_device.h"
+#include "sound/sound_decoder.h"
 
 namespace {
 
@@ -69,6 +71,69 @@ void BM_Mixer64VoicesTwoStreams(benchmark::State& state) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Mixer64VoicesTwoStreams);
+
+// 64 voices of one 22050 Hz mono WAV effect (half a second, looping, each
+// with its own volume and pan, duplicates sharing the data as a sample
+// buffer's voices do) mixed by a 48000 Hz mixer in blocks of 1024 frames.
+// "converted": the effect was brought to 48000 Hz by the sinc converter
+// when it was loaded, so the mixer copies at its own rate; "linear": the
+// effect kept 22050 Hz and the mixer interpolates. cpu_percent: CPU time
+// per second of sound, in percent of one core.
+void Mixer64WavVoices(benchmark::State& state, bool converted) {
+    const uint32_t deviceRate = 48000;
+    const std::string wav = Fixture("tone_22050.wav");
+    const auto* bytes = reinterpret_cast<const uint8_t*>(wav.data());
+    std::vector<uint8_t> pcm;
+    bool stereo = false;
+    if (!snd::SoundDecodeAll(bytes, wav.size(), converted ? deviceRate : 22050, &pcm, &stereo) || stereo) {
+        state.SkipWithError("tone_22050.wav did not decode");
+        return;
+    }
+    snd::Mixer m(deviceRate);
+    auto first = m.CreateBuffer(snd::BufferFormat{1, converted ? deviceRate : 22050},
+                                static_cast<uint32_t>(pcm.size()));
+    void *p1, *p2;
+    uint32_t n1, n2;
+    first->Lock(0, 0, &p1, &n1, &p2, &n2, true);
+    std::memcpy(p1, pcm.data(), n1);
+    first->Unlock();
+    std::vector<std::unique_ptr<snd::MixBuffer>> voices;
+    for (int i = 0; i < 64; ++i) {
+        auto b = i == 0 ? std::move(first) : m.Duplicate(*voices[0]);
+        b->SetVolume(-(i * 37) % 2000);
+        b->SetPan((i * 311) % 4000 - 2000);
+        b->SetCurrentPosition(static_cast<uint32_t>(i * 331 * 2) % b->Size());
+        b->Play(true);
+        voices.push_back(std::move(b));
+    }
+    std::vector<int16_t> out(2 * 1024);
+    for (auto _ : state) {
+        m.Mix(out.data(), 1024);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["cpu_percent"] = benchmark::Counter(
+        1024.0 / deviceRate * static_cast<double>(state.iterations()) / 100.0,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+void BM_Mixer64WavVoices22050To48000Converted(benchmark::State& state) { Mixer64WavVoices(state, true); }
+void BM_Mixer64WavVoices22050To48000Linear(benchmark::State& state) { Mixer64WavVoices(state, false); }
+BENCHMARK(BM_Mixer64WavVoices22050To48000Converted);
+BENCHMARK(BM_Mixer64WavVoices22050To48000Linear);
+
+// Loading that effect: WAV decoding and the sinc conversion to 48000 Hz,
+// done once at BuffMake. x_realtime: seconds of sound per second of CPU.
+void BM_WavLoadConverted22050To48000(benchmark::State& state) {
+    const std::string wav = Fixture("tone_22050.wav");
+    std::vector<uint8_t> pcm;
+    bool stereo = false;
+    double seconds = 0;
+    for (auto _ : state) {
+        snd::SoundDecodeAll(reinterpret_cast<const uint8_t*>(wav.data()), wav.size(), 48000, &pcm, &stereo);
+        seconds += static_cast<double>(pcm.size()) / 2.0 / 48000.0;
+    }
+    state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WavLoadConverted22050To48000);
 
 // Decoding a 3-second stereo file whole; x_realtime: seconds of sound per
 // second of CPU.

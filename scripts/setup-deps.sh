@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build ccache clang libclang-rt-14-dev
   python3.11 libpython3.11-dev libsdl2-dev libpng-dev libjpeg62-turbo-dev
-  libogg-dev libvorbis-dev libdumb1-dev libsqlite3-dev sqlite3 zlib1g-dev libcairo2-dev
+  libogg-dev libvorbis-dev libflac-dev libsamplerate0-dev libdumb1-dev libsqlite3-dev sqlite3 zlib1g-dev libcairo2-dev
   libfreetype-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 mypy
   dpkg-dev file patchelf debootstrap

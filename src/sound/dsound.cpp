@@ -10,8 +10,6 @@ namespace snd {
 
 namespace {
 
-constexpr size_t kDecodeStart = 65536;
-constexpr size_t kDecodeRoom = 16384;
 constexpr size_t kNameMax = 260;
 
 void CopyBytes(void* dst, uint32_t sourceOffset, uint32_t bytes, const void* source) {
@@ -23,31 +21,13 @@ void CopyBytes(void* dst, uint32_t sourceOffset, uint32_t bytes, const void* sou
 bool SoundEntryFind(const std::string& name, gl::CGLFileStorage2Entry& entry) {
     gl::StorageSet& set = gl::TheStorageSet();
     if (set.EntryOpen(entry, name.c_str(), true)) return true;
-    // The name with ".ogg" must fit the 260-character name limit.
-    std::string withExt = name + ".ogg";
-    if (withExt.size() >= kNameMax) return false;
-    return set.EntryOpen(entry, withExt.c_str(), true);
-}
-
-bool OggDecodeAll(const uint8_t* data, size_t size, std::vector<uint8_t>* pcm, bool* stereo) {
-    OggMemReader reader;
-    if (!reader.Open(data, size)) return false;
-    *stereo = reader.Channels() == 2;
-    std::vector<uint8_t>& out = *pcm;
-    out.resize(kDecodeStart);
-    size_t len = 0;
-    for (;;) {
-        if (out.size() - len < kDecodeRoom) {
-            out.resize(std::max(out.size() + out.size() / 2, len + kDecodeRoom));
-        }
-        size_t room = std::min<size_t>(out.size() - len, UINT32_MAX);
-        uint32_t got = reader.Read(out.data() + len, static_cast<uint32_t>(room));
-        if (got == 0) break;
-        len += got;
+    for (const char* ext : kSoundExtensions) {
+        // The name with its extension must fit the 260-character name limit.
+        std::string withExt = name + ext;
+        if (withExt.size() >= kNameMax) return false;
+        if (set.EntryOpen(entry, withExt.c_str(), true)) return true;
     }
-    reader.Close();
-    out.resize(len);
-    return true;
+    return false;
 }
 
 int32_t SpeedToFrequency(float speed) {
@@ -84,7 +64,7 @@ bool SoundBuff::Make(const std::string& name, uint32_t voiceCount, int volType) 
     if (!SoundEntryFind(name, entry)) return false;
     std::vector<uint8_t> pcm;
     bool stereo = false;
-    if (!OggDecodeAll(entry.data, entry.size, &pcm, &stereo)) return false;
+    if (!SoundDecodeAll(entry.data, entry.size, SndSampleRate(), &pcm, &stereo)) return false;
     if (pcm.size() > UINT32_MAX) return false;
     voices_ = std::make_unique<SndVoice[]>(voiceCount);
     if (!SndBuffMake(voices_.get(), voiceCount, stereo, static_cast<uint32_t>(pcm.size()), CopyBytes,
@@ -141,7 +121,7 @@ void SoundStream::Play(bool loop, float factor) {
         reader_.Close();
     }
     // Damaged data leaves the stream silent.
-    if (!data_ || !reader_.Open(data_, size_)) return;
+    if (!data_ || !reader_.Open(data_, size_, SndSampleRate())) return;
     if (!(flags_ & kMade)) {
         stream_.Reset();
         if (!SndStreamMake(stream_, reader_.Channels() == 2)) return;
@@ -164,7 +144,7 @@ bool SoundStream::Produce(uint8_t* dst, uint32_t* bytes, void* context) {
     if (!(self->flags_ & kLoop) || self->reopened_) return false;
     // Back to the start of the sound: the next offer goes on without a gap.
     self->reader_.Close();
-    if (!self->reader_.Open(self->data_, self->size_)) return false;
+    if (!self->reader_.Open(self->data_, self->size_, SndSampleRate())) return false;
     self->reopened_ = true;
     return true;
 }

@@ -1,6 +1,7 @@
-// Sound effects and streamed music from Ogg Vorbis entries of the storages:
-// sample buffers decoded whole and played through overlapping voices, and
-// streams decoded piece by piece from the mapped entry while they play.
+// Sound effects and streamed music from Ogg Vorbis, WAV and FLAC entries of
+// the storages, at any rate (resampled to the device rate): sample buffers
+// decoded whole and played through overlapping voices, and streams decoded
+// piece by piece from the mapped entry while they play.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sound/ogg_mem_reader.h"
 #include "sound/snd_device.h"
+#include "sound/sound_decoder.h"
 #include "storage/storage.h"
 
 namespace snd {
@@ -17,13 +18,13 @@ namespace snd {
 // The most voices one sample buffer may have.
 constexpr uint32_t kMaxVoices = 1024;
 
-// Finds the entry `name`, else "`name`.ogg" (localized variants first).
-bool SoundEntryFind(const std::string& name, gl::CGLFileStorage2Entry& entry);
+// The extensions tried after the bare name, in this order.
+constexpr const char* kSoundExtensions[] = {".ogg", ".wav", ".flac"};
 
-// Decodes a whole Ogg Vorbis stream: the block starts at 65536 bytes and
-// grows by half (at least to 16384 bytes past the data) whenever less than
-// 16384 bytes are free. False when the headers cannot be read.
-bool OggDecodeAll(const uint8_t* data, size_t size, std::vector<uint8_t>* pcm, bool* stereo);
+// Finds the entry `name`, else "`name`.ogg", "`name`.wav", "`name`.flac"
+// (localized variants first for each name). The format is told by the
+// entry's first bytes, not by its name.
+bool SoundEntryFind(const std::string& name, gl::CGLFileStorage2Entry& entry);
 
 // The frequency for a playback speed: 0 (the own rate) for exactly 1.0,
 // else speed times the device rate, truncated toward zero.
@@ -92,7 +93,7 @@ private:
     gl::CGLFileStorage2Entry entry_;
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
-    OggMemReader reader_;
+    SoundSource reader_;
     uint8_t volType_ = kVolTypeMus;
     uint8_t flags_ = 0;
     // Set when the sound was reopened to loop; a second reopen before any

@@ -5,6 +5,8 @@
 
 #include <structmember.h>
 
+#include <iterator>
+
 #include "script/engine_modules.h"
 #include "script/interpreter.h"
 #include "script/text.h"
@@ -50,10 +52,20 @@ PyObject* RaiseMakeFailed(const char* format, const std::string& name) {
     RaiseWithName(format, name);
     gl::CGLFileStorage2Entry entry;
     if (!snd::SoundEntryFind(name, entry)) {
-        ErrorNoteAdd("no entry \"" + name + "\" or \"" + name + ".ogg\" (localized names first) in " +
-                     gl::TheStorageSet().Describe());
+        // "Nope", "Nope.ogg", "Nope.wav" or "Nope.flac"
+        std::string tried = "\"" + name + "\"";
+        const size_t count = std::size(snd::kSoundExtensions);
+        for (size_t i = 0; i < count; ++i) {
+            tried += (i + 1 == count ? " or \"" : ", \"") + name + snd::kSoundExtensions[i] + "\"";
+        }
+        ErrorNoteAdd("no entry " + tried + " (localized names first) in " + gl::TheStorageSet().Describe());
     } else {
-        ErrorNoteAdd("the entry \"" + name + "\" was found but is not an Ogg Vorbis sound the engine can decode");
+        const snd::SoundFormat format = snd::SoundFormatDetect(entry.data, entry.size);
+        std::string what = format == snd::SoundFormat::kUnknown
+                               ? std::string("is not an Ogg Vorbis, WAV or FLAC sound")
+                               : std::string("is a damaged or unsupported ") + snd::SoundFormatName(format) +
+                                     " sound (1 or 2 channels, 1000 to 768000 Hz)";
+        ErrorNoteAdd("the entry for \"" + name + "\" was found but " + what);
     }
     return nullptr;
 }
@@ -198,7 +210,7 @@ PyType_Slot kStreamSlots[] = {
     {Py_tp_members, kStreamMembers},
     {Py_tp_doc, const_cast<char*>(
         "StreamType\n"
-        "An Ogg Vorbis entry decoded while it plays; made by DSound.StreamMake.")},
+        "A sound entry decoded while it plays; made by DSound.StreamMake.")},
     {0, nullptr},
 };
 
@@ -297,12 +309,14 @@ PyObject* ReUsePolSet(PyObject*, PyObject* args) {
 const PyMethodDef kDSoundMethods[] = {
     {"BuffMake", BuffMake, METH_VARARGS,
      "BuffMake(name, voices=1, volType=VolTypeSnd) -> BuffType\n"
-     "Decodes the Ogg Vorbis entry name ('.ogg' may be left out) into a buffer with up "
+     "Decodes the sound entry name (Ogg Vorbis, WAV or FLAC, any rate, converted to the "
+     "device rate; tried as name, then with '.ogg', '.wav', '.flac') into a buffer with up "
      "to 1024 voices; ValueError when it cannot."},
     {"StreamMake", StreamMake, METH_VARARGS,
      "StreamMake(name, volType=VolTypeMus) -> StreamType\n"
-     "Prepares the Ogg Vorbis entry name for streaming from the storage; ValueError "
-     "when it cannot."},
+     "Prepares the sound entry name (Ogg Vorbis, WAV or FLAC, found as for BuffMake) for "
+     "streaming from the storage, converted to the device rate as it plays; ValueError "
+     "when there is no such entry."},
     {"VolGet", VolGet, METH_VARARGS,
      "VolGet(volType) -> int\n"
      "The level (0 to 128) of VolTypeSnd or VolTypeMus."},

@@ -8,6 +8,7 @@
 namespace snd {
 
 struct MixerCore {
+    uint32_t rate = kMixRate;  // output frames a second
     std::mutex mutex;
     std::vector<MixBuffer*> playing;
     std::vector<int32_t> acc;
@@ -44,7 +45,7 @@ void MixBuffer::GainsUpdate() {
 
 void MixBuffer::StepUpdate() {
     uint64_t rate = frequency_ ? frequency_ : format_.rate;
-    step_ = (rate << 32) / kMixRate;
+    step_ = (rate << 32) / core_->rate;
 }
 
 bool MixBuffer::Play(bool looping) {
@@ -230,7 +231,9 @@ bool MixBuffer::MixInto(int32_t* acc, uint32_t frames) {
     return true;
 }
 
-Mixer::Mixer() : core_(std::make_shared<MixerCore>()) {}
+Mixer::Mixer(uint32_t rate) : core_(std::make_shared<MixerCore>()) { core_->rate = rate ? rate : kMixRate; }
+
+uint32_t Mixer::Rate() const { return core_->rate; }
 
 Mixer::~Mixer() {
     std::lock_guard<std::mutex> lock(core_->mutex);

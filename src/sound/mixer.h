@@ -1,6 +1,6 @@
 // The engine's software mixer: secondary buffers that behave like the
 // DirectSound buffers the sound device is written against, mixed into one
-// 16-bit stereo output at 44100 Hz.
+// 16-bit stereo output at 44100 Hz (another output rate may be given).
 //
 // A buffer holds 16-bit PCM (mono or stereo) and has a play cursor, a
 // volume in hundredths of a decibel (0 = full, -10000 = silent; linear gain
@@ -115,7 +115,8 @@ private:
 
 class Mixer {
 public:
-    Mixer();
+    // Mixes `rate` output frames a second (0 stands for kMixRate).
+    explicit Mixer(uint32_t rate = kMixRate);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -134,6 +135,7 @@ public:
     // A null `out` only advances the cursors.
     void Mix(int16_t* out, uint32_t frames);
     size_t PlayingCount() const;
+    uint32_t Rate() const;
 
 private:
     std::shared_ptr<MixerCore> core_;

@@ -10,30 +10,34 @@
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
+#include "sound/sound_decoder.h"
+
 namespace snd {
 
-class OggMemReader {
+class OggMemReader final : public SoundDecoder {
 public:
     // Data is handed to the Ogg layer in pieces of at most this many bytes.
     static constexpr size_t kFeedPiece = 4096;
 
     OggMemReader() = default;
-    ~OggMemReader() { Close(); }
+    ~OggMemReader() override { Close(); }
     OggMemReader(const OggMemReader&) = delete;
     OggMemReader& operator=(const OggMemReader&) = delete;
 
     // Reads the three header packets of the stream in `data`, which must
     // stay valid until Close. False (and closed) when they are not there or
     // the stream has other than 1 or 2 channels.
-    bool Open(const uint8_t* data, size_t size);
-    bool IsOpen() const { return open_; }
-    int Channels() const { return channels_; }
-    long Rate() const { return open_ ? info_.rate : 0; }
+    bool Open(const uint8_t* data, size_t size) override;
+    bool IsOpen() const override { return open_; }
+    int Channels() const override { return channels_; }
+    uint32_t Rate() const override {
+        return open_ && info_.rate > 0 && info_.rate <= 0x7FFFFFFF ? static_cast<uint32_t>(info_.rate) : 0;
+    }
     // Writes at most `bytes` bytes of whole frames to `dst`; 0 at the end of
     // the data (or when closed, or when `bytes` holds no whole frame).
-    uint32_t Read(uint8_t* dst, uint32_t bytes);
+    uint32_t Read(uint8_t* dst, uint32_t bytes) override;
     // Releases the decoder state; closing a closed reader does nothing.
-    void Close();
+    void Close() override;
 
 private:
     // The next page of the data, feeding pieces as needed; false at the end.

@@ -434,7 +434,7 @@ TEST(DevLoop, MessagesSayWhatWasMeant) {
          "import App, DSound\nApp.SndInit()\ntry:\n    DSound.BuffMake('Nope', 2)\n"
          "except ValueError as e:\n    print('MSG', e, e.__notes__)\n",
          "BRACKENFOLD_AUDIO=null", "", 0,
-         {"MSG can't init buff \"Nope\" ['no entry \"Nope\" or \"Nope.ogg\" (localized names first) in "},
+         {"MSG can't init buff \"Nope\" ['no entry \"Nope\", \"Nope.ogg\", \"Nope.wav\" or \"Nope.flac\" (localized names first) in "},
          {}},
         {"bad voice count", false,
          "import App, DSound\nApp.SndInit()\nDSound.BuffMake('Nope', 0)\n", "BRACKENFOLD_AUDIO=null", "", 1,

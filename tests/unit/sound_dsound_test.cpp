@@ -32,6 +32,12 @@ protected:
                               {"Stereo.ogg", Fixture("tone_stereo.ogg")},
                               {"Broken.ogg", std::string(3000, 'x')},
                               {"Silent.ogg", soundtest::HeaderPagesOnly(music_)},
+                              {"Shot.wav", Fixture("tone_22050.wav")},
+                              {"Fizz.flac", Fixture("tone_96000.flac")},
+                              {"Low.ogg", Fixture("tone_22050.ogg")},
+                              {"Both.ogg", click_},
+                              {"Both.wav", Fixture("tone_pcm16.wav")},
+                              {"Bad.wav", Fixture("tone_pcm16.wav").substr(0, 3000)},
                           }));
         std::string why;
         ASSERT_TRUE(gl::TheStorageSet().Open(dir_.Path() + "/", "strings.bin", "Eng", &why)) << why;
@@ -75,6 +81,56 @@ TEST_F(DSound, BuffMakeFindsTheNameOrTheNameWithOggAndPlaysTheDecodedSound) {
         EXPECT_FALSE(b.Make(name, 1, kVolTypeSnd)) << name;
         EXPECT_FALSE(b.HasVoices());
     }
+}
+
+TEST_F(DSound, WavAndFlacEntriesAreFoundAfterOggAndPlayAtTheirPitch) {
+    // Half a second of 1000 Hz at 22050, 96000 and 22050 Hz (Ogg): each
+    // plays half a second at the device rate, at its pitch.
+    for (const char* name : {"Shot", "Shot.wav", "Fizz", "Low"}) {
+        SCOPED_TRACE(name);
+        SoundBuff b;
+        ASSERT_TRUE(b.Make(name, 1, kVolTypeSnd));
+        b.Play(1.0f, kReUseDef);
+        std::vector<int16_t> heard = Left(30000);
+        size_t end = heard.size();
+        while (end > 0 && heard[end - 1] == 0) --end;
+        EXPECT_NEAR(static_cast<double>(end), 22050.0, 60.0);
+        EXPECT_NEAR(soundtest::Frequency(heard, 1, 1000, 20000, 44100), 1000.0, 3.0);
+    }
+    {
+        SoundStream s;
+        ASSERT_TRUE(s.Make("Fizz", kVolTypeMus));
+        s.Play(false, 1.0f);
+        std::vector<int16_t> heard = Left(40000);
+        EXPECT_NEAR(soundtest::Frequency(heard, 1, 1000, 20000, 44100), 1000.0, 3.0);
+        for (size_t i = 22200; i < heard.size(); ++i) ASSERT_EQ(heard[i], 0) << i;
+        EXPECT_EQ(SndPlayingStreamCount(), 0u);
+    }
+    {
+        // Looping a converted sound: each pass is converted afresh and
+        // follows the last one with no silence between them.
+        SoundStream s;
+        ASSERT_TRUE(s.Make("Shot", kVolTypeMus));
+        s.Play(true, 1.0f);
+        std::vector<int16_t> heard = Left(22050 * 3 + 500);
+        size_t zeros = 0, longest = 0;
+        for (int16_t x : heard) {
+            zeros = x == 0 ? zeros + 1 : 0;
+            longest = std::max(longest, zeros);
+        }
+        EXPECT_LE(longest, 2u);
+        EXPECT_NEAR(soundtest::Frequency(heard, 1, 1000, heard.size(), 44100), 1000.0, 3.0);
+        s.Free();
+    }
+    // Both.ogg and Both.wav: the Ogg entry comes first.
+    const std::vector<int16_t> ref = ReferenceDecode(click_);
+    SoundBuff both;
+    ASSERT_TRUE(both.Make("Both", 1, kVolTypeSnd));
+    both.Play(1.0f, kReUseDef);
+    std::vector<int16_t> heard = Left(static_cast<uint32_t>(ref.size()));
+    EXPECT_TRUE(std::equal(ref.begin(), ref.end(), heard.begin()));
+    SoundBuff bad;
+    EXPECT_FALSE(bad.Make("Bad", 1, kVolTypeSnd));
 }
 
 TEST_F(DSound, WithSoundOffMakesSucceedSilentlyWithoutLookingTheNameUp) {

@@ -136,7 +136,7 @@ TEST(SoundOgg, ReadsOnlyWholeFramesAndReopensFromTheStart) {
     const std::string data = Fixture("tone_stereo.ogg");
     OggMemReader r;
     ASSERT_TRUE(r.Open(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
-    EXPECT_EQ(r.Rate(), 44100);
+    EXPECT_EQ(r.Rate(), 44100u);
     uint8_t small[3];
     EXPECT_EQ(r.Read(small, 3), 0u);  // not one stereo frame
     uint8_t first[400];

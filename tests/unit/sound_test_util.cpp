@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -93,6 +94,19 @@ std::vector<int16_t> Samples(const std::string& bytes) {
     std::vector<int16_t> s(bytes.size() / 2);
     std::memcpy(s.data(), bytes.data(), s.size() * 2);
     return s;
+}
+
+double Frequency(const std::vector<int16_t>& s, int channels, size_t from, size_t to, double rate) {
+    size_t first = 0, last = 0, count = 0;
+    to = std::min(to, s.size() / static_cast<size_t>(channels));
+    for (size_t i = from + 1; i < to; ++i) {
+        if (s[(i - 1) * channels] < 0 && s[i * channels] >= 0) {
+            if (count == 0) first = i;
+            last = i;
+            ++count;
+        }
+    }
+    return count < 2 ? 0 : static_cast<double>(count - 1) * rate / static_cast<double>(last - first);
 }
 
 }  // namespace soundtest

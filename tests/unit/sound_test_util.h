@@ -20,6 +20,10 @@ std::vector<int16_t> ReferenceDecode(const std::string& ogg, int* channels = nul
 // The pages of `ogg` up to (not including) the first audio page.
 std::string HeaderPagesOnly(const std::string& ogg);
 
+// A tone's frequency from the rising zero crossings of channel 0 of `s`
+// (interleaved, `channels` a frame) between frames `from` and `to`.
+double Frequency(const std::vector<int16_t>& s, int channels, size_t from, size_t to, double rate);
+
 // Samples of a little-endian 16-bit byte block.
 std::vector<int16_t> Samples(const std::string& bytes);
 

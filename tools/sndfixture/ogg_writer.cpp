@@ -17,6 +17,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+}  // namespace
+
 float Sample(const OggSpec& s, int channel, long i) {
     double t = static_cast<double>(i) / static_cast<double>(s.rate);
     double f = channel == 0 ? s.freq : s.freq * 1.5;
@@ -31,8 +33,15 @@ float Sample(const OggSpec& s, int channel, long i) {
         double tremolo = 0.75 + 0.25 * std::sin(2 * kPi * 0.5 * t);
         return static_cast<float>(s.amp * fade * tremolo * v / 3.0);
     }
+    if (s.shape == "sweep") {
+        // A logarithmic sweep from 20 Hz to `freq` over the whole length.
+        const double k = std::log(f / 20.0) / std::max(s.seconds, 1e-3);
+        return static_cast<float>(s.amp * std::sin(2 * kPi * 20.0 * (std::exp(k * t) - 1.0) / k));
+    }
     return static_cast<float>(s.amp * std::sin(2 * kPi * f * t));
 }
+
+namespace {
 
 void PagesAppend(ogg_stream_state* os, std::string* out, bool flush) {
     ogg_page og;

@@ -3,7 +3,10 @@
 //
 //   sndfixture ogg OUT.ogg [--channels N] [--rate HZ] [--seconds S]
 //                          [--freq HZ] [--amp A] [--quality Q]
-//                          [--shape sine|click|chord] [--serial N]
+//                          [--shape sine|click|chord|sweep] [--serial N]
+//   sndfixture wav OUT.wav [the signal options of ogg] [--coding C]
+//                          (C: pcm8 pcm16 pcm24 pcm32 ext24 float32 float64 adpcm)
+//   sndfixture flac OUT.flac [the signal options of ogg] [--bits 16|24]
 //   sndfixture xm OUT.xm [--rows N] [--speed-zero-end] [--note N]
 //   sndfixture it OUT.it [--rows N] [--note N]
 //   sndfixture batch LIST.txt OUTDIR
@@ -24,7 +27,10 @@ namespace {
 
 const char kUsage[] =
     "usage: sndfixture ogg OUT.ogg [--channels N] [--rate HZ] [--seconds S] [--freq HZ]\n"
-    "                  [--amp A] [--quality Q] [--shape sine|click|chord] [--serial N]\n"
+    "                  [--amp A] [--quality Q] [--shape sine|click|chord|sweep] [--serial N]\n"
+    "       sndfixture wav OUT.wav [signal options as for ogg] [--coding pcm8|pcm16|pcm24|pcm32|\n"
+    "                  ext24|float32|float64|adpcm]\n"
+    "       sndfixture flac OUT.flac [signal options as for ogg] [--bits 16|24]\n"
     "       sndfixture xm OUT.xm [--rows N] [--speed-zero-end] [--note N]\n"
     "       sndfixture it OUT.it [--rows N] [--note N]\n"
     "       sndfixture batch LIST.txt OUTDIR\n";
@@ -76,11 +82,13 @@ bool Run(const std::vector<std::string>& a, const std::string& outDir, std::stri
         double v = 0;
         bool numeric = Number(value, &v);
         if (opt == "--shape") {
-            if (value != "sine" && value != "click" && value != "chord") {
+            if (value != "sine" && value != "click" && value != "chord" && value != "sweep") {
                 *why = "unknown shape " + value;
                 return false;
             }
             ogg.shape = value;
+        } else if (opt == "--coding") {
+            ogg.wavCoding = value;
         } else if (!numeric) {
             *why = "option " + opt + " needs a number, not " + value;
             return false;
@@ -98,6 +106,8 @@ bool Run(const std::vector<std::string>& a, const std::string& outDir, std::stri
             ogg.serial = static_cast<long>(v);
         } else if (opt == "--quality") {
             ogg.quality = static_cast<float>(v);
+        } else if (opt == "--bits") {
+            ogg.flacBits = static_cast<int>(v);
         } else if (opt == "--rows" && v >= 1 && v <= 256) {
             tracker.rows = static_cast<int>(v);
         } else if (opt == "--note" && v >= 1 && v <= 84) {
@@ -110,6 +120,10 @@ bool Run(const std::vector<std::string>& a, const std::string& outDir, std::stri
     std::string data;
     if (kind == "ogg") {
         if (!sndfixture::OggWrite(ogg, &data, why)) return false;
+    } else if (kind == "wav") {
+        if (!sndfixture::WavWrite(ogg, &data, why)) return false;
+    } else if (kind == "flac") {
+        if (!sndfixture::FlacWrite(ogg, &data, why)) return false;
     } else if (kind == "xm") {
         data = sndfixture::XmWrite(tracker);
     } else if (kind == "it") {

@@ -25,6 +25,18 @@ def sounding(samples, threshold=50):
     return sum(1 for s in samples if abs(s) > threshold)
 
 
+def rising(samples, margin=500):
+    """Rises from below -margin to above +margin: a tone's cycles, whatever
+    the coding noise does near zero."""
+    count, low = 0, False
+    for s in samples:
+        if s < -margin:
+            low = True
+        elif s > margin and low:
+            count, low = count + 1, False
+    return count
+
+
 class Sound(unittest.TestCase):
     def setUp(self):
         self.assertIs(App.SndInit(), True)
@@ -76,6 +88,23 @@ class Sound(unittest.TestCase):
         slow = sounding(render(20000)[0])
         self.assertAlmostEqual(fast / normal, 0.5, delta=0.03)
         self.assertAlmostEqual(slow / normal, 2.0, delta=0.06)
+
+    def test_wav_and_flac_sounds_play_for_their_length_at_their_pitch(self):
+        # 0.2 s each, at 22050, 11025 (IMA ADPCM) and 48000 Hz: 8820 frames
+        # at the device's 44100 Hz.
+        for name, freq in [("Chime", 880), ("Chime.wav", 880), ("Pop", 440), ("Pad", 440)]:
+            b = DSound.BuffMake(name, 1)
+            b.Play()
+            left = render(20000)[0]
+            self.assertAlmostEqual(sounding(left) / 8820, 1.0, delta=0.03, msg=name)
+            self.assertAlmostEqual(rising(left) / 0.2, freq, delta=freq * 0.02, msg=name)
+        s = DSound.StreamMake("Pad")
+        s.Play()
+        left = render(20000)[0]
+        self.assertAlmostEqual(sounding(left) / 8820, 1.0, delta=0.03)
+        with self.assertRaises(ValueError) as cm:
+            DSound.BuffMake("Nothing")
+        self.assertIn('"Nothing", "Nothing.ogg", "Nothing.wav" or "Nothing.flac"', cm.exception.__notes__[0])
 
     def test_errors(self):
         cases = [

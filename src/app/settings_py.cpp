@@ -150,7 +150,7 @@ const PyMethodDef kAppSettingsMethods[] = {
      "RCfgStrSet(name, text, currentUser=True) -> None\n"
      "Stores text under the settings value name (the user's store, or the system-wide "
      "one with currentUser False). OSError when it cannot be stored (a read-only folder, "
-     "a full disk, the store locked by another process for over 2 s); a system-wide "
+     "a full disk, the store locked by another process for over 10 s); a system-wide "
      "store the user may not write is left alone silently."},
     {"RCfgStrGet", RCfgStrGet, METH_VARARGS,
      "RCfgStrGet(name, default=None, currentUser=True) -> str or None\n"

@@ -87,7 +87,7 @@ KeyReadResult KeyFileView(const std::string& file, const std::function<void(cons
                           int* error = nullptr);
 
 // How long a change waits for another process holding the key's lock.
-constexpr int kKeyLockWaitMs = 2000;
+constexpr int kKeyLockWaitMs = 10000;
 
 // Read-modify-write of a key file: under an exclusive lock on
 // "<file>.lock", the file is brought up to date, `change` applied and the

@@ -2,6 +2,7 @@
 # Generated from the engine's docstrings by tools/apidoc with docs/api.md:
 # regenerate with `cmake --build build --target api_docs`, do not edit.
 from typing import Any
+import DDraw
 
 Dir8Bottom: int
 Dir8BottomLeft: int
@@ -510,20 +511,20 @@ class ObjListType:
 
 class Parts2D:
     """A particle system in screen pixels holding at most maxCount particles (sparks, debris, floating texts), cycled in ticks and drawn by its own Render; when it is full the oldest particle that is not pinned makes room."""
-    def __init__(self, maxCount: Any = ...) -> None: ...
-    def AddSeq(self, pPage: Any, pSeq: Any, lTime: int, fX: float, fY: float, fSX: float = ..., fSY: float = ..., fRotA: float = ..., SRotA: Any = ..., fScale: float = ..., SScale: Any = ..., ulColor: int = ..., ulOMode: int = ..., SColor: Any = ..., bPin: int = ..., bLooped: int = ...) -> None:
-        """Adds a particle showing the frames of pSeq (a DDraw.AnimType of pPage, or one frame index) from frame 0, each for lTime ticks, anchored at (fX, fY) in pixels and moving (fSX, fSY) pixels per tick."""
-    def AddText(self, Page: Any, Text: Any, wLiveTime: int, fX: float, fY: float, fSX: float = ..., fSY: float = ..., fRotA: float = ..., SRotA: Any = ..., fScale: float = ..., SScale: Any = ..., ulOMode: int = ..., ulColor: int = ..., SColor: Any = ..., bPin: int = ..., bLooped: int = ..., bCenter: int = ...) -> None:
-        """Adds a text particle drawn with the font page Page at (floor(fX), fY), centred on it when bCenter is set, living wLiveTime ticks; the other arguments are those of AddSeq."""
-    def Cycle(self, ticks: Any) -> None:
+    def __init__(self, maxCount: int = ...) -> None: ...
+    def AddSeq(self, page: DDraw.PageType, pSeq: DDraw.AnimType | int, lTime: int, fX: float, fY: float, fSX: float = ..., fSY: float = ..., fRotA: float = ..., SRotA: float | tuple[tuple[float, float], ...] | None = ..., fScale: float = ..., SScale: float | tuple[tuple[float, float], ...] | None = ..., colour: int = ..., mode: int = ..., SColor: tuple[tuple[float, float], ...] | None = ..., bPin: int = ..., bLooped: int = ..., *, pPage: DDraw.PageType = ..., ulColor: int = ..., ulOMode: int = ...) -> None:
+        """Adds a particle showing the frames of pSeq (a DDraw.AnimType of page, or one frame index) from frame 0, each for lTime ticks, anchored at (fX, fY) in pixels and moving (fSX, fSY) pixels per tick."""
+    def AddText(self, page: DDraw.PageType, text: str, wLiveTime: int, fX: float, fY: float, fSX: float = ..., fSY: float = ..., fRotA: float = ..., SRotA: float | tuple[tuple[float, float], ...] | None = ..., fScale: float = ..., SScale: float | tuple[tuple[float, float], ...] | None = ..., mode: int = ..., colour: int = ..., SColor: tuple[tuple[float, float], ...] | None = ..., bPin: int = ..., bLooped: int = ..., bCenter: int = ..., *, Page: DDraw.PageType = ..., Text: str = ..., ulOMode: int = ..., ulColor: int = ...) -> None:
+        """Adds a text particle drawn with the font page at (floor(fX), fY), centred on it when bCenter is set, living wLiveTime ticks; the other arguments are those of AddSeq."""
+    def Cycle(self, ticks: int) -> None:
         """Moves every particle on by ticks: position, angle, scale and colour, then the text's life or the sequence's frame; particles that end are removed."""
-    def FixGeom(self, dx: Any, dy: Any, dvx: Any = ..., dvy: Any = ...) -> None:
+    def FixGeom(self, dx: float, dy: float, dvx: float = ..., dvy: float = ...) -> None:
         """Moves every particle by (dx, dy) pixels and adds (dvx, dvy) to its velocity (a scroll, a gust)."""
     def FlushAll(self) -> None:
         """Removes every particle and sets the tick count to 0."""
     def NumbGet(self) -> int:
         """The number of particles."""
-    def Render(self, dx: Any = ..., dy: Any = ...) -> None:
+    def Render(self, dx: int = ..., dy: int = ...) -> None:
         """Draws every particle, oldest first, at its position plus (dx, dy) pixels, turned and scaled about that point on top of the current transform."""
 
 class QueueType:
@@ -855,13 +856,13 @@ class WorldListType:
         """Stops the channel; the shift stays."""
     def ObjMoveToNear(self, obj: Any, reset: Any = ...) -> None:
         """Moves the object to the cell nearest its position; reset zeroes the shifts."""
-    def PartAddSeq(self, Page: Any, pSeq: Any, fASpeed: float, fX: float, fY: float, fSX: float = ..., fSY: float = ..., fR: float = ..., fD: float = ..., fSR: float = ..., fSD: float = ..., bAir: int = ..., bPin: int = ..., fGravity: float = ..., bCollide: int = ..., ulOutMode: int = ...) -> None:
-        """Adds a particle that plays the animation pSeq (DDraw.AnimType or a frame number) of the image page Page once at fASpeed frames per time unit, at cell position (fX, fY)."""
-    def PartAddTxt(self, Page: Any, Txt: Any, wLiveTime: int, wFlashMask: int, fX: float, fY: float, fSX: float = ..., fSY: float = ..., fR: float = ..., fD: float = ..., fSR: float = ..., fSD: float = ..., bAir: int = ..., bPin: int = ..., fGravity: float = ..., bCollide: int = ..., ulOutMode: int = ...) -> None:
-        """Adds a text particle: Txt drawn with the font page Page centred on its point for wLiveTime time units, shown while wFlashMask < the remaining life or (life & wFlashMask) != 0."""
+    def PartAddSeq(self, page: DDraw.PageType, pSeq: DDraw.AnimType | int, fASpeed: float, fX: float, fY: float, fSX: float = ..., fSY: float = ..., fR: float = ..., fD: float = ..., fSR: float = ..., fSD: float = ..., bAir: int = ..., bPin: int = ..., fGravity: float = ..., bCollide: int = ..., mode: int = ..., *, Page: DDraw.PageType = ..., ulOutMode: int = ...) -> None:
+        """Adds a particle that plays the animation pSeq (DDraw.AnimType or a frame number) of the image page once at fASpeed frames per time unit, at cell position (fX, fY)."""
+    def PartAddTxt(self, page: DDraw.PageType, text: str, wLiveTime: int, wFlashMask: int, fX: float, fY: float, fSX: float = ..., fSY: float = ..., fR: float = ..., fD: float = ..., fSR: float = ..., fSD: float = ..., bAir: int = ..., bPin: int = ..., fGravity: float = ..., bCollide: int = ..., mode: int = ..., *, Page: DDraw.PageType = ..., Txt: str = ..., ulOutMode: int = ...) -> None:
+        """Adds a text particle: text drawn with the font page centred on its point for wLiveTime time units, shown while wFlashMask < the remaining life or (life & wFlashMask) != 0."""
     def PartsCountGet(self) -> int:
         """The number of particles."""
-    def PartsCycle(self, t: Any) -> None:
+    def PartsCycle(self, t: float) -> None:
         """Advances every particle by time t: life, animation, polar motion, velocity, gravity and cell changes with bounces; ended particles are released."""
     def PartsFlushAll(self) -> None:
         """Releases every particle."""

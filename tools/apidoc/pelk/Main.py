@@ -6,12 +6,19 @@ Run by the engine as a game from this folder (see docs/api_docs.cmake):
   BF_API_CHECK=FILE   compare the reference with FILE (the committed one)
 Every function, method, type and attribute must have a docstring whose first
 line is its call signature (functions and methods: "Name(args)"), followed
-by at least one line saying what it does. Missing or malformed docstrings are
-listed one per line as "API REFERENCE: MISSING <Module.Name>"; the last line
-is "API REFERENCE: OK" or "API REFERENCE: FAILED".
+by at least one line saying what it does, and (when it takes arguments) an
+"Arguments:" block with a line for each argument (see Args.py). Missing or
+malformed docstrings are listed one per line as "API REFERENCE: MISSING
+<Module.Name>"; the last line is "API REFERENCE: OK" or "API REFERENCE: FAILED".
+Backlog.py names the functions whose arguments are not described yet; a name
+leaves it when its block is written, and no name joins it.
 """
 import os
 import sys
+
+import Args
+import Backlog
+import Stubs
 
 MODULES = ["App", "StrHost", "DSound", "DDraw", "GameBase", "SQLite", "CustImg",
            "SoundMod", "FuzzyBase"]
@@ -40,7 +47,35 @@ def check_callable(qualname, name, obj):
                         + name + "(...), not " + repr(lines[0][:40]) + ")")
     elif len(lines) < 2 or not "".join(lines[1:]).strip():
         problems.append("MISSING " + qualname + " (no line of meaning after the signature)")
+    else:
+        check_arguments(qualname, name, lines)
     return lines
+
+
+described = set()
+
+
+def check_arguments(qualname, name, lines):
+    """Every argument of the signature has a line in the Arguments block,
+    and every line there names an argument of the signature."""
+    sig = Stubs.parse_signature(lines[0], name)
+    if sig is None:
+        return
+    wanted = Args.signature_names(sig[0])
+    _, entries, bad = Args.parse(lines[1:])
+    for b in bad:
+        problems.append("MISSING " + qualname + " (" + b + ")")
+    for extra in [n for n in entries if n not in wanted]:
+        problems.append("MISSING " + qualname + " (the Arguments block names " + extra
+                        + ", which the signature lacks)")
+    lacking = [n for n in wanted if n not in entries]
+    if not lacking:
+        described.add(qualname)
+        return
+    if qualname in Backlog.UNDESCRIBED and not entries:
+        return
+    problems.append("MISSING " + qualname + " (no line in its Arguments block for "
+                    + ", ".join(lacking) + ")")
 
 
 def check_plain(qualname, obj, what):
@@ -60,7 +95,7 @@ def entry(out, heading, lines):
 
 def callable_entry(out, prefix, lines, name):
     if lines and lines[0].startswith(name + "("):
-        entry(out, prefix + lines[0], lines[1:])
+        entry(out, prefix + lines[0], Args.render(lines[1:]))
     else:
         entry(out, prefix + name + "(...)", lines)
 
@@ -134,7 +169,8 @@ def type_section(out, module, name, cls):
         if "(" in lines[0]:
             out.append("Made by calling `" + module + "." + lines[0] + "`.")
             out.append("")
-        lines = lines[1:]
+            check_arguments(qual, name, lines)
+        lines = Args.render(lines[1:])
     out.extend(lines)
     out.append("")
     methods, attributes = class_members(cls)
@@ -210,7 +246,6 @@ def stubs():
     """BF_STUBS_OUT=DIR writes DIR/<Module>.pyi for every module;
     BF_STUBS_CHECK=DIR compares them with the files there. True when the
     committed stubs are stale."""
-    import Stubs
     # The test module BfTest (registered with BRACKENFOLD_TEST=1) gets a
     # stub too, for the games' tests; it is not part of the reference.
     texts = {name: Stubs.module_stub(name, __import__(name), module_kinds(__import__(name)),
@@ -242,6 +277,8 @@ def stubs():
 
 def main():
     text = reference()
+    for qualname in sorted(Backlog.UNDESCRIBED & described):
+        problems.append("MISSING " + qualname + " is described now: take it out of Backlog.py")
     failed = bool(problems)
     for p in problems:
         print("API REFERENCE: " + p)

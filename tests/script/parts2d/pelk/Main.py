@@ -104,6 +104,36 @@ class Timing(Base):
         self.assertEqual(p.NumbGet(), 1)
 
 
+class KeywordSpellings(Base):
+    def test_older_spellings_draw_the_same_and_both_raise(self):
+        red = DDraw.RGB(255, 0, 0)
+        cases = [("AddSeq", dict(pSeq=0, lTime=10, fX=20, fY=20),
+                  dict(page=self.page, mode=DDraw.OModeColorMultAlpha, colour=red),
+                  dict(pPage=self.page, ulOMode=DDraw.OModeColorMultAlpha, ulColor=red)),
+                 ("AddText", dict(wLiveTime=10, fX=40, fY=40),
+                  dict(page=self.font, text="ab", mode=DDraw.OModeColorMultAlpha, colour=red),
+                  dict(Page=self.font, Text="ab", ulOMode=DDraw.OModeColorMultAlpha, ulColor=red))]
+        for name, base, current, older in cases:
+            images = []
+            for kw in (current, older, dict(current, colour=-1)):
+                def render(kw=kw):
+                    p = Parts2D()
+                    getattr(p, name)(**base, **kw)
+                    p.Render()
+                images.append(frame_bytes(render, "%s_%d" % (name, len(images))))
+            self.assertEqual(images[0], images[1], name)
+            self.assertNotEqual(images[0], images[2], name)  # the colour reached the drawing
+            p = Parts2D()
+            for new, old in zip(current, older):
+                with self.assertRaisesRegex(TypeError, "%s\\(\\) got both '%s' and its older spelling '%s'"
+                                            % (name, new, old)):
+                    getattr(p, name)(**base, **current, **{old: current[new]})
+            self.assertEqual(p.NumbGet(), 0)
+        # An older spelling for an argument also given by position.
+        with self.assertRaisesRegex(TypeError, "colour"):
+            Parts2D().AddSeq(self.page, 0, 10, 0, 0, 0.0, 0.0, 0.0, None, 1.0, None, -1, ulColor=red)
+
+
 class Errors(Base):
     def test_bad_curves_raise_when_given(self):
         p = Parts2D()

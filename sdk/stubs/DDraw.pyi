@@ -1,7 +1,7 @@
 """Drawing on the 800 x 600 frame: pages (images with named frames or a font), fills, the transform and clip stacks, custom images and Flash pages."""
 # Generated from the engine's docstrings by tools/apidoc with docs/api.md:
 # regenerate with `cmake --build build --target api_docs`, do not edit.
-from typing import Any
+from typing import Any, Sequence
 import App
 
 FModeAdd: int
@@ -28,16 +28,16 @@ PolyRuleNonZero: int
 ulScrSizeX: int
 ulScrSizeY: int
 
-def ArcFillOut(x: Any, y: Any, radius: Any, angle0: Any, angle1: Any, colour: Any, mode: Any = ...) -> None:
+def ArcFillOut(x: float, y: float, radius: float, angle0: float, angle1: float, colour: int, mode: int = ...) -> None:
     """Fills the pie slice of the circle from angle0 to angle1."""
 
-def ArcOut(x: Any, y: Any, radius: Any, angle0: Any, angle1: Any, colour: Any, width: Any = ..., mode: Any = ...) -> None:
+def ArcOut(x: float, y: float, radius: float, angle0: float, angle1: float, colour: int, width: float = ..., mode: int = ...) -> None:
     """Draws the arc of the circle from angle0 to angle1 (radians, clockwise on screen from the x axis) as a band of the given width with square ends."""
 
-def CircleFillOut(x: Any, y: Any, radius: Any, colour: Any, mode: Any = ...) -> None:
+def CircleFillOut(x: float, y: float, radius: float, colour: int, mode: int = ...) -> None:
     """Fills the circle around (x, y)."""
 
-def CircleOut(x: Any, y: Any, radius: Any, colour: Any, width: Any = ..., mode: Any = ...) -> None:
+def CircleOut(x: float, y: float, radius: float, colour: int, width: float = ..., mode: int = ...) -> None:
     """Draws the outline of the circle: a band of the given width centred on it."""
 
 def ClipFlushAll() -> None:
@@ -46,19 +46,19 @@ def ClipFlushAll() -> None:
 def ClipPop() -> bool:
     """Pops the clip rectangle; False (and no change) at the last one."""
 
-def ClipPush(left: Any, top: Any, right: Any, bottom: Any) -> None:
+def ClipPush(left: int, top: int, right: int, bottom: int) -> None:
     """Pushes a clip rectangle in frame pixels (right and bottom outside; limited to the 800 x 600 frame); drawing stays inside it."""
 
-def EllipseFillOut(x: Any, y: Any, radiusX: Any, radiusY: Any, colour: Any, mode: Any = ...) -> None:
+def EllipseFillOut(x: float, y: float, radiusX: float, radiusY: float, colour: int, mode: int = ...) -> None:
     """Fills the axis-aligned ellipse around (x, y)."""
 
-def EllipseOut(x: Any, y: Any, radiusX: Any, radiusY: Any, colour: Any, width: Any = ..., mode: Any = ...) -> None:
+def EllipseOut(x: float, y: float, radiusX: float, radiusY: float, colour: int, width: float = ..., mode: int = ...) -> None:
     """Draws the outline of the axis-aligned ellipse around (x, y) (turn it with the transform)."""
 
-def FontNew(entry: Any = ..., pixelSize: Any = ..., outline: Any = ..., shadowX: Any = ..., shadowY: Any = ...) -> PageType:
+def FontNew(entry: str | None = ..., pixelSize: int = ..., outline: float = ..., shadowX: int = ..., shadowY: int = ...) -> PageType:
     """A font page made from a TrueType or OpenType entry of the storages (for example "Fonts/Sans.ttf"; None: the built-in DejaVu Sans) at a size in pixels."""
 
-def LineOut(x0: Any, y0: Any, x1: Any, y1: Any, colour: Any, width: Any = ..., mode: Any = ...) -> None:
+def LineOut(x0: float, y0: float, x1: float, y1: float, colour: int, width: float = ..., mode: int = ...) -> None:
     """Draws a line of the given width (square ends) from (x0, y0) to (x1, y1) through the transform, in the ARGB colour and a fill mode as RectFill."""
 
 def PageMake(PageName: str, bLoadTrans: int = ..., CustStg: App.CustStgType | None = ..., bLoadImg: int = ..., bImgFromFile: int = ..., bDDrawOutImg: int = ...) -> PageType:
@@ -67,37 +67,37 @@ def PageMake(PageName: str, bLoadTrans: int = ..., CustStg: App.CustStgType | No
 def PageNew(PageName: str, bLoadTrans: int = ..., CustStg: App.CustStgType | None = ..., bLoadImg: int = ..., bImgFromFile: int = ..., bDDrawOutImg: int = ...) -> PageType:
     """Loads the page PageName: the image PageName.png, else PageName.jpg (localized first), and its resource PageName.seq or PageName.fnt; bLoadTrans keeps a transparency mask, CustStg reads the image from that App.CustStgType, bImgFromFile from a plain file."""
 
-def PolyFillOut(points: Any, colour: Any, mode: Any = ..., rule: Any = ...) -> None:
+def PolyFillOut(points: Sequence[tuple[float, float]], colour: int, mode: int = ..., rule: int = ...) -> None:
     """Fills the polygon through a sequence of (x, y) points (any shape, edges may cross) by the even-odd or the non-zero winding rule."""
 
-def PolyLineOut(points: Any, colour: Any, width: Any = ..., mode: Any = ..., closed: Any = ...) -> None:
+def PolyLineOut(points: Sequence[tuple[float, float]], colour: int, width: float = ..., mode: int = ..., closed: int = ...) -> None:
     """Draws lines of the given width through a sequence of (x, y) points, mitre-joined (bevelled at sharp corners); closed joins the last point to the first."""
 
-def PolyOut(points: Any, colour: Any, width: Any = ..., mode: Any = ...) -> None:
+def PolyOut(points: Sequence[tuple[float, float]], colour: int, width: float = ..., mode: int = ...) -> None:
     """Draws the outline of the polygon through a sequence of (x, y) points."""
 
-def RGB(red: Any, green: Any, blue: Any) -> int:
+def RGB(red: int, green: int, blue: int) -> int:
     """The opaque ARGB colour 0xFFRRGGBB of three 0-255 channels, as a signed 32-bit int."""
 
-def RGBA(red: Any, green: Any, blue: Any, alpha: Any) -> int:
+def RGBA(red: int, green: int, blue: int, alpha: int) -> int:
     """The ARGB colour 0xAARRGGBB of four 0-255 channels, as a signed 32-bit int."""
 
-def RectFill(left: Any, top: Any, right: Any, bottom: Any, colour: Any, mode: Any = ...) -> None:
+def RectFill(left: float, top: float, right: float, bottom: float, colour: int, mode: int = ...) -> None:
     """Fills the rectangle (frame pixels, through the transform) with the ARGB colour in a fill mode: FModeCopy, FModeAdd, FModeMult or FModeAlpha."""
 
-def SwfPageMake(PageName: Any, ulSizeX: int, ulSizeY: int, fSpeed: float = ..., bLooped: int = ..., ulFrom: int = ..., ulTo: int = ...) -> SwfPageType:
+def SwfPageMake(PageName: str, ulSizeX: int, ulSizeY: int, fSpeed: float = ..., bLooped: int = ..., ulFrom: int = ..., ulTo: int = ...) -> SwfPageType:
     """Plays "PageName.swf" (beside the executable, else in the current folder) in a page of ulSizeX x ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing, damaged or too much work to draw, or a size or frame number is out of range; MemoryError when memory runs out."""
 
-def SwfPageNew(PageName: Any, ulSizeX: int, ulSizeY: int, fSpeed: float = ..., bLooped: int = ..., ulFrom: int = ..., ulTo: int = ...) -> SwfPageType:
+def SwfPageNew(PageName: str, ulSizeX: int, ulSizeY: int, fSpeed: float = ..., bLooped: int = ..., ulFrom: int = ..., ulTo: int = ...) -> SwfPageType:
     """Plays "PageName.swf" (beside the executable, else in the current folder) in a page of ulSizeX x ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing, damaged or too much work to draw, or a size or frame number is out of range; MemoryError when memory runs out."""
 
-def TargetBegin(page: Any) -> None:
+def TargetBegin(page: PageType) -> None:
     """Sends the drawing calls that follow into the page (from TargetPageNew, or any RGBA page of at most 800 x 600) instead of the screen, until TargetEnd; the page's pixels are drawn over, the transform applies as it stands and drawing is clipped to the page."""
 
 def TargetEnd() -> bool:
     """Ends the target: what was drawn is now the page's picture, to be drawn like any page in the same frame."""
 
-def TargetPageNew(width: Any, height: Any) -> PageType:
+def TargetPageNew(width: int, height: int) -> PageType:
     """A new page of width x height clear pixels (at most 800 x 600) to draw into with TargetBegin; it draws alpha blended by default."""
 
 def TransFlushAll() -> None:
@@ -106,7 +106,7 @@ def TransFlushAll() -> None:
 def TransIdentity() -> None:
     """Sets the top transform matrix to the identity."""
 
-def TransMove(dx: Any, dy: Any, set: Any = ..., push: Any = ...) -> None:
+def TransMove(dx: float, dy: float, set: int = ..., push: int = ...) -> None:
     """Moves what is drawn next by (dx, dy) pixels, after the current transform; set replaces the top matrix, push pushes a copy first."""
 
 def TransPop() -> bool:
@@ -115,28 +115,28 @@ def TransPop() -> bool:
 def TransPush() -> None:
     """Pushes a copy of the top transform matrix."""
 
-def TransRot(angle: Any, set: Any = ..., push: Any = ...) -> None:
+def TransRot(angle: float, set: int = ..., push: int = ...) -> None:
     """Rotates what is drawn next by angle radians (clockwise on screen) about the origin; set replaces the top matrix, push pushes a copy first."""
 
-def TransRot2(sine: Any, cosine: Any, set: Any = ..., push: Any = ...) -> None:
+def TransRot2(sine: float, cosine: float, set: int = ..., push: int = ...) -> None:
     """Rotates by the angle given by its sine and cosine (not normalised: their length also scales); set replaces the top matrix, push pushes a copy first."""
 
-def TransRot2Based(sine: Any, cosine: Any, cx: Any, cy: Any, set: Any = ..., push: Any = ...) -> None:
+def TransRot2Based(sine: float, cosine: float, cx: float, cy: float, set: int = ..., push: int = ...) -> None:
     """As TransRot2, about the point (cx, cy)."""
 
-def TransRotBased(angle: Any, cx: Any, cy: Any, set: Any = ..., push: Any = ...) -> None:
+def TransRotBased(angle: float, cx: float, cy: float, set: int = ..., push: int = ...) -> None:
     """Rotates what is drawn next by angle radians about the point (cx, cy); set replaces the top matrix, push pushes a copy first."""
 
-def TransScale(sx: Any, sy: Any, set: Any = ..., push: Any = ...) -> None:
+def TransScale(sx: float, sy: float, set: int = ..., push: int = ...) -> None:
     """Scales what is drawn next by sx across and sy down about the origin; set replaces the top matrix, push pushes a copy first."""
 
-def TransScaleBased(sx: Any, sy: Any, cx: Any, cy: Any, set: Any = ..., push: Any = ...) -> None:
+def TransScaleBased(sx: float, sy: float, cx: float, cy: float, set: int = ..., push: int = ...) -> None:
     """Scales what is drawn next by sx and sy about the point (cx, cy); set replaces the top matrix, push pushes a copy first."""
 
-def TransUScale(s: Any, set: Any = ..., push: Any = ...) -> None:
+def TransUScale(s: float, set: int = ..., push: int = ...) -> None:
     """Scales what is drawn next by s about the origin; set replaces the top matrix, push pushes a copy first."""
 
-def TransUScaleBased(s: Any, cx: Any, cy: Any, set: Any = ..., push: Any = ...) -> None:
+def TransUScaleBased(s: float, cx: float, cy: float, set: int = ..., push: int = ...) -> None:
     """Scales what is drawn next by s about the point (cx, cy); set replaces the top matrix, push pushes a copy first."""
 
 class AnimIterType:
@@ -236,7 +236,7 @@ class SwfPageType:
         """Releases the movie and the page's textures; later calls do nothing."""
     def Play(self, bLooped: int = ..., ulFrom: int = ...) -> None:
         """Plays from frame ulFrom; bLooped wraps within the frame range."""
-    def Render(self, fX: float, fY: float, mode: Any = ..., colour: Any = ...) -> None:
+    def Render(self, fX: float, fY: float, mode: int = ..., colour: int = ...) -> None:
         """Draws the page with its top-left corner at (fX, fY) pixels and its own size, in output mode mode with the ARGB colour colour (see the output modes above)."""
     def Stop(self) -> None:
         """Stops playback; Cycle no longer changes the frame."""

@@ -73,7 +73,14 @@ const PyMethodDef kDDrawFontMethods[] = {
      "(tint them with OModeColorMultAlpha), with a dark outline of the given width and a "
      "half-dark drop shadow at (shadowX, shadowY) when asked; y is the top of the line. "
      "Characters the face lacks draw its fallback glyph. ValueError when the entry is "
-     "missing or not a font."},
+     "missing or not a font.\n"
+     "Arguments:\n"
+     "  entry (str | None): the font's storage entry (TrueType or OpenType); None uses the built-in "
+     "DejaVu Sans.\n"
+     "  pixelSize (int): the font's size, pixels.\n"
+     "  outline (float): the width of a dark outline around each glyph, pixels; 0.0 draws none.\n"
+     "  shadowX, shadowY (int): where a half-dark drop shadow is drawn, pixels from each glyph; (0, 0) "
+     "draws none."},
     {nullptr, nullptr, 0, nullptr},
 };
 

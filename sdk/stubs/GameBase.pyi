@@ -41,316 +41,316 @@ WEvOnKill: int
 WEvOnSlide: int
 WEvOnTimeEnd: int
 
-def ExpStiff(current: Any, target: Any, e: Any) -> float:
+def ExpStiff(current: float, target: float, e: float) -> float:
     """target + (current - target) * exp(e); with e = -k * dt an exponential approach."""
 
-def F2IC(f: Any) -> int:
+def F2IC(f: float) -> int:
     """Rounded toward zero."""
 
-def F2ID(f: Any) -> int:
+def F2ID(f: float) -> int:
     """Rounded down (Float2IntDown)."""
 
-def F2IN(f: Any) -> int:
+def F2IN(f: float) -> int:
     """Nearest integer, ties to even (Float2IntNear)."""
 
-def F2IU(f: Any) -> int:
+def F2IU(f: float) -> int:
     """Rounded up (Float2IntUp)."""
 
-def FDC(a: Any, b: Any) -> int:
+def FDC(a: float, b: float) -> int:
     """a / b rounded toward zero."""
 
-def FDD(a: Any, b: Any) -> int:
+def FDD(a: float, b: float) -> int:
     """a / b rounded down."""
 
-def FDN(a: Any, b: Any) -> int:
+def FDN(a: float, b: float) -> int:
     """a / b rounded to nearest, ties to even."""
 
-def FDU(a: Any, b: Any) -> int:
+def FDU(a: float, b: float) -> int:
     """a / b rounded up."""
 
-def FRectCenterGet(fr: Any) -> tuple[Any, ...]:
+def FRectCenterGet(fr: tuple[float, float, float, float]) -> tuple[Any, ...]:
     """Centre."""
 
-def FRectCenterXGet(fr: Any) -> float:
+def FRectCenterXGet(fr: tuple[float, float, float, float]) -> float:
     """(left + right) * 0.5."""
 
-def FRectCenterYGet(fr: Any) -> float:
+def FRectCenterYGet(fr: tuple[float, float, float, float]) -> float:
     """(top + bottom) * 0.5."""
 
-def FRectMakeCenterSize(center: Any, size: Any) -> tuple[Any, ...]:
+def FRectMakeCenterSize(center: tuple[float, float], size: tuple[float, float]) -> tuple[Any, ...]:
     """Float rectangle of size around center."""
 
-def FRectMakeConerSize(corner: Any, size: Any) -> tuple[Any, ...]:
+def FRectMakeConerSize(corner: tuple[float, float], size: tuple[float, float]) -> tuple[Any, ...]:
     """Float rectangle of size with its top-left at corner."""
 
-def FRectMove(fr: Any, v: Any) -> tuple[Any, ...]:
+def FRectMove(fr: tuple[float, float, float, float], v: tuple[float, float]) -> tuple[Any, ...]:
     """fr moved by the vector v."""
 
-def FRectMoveX(fr: Any, dx: Any) -> tuple[Any, ...]:
+def FRectMoveX(fr: tuple[float, float, float, float], dx: float) -> tuple[Any, ...]:
     """fr moved by dx."""
 
-def FRectMoveY(fr: Any, dy: Any) -> tuple[Any, ...]:
+def FRectMoveY(fr: tuple[float, float, float, float], dy: float) -> tuple[Any, ...]:
     """fr moved by dy."""
 
-def FRectMult(fr: Any, k: Any) -> tuple[Any, ...]:
+def FRectMult(fr: tuple[float, float, float, float], k: float) -> tuple[Any, ...]:
     """All four values times k."""
 
-def FRectPntCheck(fr: Any, v: Any) -> bool:
+def FRectPntCheck(fr: tuple[float, float, float, float], v: tuple[float, float]) -> bool:
     """True when v lies inside fr (right and bottom outside)."""
 
-def FRectShrink(fr: Any, dx: Any, dy: Any) -> tuple[Any, ...]:
+def FRectShrink(fr: tuple[float, float, float, float], dx: float, dy: float) -> tuple[Any, ...]:
     """Each side moved inward by dx or dy."""
 
-def FRectSizeGet(fr: Any) -> tuple[Any, ...]:
+def FRectSizeGet(fr: tuple[float, float, float, float]) -> tuple[Any, ...]:
     """Width and height."""
 
-def FRectSizeXGet(fr: Any) -> float:
+def FRectSizeXGet(fr: tuple[float, float, float, float]) -> float:
     """right - left."""
 
-def FRectSizeYGet(fr: Any) -> float:
+def FRectSizeYGet(fr: tuple[float, float, float, float]) -> float:
     """bottom - top."""
 
-def FTC(x: Any, step: Any) -> float:
+def FTC(x: float, step: float) -> float:
     """x snapped toward zero to a multiple of step."""
 
-def FTD(x: Any, step: Any) -> float:
+def FTD(x: float, step: float) -> float:
     """x snapped down to a multiple of step."""
 
-def FTN(x: Any, step: Any) -> float:
+def FTN(x: float, step: float) -> float:
     """x snapped to the nearest multiple of step."""
 
-def FTU(x: Any, step: Any) -> float:
+def FTU(x: float, step: float) -> float:
     """x snapped up to a multiple of step."""
 
-def Float2IntDown(f: Any) -> int:
+def Float2IntDown(f: float) -> int:
     """Rounded down (toward -inf)."""
 
-def Float2IntNear(f: Any) -> int:
+def Float2IntNear(f: float) -> int:
     """Nearest integer, ties to even."""
 
-def Float2IntUp(f: Any) -> int:
+def Float2IntUp(f: float) -> int:
     """Rounded up (toward +inf)."""
 
-def FloatDivChop(a: Any, b: Any) -> int:
+def FloatDivChop(a: float, b: float) -> int:
     """a / b rounded toward zero."""
 
-def FloatDivDown(a: Any, b: Any) -> int:
+def FloatDivDown(a: float, b: float) -> int:
     """a / b rounded down."""
 
-def FloatDivNear(a: Any, b: Any) -> int:
+def FloatDivNear(a: float, b: float) -> int:
     """a / b rounded to nearest, ties to even."""
 
-def FloatDivUp(a: Any, b: Any) -> int:
+def FloatDivUp(a: float, b: float) -> int:
     """a / b rounded up."""
 
-def FloatTrimDown(x: Any, step: Any) -> float:
+def FloatTrimDown(x: float, step: float) -> float:
     """x snapped down to a multiple of step."""
 
-def FloatTrimNear(x: Any, step: Any) -> float:
+def FloatTrimNear(x: float, step: float) -> float:
     """x snapped to the nearest multiple of step."""
 
-def FloatTrimUp(x: Any, step: Any) -> float:
+def FloatTrimUp(x: float, step: float) -> float:
     """x snapped up to a multiple of step."""
 
-def PntAdd(p1: Any, p2: Any) -> tuple[Any, ...]:
+def PntAdd(p1: tuple[int, int], p2: tuple[int, int]) -> tuple[Any, ...]:
     """Sum of two points."""
 
-def PntBlockDiv(p1: Any, p2: Any) -> tuple[Any, ...]:
+def PntBlockDiv(p1: tuple[int, int], p2: tuple[int, int]) -> tuple[Any, ...]:
     """Component-wise quotient toward zero."""
 
-def PntBlockMod(p1: Any, p2: Any) -> tuple[Any, ...]:
+def PntBlockMod(p1: tuple[int, int], p2: tuple[int, int]) -> tuple[Any, ...]:
     """Component-wise remainder with the sign of p1."""
 
-def PntBlockMul(p1: Any, p2: Any) -> tuple[Any, ...]:
+def PntBlockMul(p1: tuple[int, int], p2: tuple[int, int]) -> tuple[Any, ...]:
     """Component-wise product."""
 
-def PntBlockMulDiv(p: Any, mul: Any, div: Any) -> tuple[Any, ...]:
+def PntBlockMulDiv(p: tuple[int, int], mul: tuple[int, int], div: tuple[int, int]) -> tuple[Any, ...]:
     """Component-wise p * mul / div, toward zero."""
 
-def PntByDir(dir: Any, length: Any) -> tuple[Any, ...]:
+def PntByDir(dir: int, length: int) -> tuple[Any, ...]:
     """A step of length pixels in direction dir (0 left, 1 up, 2 right, 3 down)."""
 
-def PntDirGet(p: Any, minor: Any = ...) -> Any:
+def PntDirGet(p: tuple[int, int], minor: int = ...) -> Any:
     """Direction of the dominant axis (ties horizontal), or of the other axis with minor."""
 
-def PntDiv(p: Any, k: Any) -> tuple[Any, ...]:
+def PntDiv(p: tuple[int, int], k: int) -> tuple[Any, ...]:
     """Both coordinates divided by k, toward zero."""
 
-def PntIsSome(p1: Any, p2: Any) -> bool:
+def PntIsSome(p1: tuple[int, int], p2: tuple[int, int]) -> bool:
     """True when the points are equal."""
 
-def PntIsZero(p: Any) -> bool:
+def PntIsZero(p: tuple[int, int]) -> bool:
     """True for (0, 0)."""
 
-def PntLenGet(p: Any) -> float:
+def PntLenGet(p: tuple[int, int]) -> float:
     """Length of the point as a vector."""
 
-def PntMax(p1: Any, p2: Any) -> tuple[Any, ...]:
+def PntMax(p1: tuple[int, int], p2: tuple[int, int]) -> tuple[Any, ...]:
     """Component-wise maximum."""
 
-def PntMin(p1: Any, p2: Any) -> tuple[Any, ...]:
+def PntMin(p1: tuple[int, int], p2: tuple[int, int]) -> tuple[Any, ...]:
     """Component-wise minimum."""
 
-def PntMul(p: Any, k: Any) -> tuple[Any, ...]:
+def PntMul(p: tuple[int, int], k: int) -> tuple[Any, ...]:
     """Both coordinates times k."""
 
-def PntMulDiv(p: Any, mul: Any, div: Any) -> tuple[Any, ...]:
+def PntMulDiv(p: tuple[int, int], mul: int, div: int) -> tuple[Any, ...]:
     """Both coordinates times mul (32-bit), then divided by div toward zero."""
 
-def PntRotate180(p: Any) -> tuple[Any, ...]:
+def PntRotate180(p: tuple[int, int]) -> tuple[Any, ...]:
     """Half turn: (-x, -y)."""
 
-def PntRotate270(p: Any) -> tuple[Any, ...]:
+def PntRotate270(p: tuple[int, int]) -> tuple[Any, ...]:
     """Three quarter turns: (x, y) becomes (-y, x)."""
 
-def PntRotate90(p: Any) -> tuple[Any, ...]:
+def PntRotate90(p: tuple[int, int]) -> tuple[Any, ...]:
     """Quarter turn on the screen: (x, y) becomes (y, -x), right turns up."""
 
-def PntSub(p1: Any, p2: Any) -> tuple[Any, ...]:
+def PntSub(p1: tuple[int, int], p2: tuple[int, int]) -> tuple[Any, ...]:
     """Difference p1 - p2."""
 
-def RectAnd(r1: Any, r2: Any) -> tuple[Any, ...]:
+def RectAnd(r1: tuple[int, int, int, int], r2: tuple[int, int, int, int]) -> tuple[Any, ...]:
     """Intersection (may be empty)."""
 
-def RectCenterGet(r: Any) -> tuple[Any, ...]:
+def RectCenterGet(r: tuple[int, int, int, int]) -> tuple[Any, ...]:
     """Centre, halves taken toward zero."""
 
-def RectCenterXGet(r: Any) -> int:
+def RectCenterXGet(r: tuple[int, int, int, int]) -> int:
     """(left + right) / 2 toward zero."""
 
-def RectCenterYGet(r: Any) -> int:
+def RectCenterYGet(r: tuple[int, int, int, int]) -> int:
     """(top + bottom) / 2 toward zero."""
 
-def RectConerFitTo(r: Any, corner: Any, bounds: Any) -> tuple[Any, ...]:
+def RectConerFitTo(r: tuple[int, int, int, int], corner: tuple[int, int], bounds: tuple[int, int, int, int]) -> tuple[Any, ...]:
     """r clipped to bounds, corner moved by what was cut from the left and top."""
 
-def RectFitTo(r: Any, bounds: Any) -> tuple[Any, ...]:
+def RectFitTo(r: tuple[int, int, int, int], bounds: tuple[int, int, int, int]) -> tuple[Any, ...]:
     """r clipped to bounds."""
 
-def RectHeightGet(r: Any) -> int:
+def RectHeightGet(r: tuple[int, int, int, int]) -> int:
     """bottom - top."""
 
-def RectIsEmpty(r: Any) -> bool:
+def RectIsEmpty(r: tuple[int, int, int, int]) -> bool:
     """True unless r has area."""
 
-def RectMakeCenterSize(center: Any, size: Any) -> tuple[Any, ...]:
+def RectMakeCenterSize(center: tuple[int, int], size: tuple[int, int]) -> tuple[Any, ...]:
     """Rectangle of size around center."""
 
-def RectMakeConerSize(corner: Any, size: Any) -> tuple[Any, ...]:
+def RectMakeConerSize(corner: tuple[int, int], size: tuple[int, int]) -> tuple[Any, ...]:
     """Rectangle of size with its top-left at corner."""
 
-def RectMove(r: Any, d: Any) -> tuple[Any, ...]:
+def RectMove(r: tuple[int, int, int, int], d: tuple[int, int]) -> tuple[Any, ...]:
     """r moved by the point d."""
 
-def RectMoveX(r: Any, dx: Any) -> tuple[Any, ...]:
+def RectMoveX(r: tuple[int, int, int, int], dx: int) -> tuple[Any, ...]:
     """r moved by dx pixels."""
 
-def RectMoveY(r: Any, dy: Any) -> tuple[Any, ...]:
+def RectMoveY(r: tuple[int, int, int, int], dy: int) -> tuple[Any, ...]:
     """r moved by dy pixels."""
 
-def RectOr(r1: Any, r2: Any) -> tuple[Any, ...]:
+def RectOr(r1: tuple[int, int, int, int], r2: tuple[int, int, int, int]) -> tuple[Any, ...]:
     """Bounding rectangle of both."""
 
-def RectPntCheck(r: Any, p: Any) -> bool:
+def RectPntCheck(r: tuple[int, int, int, int], p: tuple[int, int]) -> bool:
     """True when p lies inside r (right and bottom outside)."""
 
-def RectPntDir8Get(r: Any, p: Any) -> tuple[Any, ...]:
+def RectPntDir8Get(r: tuple[int, int, int, int], p: tuple[int, int]) -> tuple[Any, ...]:
     """Where p lies around r (0 left ..."""
 
-def RectShrink(r: Any, d: Any) -> tuple[Any, ...]:
+def RectShrink(r: tuple[int, int, int, int], d: tuple[int, int]) -> tuple[Any, ...]:
     """Each side moved inward by d (x for left and right, y for top and bottom)."""
 
-def RectSizeGet(r: Any) -> tuple[Any, ...]:
+def RectSizeGet(r: tuple[int, int, int, int]) -> tuple[Any, ...]:
     """Width and height."""
 
-def RectSizeXGet(r: Any) -> int:
+def RectSizeXGet(r: tuple[int, int, int, int]) -> int:
     """right - left (RectWidthGet)."""
 
-def RectSizeYGet(r: Any) -> int:
+def RectSizeYGet(r: tuple[int, int, int, int]) -> int:
     """bottom - top (RectHeightGet)."""
 
-def RectWidthGet(r: Any) -> int:
+def RectWidthGet(r: tuple[int, int, int, int]) -> int:
     """right - left."""
 
-def SinCosStep(s1: Any, c1: Any, s2: Any, c2: Any) -> tuple[Any, ...]:
+def SinCosStep(s1: float, c1: float, s2: float, c2: float) -> tuple[Any, ...]:
     """Sine and cosine of the sum of two angles given theirs."""
 
-def StiffCalc(target: Any, pos: Any, vel: Any, dt: Any, w: Any, d: Any, restPos: Any, limit: Any, restVel: Any) -> tuple[Any, ...]:
+def StiffCalc(target: float, pos: float, vel: float, dt: int, w: float, d: float, restPos: float, limit: float, restVel: float) -> tuple[Any, ...]:
     """One step of a damped spring: w angular frequency and d damping exponent per unit of dt."""
 
-def Trim(value: Any, low: Any, high: Any) -> float:
+def Trim(value: float, low: float, high: float) -> float:
     """value limited to low .."""
 
-def VecAdd(v1: Any, v2: Any) -> tuple[Any, ...]:
+def VecAdd(v1: tuple[float, float], v2: tuple[float, float]) -> tuple[Any, ...]:
     """Sum of two vectors."""
 
-def VecAddVal(v: Any, k: Any) -> tuple[Any, ...]:
+def VecAddVal(v: tuple[float, float], k: float) -> tuple[Any, ...]:
     """k added to both components."""
 
-def VecAngleGet(v: Any) -> float:
+def VecAngleGet(v: tuple[float, float]) -> float:
     """Angle from +x toward +y in (0, 2pi] radians; 0 for a vector near zero."""
 
-def VecBlockDiv(v1: Any, v2: Any) -> tuple[Any, ...]:
+def VecBlockDiv(v1: tuple[float, float], v2: tuple[float, float]) -> tuple[Any, ...]:
     """Component-wise quotient."""
 
-def VecBlockMult(v1: Any, v2: Any) -> tuple[Any, ...]:
+def VecBlockMult(v1: tuple[float, float], v2: tuple[float, float]) -> tuple[Any, ...]:
     """Component-wise product."""
 
-def VecByDir(dir: Any, length: Any) -> tuple[Any, ...]:
+def VecByDir(dir: int, length: float) -> tuple[Any, ...]:
     """A vector of length in direction dir (0 left, 1 up, 2 right, 3 down)."""
 
-def VecDirGet(v: Any) -> Any:
+def VecDirGet(v: tuple[float, float]) -> Any:
     """Direction of the dominant axis (ties horizontal)."""
 
-def VecDiv(v: Any, k: Any) -> tuple[Any, ...]:
+def VecDiv(v: tuple[float, float], k: float) -> tuple[Any, ...]:
     """Both components times 1/k."""
 
-def VecDotProd(v1: Any, v2: Any) -> float:
+def VecDotProd(v1: tuple[float, float], v2: tuple[float, float]) -> float:
     """Dot product."""
 
-def VecFitRect(v: Any, r: Any) -> tuple[Any, ...]:
+def VecFitRect(v: tuple[float, float], r: tuple[int, int, int, int]) -> tuple[Any, ...]:
     """v limited to left .."""
 
-def VecLenGet(v: Any) -> float:
+def VecLenGet(v: tuple[float, float]) -> float:
     """Length."""
 
-def VecMakeLen(v: Any, length: Any, default: Any) -> tuple[Any, ...]:
+def VecMakeLen(v: tuple[float, float], length: float, default: object = ...) -> tuple[Any, ...]:
     """v scaled to length; for a zero vector default, or ValueError without one."""
 
-def VecMakeUnit(v: Any) -> tuple[Any, ...]:
+def VecMakeUnit(v: tuple[float, float]) -> tuple[Any, ...]:
     """Unit vector along v; ValueError for a zero vector."""
 
-def VecMult(v: Any, k: Any) -> tuple[Any, ...]:
+def VecMult(v: tuple[float, float], k: float) -> tuple[Any, ...]:
     """Both components times k."""
 
-def VecPolar(length: Any, angle: Any) -> tuple[Any, ...]:
+def VecPolar(length: float, angle: float) -> tuple[Any, ...]:
     """(length sin angle, length cos angle); angle 0 points down."""
 
-def VecProjTo(base: Any, v: Any) -> tuple[Any, ...]:
+def VecProjTo(base: tuple[float, float], v: tuple[float, float]) -> tuple[Any, ...]:
     """Projection of v onto base (v itself for a zero base)."""
 
-def VecRotate(v: Any, angle: Any) -> tuple[Any, ...]:
+def VecRotate(v: tuple[float, float], angle: float) -> tuple[Any, ...]:
     """v turned by angle radians (positive turns right toward up on the screen)."""
 
-def VecRotate180(v: Any) -> tuple[Any, ...]:
+def VecRotate180(v: tuple[float, float]) -> tuple[Any, ...]:
     """Half turn: (-x, -y)."""
 
-def VecRotate270(v: Any) -> tuple[Any, ...]:
+def VecRotate270(v: tuple[float, float]) -> tuple[Any, ...]:
     """Three quarter turns: (-y, x)."""
 
-def VecRotate90(v: Any) -> tuple[Any, ...]:
+def VecRotate90(v: tuple[float, float]) -> tuple[Any, ...]:
     """Quarter turn: (y, -x)."""
 
-def VecSquaredGet(v: Any) -> float:
+def VecSquaredGet(v: tuple[float, float]) -> float:
     """Squared length."""
 
-def VecSub(v1: Any, v2: Any) -> tuple[Any, ...]:
+def VecSub(v1: tuple[float, float], v2: tuple[float, float]) -> tuple[Any, ...]:
     """Difference v1 - v2."""
 
-def VecSubVal(v: Any, k: Any) -> tuple[Any, ...]:
+def VecSubVal(v: tuple[float, float], k: float) -> tuple[Any, ...]:
     """k subtracted from both components."""
 
-def VecToPnt(v: Any) -> tuple[Any, ...]:
+def VecToPnt(v: tuple[float, float]) -> tuple[Any, ...]:
     """Both components rounded to the nearest integer, ties to even."""
 
 class AmbSndGroupType:

@@ -1,7 +1,7 @@
 """The game framework: free objects and their lists, tile worlds, particles, ambient sounds, containers, timers and geometry helpers, run in C++."""
 # Generated from the engine's docstrings by tools/apidoc with docs/api.md:
 # regenerate with `cmake --build build --target api_docs`, do not edit.
-from typing import Any
+from typing import Any, Callable
 import DDraw
 
 Dir8Bottom: int
@@ -359,35 +359,35 @@ class AmbSndGroupType:
 class AmbSndListType:
     """An ambient sound list: groups of random timers that call a handler for nearby world objects; the handler plays the sound."""
     def __init__(self) -> None: ...
-    def Add(self, handler: Any, data: Any, ulMinDelay: int, ulMaxDelay: int, ulTimers: int, fRadius: float) -> AmbSndGroupType:
+    def Add(self, handler: Callable[..., Any], data: object, ulMinDelay: int, ulMaxDelay: int, ulTimers: int, fRadius: float) -> AmbSndGroupType:
         """Adds a group with ulTimers random timers (delays in engine milliseconds)."""
-    def Cycle(self, world: Any, fX: float, fY: float) -> None:
+    def Cycle(self, world: WorldListType, fX: float, fY: float) -> None:
         """Runs the due timers of every group for the objects of world, with the listener at cell (fX, fY)."""
     def FlushAll(self) -> None:
         """Removes every group (objects keep their AmbSnd attributes)."""
 
 class Array2DType:
     """A fixed grid of sizeX by sizeY object slots, all None at first."""
-    def __init__(self, sizeX: Any, sizeY: Any) -> None: ...
+    def __init__(self, sizeX: int, sizeY: int) -> None: ...
     ulSizeX: Any
     ulSizeY: Any
     def FlushAll(self) -> None:
         """Every slot back to None."""
-    def ObjGet(self, x: Any, y: Any, default: Any) -> Any:
+    def ObjGet(self, x: int, y: int, default: object = ...) -> Any:
         """The object in slot (x, y); outside the grid default, or ValueError without one."""
-    def ObjRgnCalc(self, x0: Any = ..., y0: Any = ..., x1: Any = ..., y1: Any = ...) -> int:
+    def ObjRgnCalc(self, x0: int = ..., y0: int = ..., x1: int = ..., y1: int = ...) -> int:
         """Number of slots other than None in x0 <= x < x1, y0 <= y < y1."""
-    def ObjSet(self, x: Any, y: Any, obj: Any) -> None:
+    def ObjSet(self, x: int, y: int, obj: object) -> None:
         """Stores obj in slot (x, y)."""
 
 class FlagArray:
     """A fixed grid of sizeX by sizeY bits, all clear at first."""
-    def __init__(self, sizeX: Any, sizeY: Any) -> None: ...
-    def Get(self, x: Any, y: Any, default: Any) -> bool:
+    def __init__(self, sizeX: int, sizeY: int) -> None: ...
+    def Get(self, x: int, y: int, default: object = ...) -> bool:
         """Bit (x, y); outside the grid default, or ValueError without one."""
-    def Set(self, x: Any, y: Any, value: Any) -> bool:
+    def Set(self, x: int, y: int, value: int) -> bool:
         """Sets (value non-zero) or clears bit (x, y); returns its previous state."""
-    def SetAll(self, value: Any = ...) -> None:
+    def SetAll(self, value: int = ...) -> None:
         """Sets (value non-zero) or clears every bit."""
 
 class ObjBaseType:
@@ -405,23 +405,23 @@ class ObjBaseType:
     fSY: float
     fX: float
     fY: float
-    def EvDataGet(self, slot: Any) -> float:
+    def EvDataGet(self, slot: int) -> float:
         """The datum of event slot 0..8."""
-    def EvDataSet(self, slot: Any, data: Any) -> None:
+    def EvDataSet(self, slot: int, data: float) -> None:
         """Sets the datum of event slot 0..8."""
-    def EvFixGeom(self, dx: Any, dy: Any) -> None:
+    def EvFixGeom(self, dx: float, dy: float) -> None:
         """Shifts the bounds of the out-left/right slots by dx and out-top/bottom by dy (pixels)."""
-    def EvGet(self, slot: Any) -> Any:
+    def EvGet(self, slot: int) -> Any:
         """The handler in event slot 0..8, or None."""
-    def EvSet(self, slot: Any, handler: Any, data: Any = ...) -> Any:
+    def EvSet(self, slot: int, handler: Callable[..., Any] | None, data: float = ...) -> Any:
         """Puts a handler (None empties) and its float datum into event slot 0..8."""
     def FlagGet(self) -> bool:
         """The script flag, free for the game's use."""
-    def FlagSet(self, value: Any = ...) -> bool:
+    def FlagSet(self, value: int = ...) -> bool:
         """Sets or clears the script flag; returns its previous state."""
     def StateFlagGet(self) -> bool:
         """The script flag, free for the game's use."""
-    def StateFlagSet(self, value: Any = ...) -> bool:
+    def StateFlagSet(self, value: int = ...) -> bool:
         """Sets or clears the script flag; returns its previous state."""
     def StateHide(self) -> None:
         """Hides the object from list rendering."""
@@ -439,11 +439,11 @@ class ObjBaseType:
         """Makes ListCycle advance the object by its second time step from now on."""
     def StateShow(self) -> None:
         """Shows a hidden object again."""
-    def StiffSetK(self, w: Any, d: Any) -> None:
+    def StiffSetK(self, w: float, d: float) -> None:
         """Spring constants: angular frequency w and damping exponent d (negative decays), per time unit."""
-    def StiffSetPos(self, dx: Any, dy: Any) -> None:
+    def StiffSetPos(self, dx: float, dy: float) -> None:
         """Adds to the drawn image's spring offset (pixels) and starts the spring."""
-    def StiffSetSp(self, vx: Any, vy: Any) -> None:
+    def StiffSetSp(self, vx: float, vy: float) -> None:
         """Replaces the spring's velocity (pixels per time unit) and starts the spring."""
 
 class ObjListIterType:
@@ -462,21 +462,21 @@ class ObjListType:
         """True when the list has no object."""
     def ListCountCalc(self) -> int:
         """The number of objects."""
-    def ListCycle(self, dt: Any, dt2: Any) -> None:
+    def ListCycle(self, dt: float, dt2: float) -> None:
         """One frame: springs, motion, animation, bound and countdown events of every object; dt2 for objects on the second time step."""
-    def ListFlagSet(self, value: Any = ...) -> None:
+    def ListFlagSet(self, value: int = ...) -> None:
         """Sets or clears every object's script flag."""
-    def ListFlushKilled(self, notify: Any = ...) -> bool:
+    def ListFlushKilled(self, notify: int = ...) -> bool:
         """Removes killed objects (calling OEvOnKill when notify); True if any."""
     def ListLenCalc(self) -> int:
         """The number of objects."""
-    def ListMove(self, dx: Any, dy: Any) -> None:
+    def ListMove(self, dx: float, dy: float) -> None:
         """Moves every object by (dx, dy) pixels."""
-    def ListObjFind(self, obj: Any, default: Any) -> int:
+    def ListObjFind(self, obj: ObjBaseType, default: object = ...) -> int:
         """The position of obj from the front (from 0); when absent the default."""
-    def ListPhisTime(self, distance: Any) -> float:
+    def ListPhisTime(self, distance: float) -> float:
         """The time the fastest object needs for distance; 10000.0 when none moves."""
-    def ListRenderPlain(self, shadow: Any = ..., dx: Any = ..., dy: Any = ..., l: Any = ..., t: Any = ..., r: Any = ..., b: Any = ...) -> None:
+    def ListRenderPlain(self, shadow: int = ..., dx: int = ..., dy: int = ..., l: int = ..., t: int = ..., r: int = ..., b: int = ...) -> None:
         """Draws every object that is neither killed nor hidden, in list order, at floor(fX + spring x) + dx, floor(fY + spring y) + dy pixels: its AInds frame with AMode, then OEvOnRender(obj, x, y); with shadow set its DInds frame (in step with AInds) with DMode and no events."""
     def ListTypeCheck(self, cls: Any) -> bool:
         """True when a live object is an instance of cls."""
@@ -490,23 +490,23 @@ class ObjListType:
         """The live objects that are instances of cls, in list order."""
     def ListTypeDumpExact(self, type: Any) -> list[Any]:
         """The live objects exactly of type, in list order."""
-    def ObjAdd(self, obj: Any, back: Any = ...) -> Any:
+    def ObjAdd(self, obj: ObjBaseType, back: int = ...) -> Any:
         """Links a detached ObjBaseType at the back (front when back is 0)."""
     def ObjBackGet(self) -> Any:
         """The last object."""
     def ObjBackPop(self) -> Any:
         """Unlinks and returns the last object."""
-    def ObjByNumGet(self, n: Any, default: Any) -> Any:
+    def ObjByNumGet(self, n: int, default: object = ...) -> Any:
         """The n-th object from the front (from 0); past the end the default."""
-    def ObjDel(self, obj: Any) -> None:
+    def ObjDel(self, obj: ObjBaseType) -> None:
         """Unlinks an object of this list."""
     def ObjFrontGet(self) -> Any:
         """The first object."""
     def ObjFrontPop(self) -> Any:
         """Unlinks and returns the first object."""
-    def PntTransDump(self, x: Any, y: Any) -> list[Any]:
+    def PntTransDump(self, x: int, y: int) -> list[Any]:
         """The objects whose current frame has a solid mask pixel at (x, y), in list order."""
-    def PntTransGet(self, x: Any, y: Any) -> Any:
+    def PntTransGet(self, x: int, y: int) -> Any:
         """The first object whose current frame has a solid mask pixel at (x, y), or None."""
 
 class Parts2D:
@@ -534,15 +534,15 @@ class QueueType:
         """The last item; IndexError when empty."""
     def BackPop(self) -> Any:
         """Removes and returns the last item; IndexError when empty."""
-    def BackPush(self, obj: Any) -> None:
+    def BackPush(self, obj: object) -> None:
         """Puts obj after the last item."""
-    def Copy(self, queue: Any) -> None:
+    def Copy(self, queue: QueueType) -> None:
         """Appends every item of queue, in its order (a queue copied into itself doubles)."""
     def CountCalc(self) -> int:
         """Number of items, counted by walking the queue."""
-    def FindAndDel(self, obj: Any) -> bool:
+    def FindAndDel(self, obj: object) -> bool:
         """Removes the first item that is obj itself (not merely equal); True if one was removed."""
-    def FindCheck(self, obj: Any) -> bool:
+    def FindCheck(self, obj: object) -> bool:
         """True when obj itself is in the queue."""
     def FlushAll(self) -> None:
         """Removes every item."""
@@ -550,7 +550,7 @@ class QueueType:
         """The first item; IndexError when empty."""
     def FrontPop(self) -> Any:
         """Removes and returns the first item; IndexError when empty."""
-    def FrontPush(self, obj: Any) -> None:
+    def FrontPush(self, obj: object) -> None:
         """Puts obj before the first item."""
     def IsContain(self) -> bool:
         """True when the queue holds at least one item."""
@@ -558,15 +558,15 @@ class QueueType:
         """True when the queue holds no item."""
     def IsEmptyCheck(self) -> bool:
         """True when the queue holds no item."""
-    def IterDelAllAfter(self, iter: Any) -> None:
+    def IterDelAllAfter(self, iter: QueueTypeIterType) -> None:
         """Removes the iterator's current item and every item after it; the iterator ends exhausted."""
-    def IterDelAllBefore(self, iter: Any) -> None:
+    def IterDelAllBefore(self, iter: QueueTypeIterType) -> None:
         """Removes the current item and those before it except the first; the iterator ends on the first."""
-    def IterDelAndNext(self, iter: Any) -> Any:
+    def IterDelAndNext(self, iter: QueueTypeIterType) -> Any:
         """Removes and returns the iterator's current item; the iterator moves to the next."""
-    def IterInsAfter(self, iter: Any, obj: Any) -> None:
+    def IterInsAfter(self, iter: QueueTypeIterType, obj: object) -> None:
         """Inserts obj after the item the iterator returned last (at the back when none)."""
-    def IterInsBefore(self, iter: Any, obj: Any) -> None:
+    def IterInsBefore(self, iter: QueueTypeIterType, obj: object) -> None:
         """Inserts obj before the item the iterator returned last (at the back when none)."""
 
 class QueueTypeIterType:
@@ -578,11 +578,11 @@ class TSrvItemType:
 class TSrvType:
     """A timer service: calls script callables when its clock, advanced by Cycle, passes their due time."""
     def __init__(self) -> None: ...
-    def Add(self, delay: Any, callable: Any, args: Any = ..., kwargs: Any = ...) -> TSrvItemType:
+    def Add(self, delay: int, callable: Callable[..., Any], args: tuple[Any, ...] = ..., kwargs: dict[str, Any] = ...) -> TSrvItemType:
         """Calls callable(*args, **kwargs) once the clock has advanced by delay ms; items due together fire in the order added."""
-    def Cycle(self, elapsed: Any) -> None:
+    def Cycle(self, elapsed: int) -> None:
         """Advances the clock by elapsed ms and fires every item that has fallen due; exceptions are printed and the rest still fire; SystemExit and KeyboardInterrupt end the call and are raised."""
-    def Del(self, item: Any) -> None:
+    def Del(self, item: TSrvItemType) -> None:
         """Cancels a pending item; ValueError when it is not pending in this service."""
     def FlushAll(self) -> None:
         """Cancels every pending item."""

@@ -2,6 +2,7 @@
 # Generated from the engine's docstrings by tools/apidoc with docs/api.md:
 # regenerate with `cmake --build build --target api_docs`, do not edit.
 from typing import Any, Callable
+import CustImg
 import DDraw
 
 Dir8Bottom: int
@@ -632,35 +633,35 @@ class WorldBaseType:
         """ulCellX + fShX, in cells."""
     def CoordYGet(self) -> float:
         """ulCellY + fShY, in cells."""
-    def EvCollSet(self, handler: Any, mask: Any) -> None:
+    def EvCollSet(self, handler: Callable[..., Any] | None, mask: int) -> None:
         """The ListCollide handler, called with (obj, other) for objects in the same cell whose ulCMask meets mask; None removes the handler and keeps the mask."""
-    def EvDataGet(self, slot: Any) -> float:
+    def EvDataGet(self, slot: int) -> float:
         """The datum of event slot 0..9."""
-    def EvDataSet(self, slot: Any, data: Any) -> None:
+    def EvDataSet(self, slot: int, data: float) -> None:
         """Sets the datum of event slot 0..9."""
-    def EvGet(self, slot: Any) -> Any:
+    def EvGet(self, slot: int) -> Any:
         """The handler in event slot 0..9, or None."""
-    def EvSet(self, slot: Any, handler: Any, data: Any = ...) -> Any:
+    def EvSet(self, slot: int, handler: Callable[..., Any] | None, data: float = ...) -> Any:
         """Puts a handler (None empties) and its float datum into event slot 0..9 (WEv...)."""
     def FlagGet(self) -> bool:
         """The script flag, free for the game's use."""
-    def FlagSet(self, value: Any = ...) -> bool:
+    def FlagSet(self, value: int = ...) -> bool:
         """Sets or clears the script flag; returns its previous state."""
-    def LockDirSet(self, dir: Any, value: Any = ...) -> None:
+    def LockDirSet(self, dir: int, value: int = ...) -> None:
         """Sets or clears the lock against direction dir (0..3; larger counts as 3)."""
-    def MoveDirGet(self, secondary: Any = ...) -> int:
+    def MoveDirGet(self, secondary: int = ...) -> int:
         """The direction of the channel (0..3, 4 for none)."""
-    def MoveDirSet(self, dir: Any, secondary: Any = ...) -> None:
+    def MoveDirSet(self, dir: int, secondary: int = ...) -> None:
         """Stores the channel's direction without starting a move."""
-    def MoveIsDo(self, secondary: Any = ...) -> bool:
+    def MoveIsDo(self, secondary: int = ...) -> bool:
         """True while the channel moves."""
-    def MoveIsNo(self, secondary: Any = ...) -> bool:
+    def MoveIsNo(self, secondary: int = ...) -> bool:
         """True while the channel is still."""
-    def MoveSpeedGet(self, secondary: Any = ...) -> float:
+    def MoveSpeedGet(self, secondary: int = ...) -> float:
         """The speed of the channel, in cells per time unit."""
     def MoveVecGet(self) -> tuple[Any, ...]:
         """The velocity of the moving channel (secondary first), in cells per time unit."""
-    def ObjRender(self, world: Any, x: Any, y: Any, background: Any = ..., l: Any = ..., t: Any = ..., r: Any = ..., b: Any = ...) -> None:
+    def ObjRender(self, world: WorldListType, x: int, y: int, background: int = ..., l: int = ..., t: int = ..., r: int = ..., b: int = ...) -> None:
         """Draws this object at (x, y) as a world draws it: its main layers (shadow when the object of the cell below receives it, second page behind, main frame, second page in front, overlay on the engine clock), or with background set its background layer only."""
     def State2Hide(self) -> None:
         """Hides the object from sorted rendering only."""
@@ -670,11 +671,11 @@ class WorldBaseType:
         """Returns the object to sorted rendering."""
     def StateFallSlide2MaskGet(self) -> bool:
         """True when the fall and slide check uses the second blocking mask."""
-    def StateFallSlide2MaskSet(self, value: Any = ...) -> bool:
+    def StateFallSlide2MaskSet(self, value: int = ...) -> bool:
         """Makes the fall and slide check use the world's second blocking mask; returns the previous state."""
     def StateFlagGet(self) -> bool:
         """The script flag, free for the game's use."""
-    def StateFlagSet(self, value: Any = ...) -> bool:
+    def StateFlagSet(self, value: int = ...) -> bool:
         """Sets or clears the script flag; returns its previous state."""
     def StateHide(self) -> None:
         """Hides the object: not drawn, and out of the cell lists from the next cycle or pump."""
@@ -692,11 +693,11 @@ class WorldBaseType:
         """Makes the world cycle advance the object by its second time step from now on."""
     def StateShow(self) -> None:
         """Shows a hidden object again."""
-    def StiffSetK(self, w: Any, d: Any) -> None:
+    def StiffSetK(self, w: float, d: float) -> None:
         """Spring constants: angular frequency w and damping exponent d (negative decays), per time unit."""
-    def StiffSetPos(self, dx: Any, dy: Any) -> None:
+    def StiffSetPos(self, dx: float, dy: float) -> None:
         """Replaces the drawn spring offset (pixels) and starts the spring."""
-    def StiffSetSp(self, vx: Any, vy: Any) -> None:
+    def StiffSetSp(self, vx: float, vy: float) -> None:
         """Replaces the spring's velocity (pixels per time unit) and starts the spring."""
 
 class WorldListIterType:
@@ -710,69 +711,69 @@ class WorldListType:
     ulDirBottom: int
     ulSizeX: int
     ulSizeY: int
-    def CMask2Check(self, mask: Any) -> bool:
+    def CMask2Check(self, mask: int) -> bool:
         """True when some object's ulCMask2 meets mask (killed ones too)."""
-    def CMask2Count(self, mask: Any) -> int:
+    def CMask2Count(self, mask: int) -> int:
         """The number of objects whose ulCMask2 meets mask."""
-    def CMask2Dump(self, mask: Any) -> list[Any]:
+    def CMask2Dump(self, mask: int) -> list[Any]:
         """The objects whose ulCMask2 meets mask, in list order."""
-    def CMaskCheck(self, mask: Any) -> bool:
+    def CMaskCheck(self, mask: int) -> bool:
         """True when some object's ulCMask meets mask (killed ones too)."""
-    def CMaskCount(self, mask: Any) -> int:
+    def CMaskCount(self, mask: int) -> int:
         """The number of objects whose ulCMask meets mask."""
-    def CMaskDump(self, mask: Any) -> list[Any]:
+    def CMaskDump(self, mask: int) -> list[Any]:
         """The objects whose ulCMask meets mask, in list order."""
-    def Cell2Scr(self, x: Any, y: Any) -> tuple[Any, ...]:
+    def Cell2Scr(self, x: int, y: int) -> tuple[Any, ...]:
         """The screen pixel of cell (x, y): lScrX + floor(x * fShX), lScrY + floor(y * fShY)."""
-    def Cell2ScrF(self, x: Any, y: Any) -> tuple[Any, ...]:
+    def Cell2ScrF(self, x: float, y: float) -> tuple[Any, ...]:
         """The screen pixel of the float cell position (x, y), as Cell2Scr."""
-    def Cell2World(self, x: Any, y: Any) -> tuple[Any, ...]:
+    def Cell2World(self, x: float, y: float) -> tuple[Any, ...]:
         """Cell coordinates times the cell size, rounded to the nearest pixel (ties to even)."""
-    def Cell2WorldF(self, x: Any, y: Any) -> tuple[Any, ...]:
+    def Cell2WorldF(self, x: float, y: float) -> tuple[Any, ...]:
         """Cell coordinates times the cell size, as floats (pixels)."""
-    def CellByDir(self, cell: Any, dir: Any) -> tuple[Any, ...]:
+    def CellByDir(self, cell: WorldBaseType | tuple[int, int], dir: int) -> tuple[Any, ...]:
         """The neighbour of the cell in direction dir (0..3), without range check."""
-    def CellDirLocked(self, cell: Any, dir: Any, default: Any) -> bool:
+    def CellDirLocked(self, cell: WorldBaseType | tuple[int, int], dir: int, default: object) -> bool:
         """True when an object in the cell is locked against dir."""
-    def CellFallSlideTry(self, cell: Any) -> None:
+    def CellFallSlideTry(self, cell: WorldBaseType | tuple[int, int]) -> None:
         """Runs the fall and slide check for every object linked into the cell, in order."""
-    def CellFlagGet(self, cell: Any, default: Any) -> bool:
+    def CellFlagGet(self, cell: WorldBaseType | tuple[int, int], default: object) -> bool:
         """The cell flag."""
-    def CellFlagSet(self, cell: Any, value: Any = ...) -> bool:
+    def CellFlagSet(self, cell: WorldBaseType | tuple[int, int], value: int = ...) -> bool:
         """Stores the cell flag; returns its previous state."""
-    def CellFlagSetAll(self, value: Any = ...) -> None:
+    def CellFlagSetAll(self, value: int = ...) -> None:
         """Sets or clears every cell flag."""
-    def CellIsOkCheck(self, cell: Any) -> bool:
+    def CellIsOkCheck(self, cell: WorldBaseType | tuple[int, int]) -> bool:
         """True when the cell (an object or (x, y)) lies in the grid."""
-    def CellLastTimeGood(self, cell: Any, default: Any) -> bool:
+    def CellLastTimeGood(self, cell: WorldBaseType | tuple[int, int], default: object) -> bool:
         """True when the cell's lock time has passed."""
-    def CellLastTimeSet(self, cell: Any, duration: Any = ...) -> None:
+    def CellLastTimeSet(self, cell: WorldBaseType | tuple[int, int], duration: int = ...) -> None:
         """Locks the cell until now + duration (ms) unless it is locked longer; cells outside the grid are ignored."""
-    def CellObjCheck(self, cell: Any, mask: Any = ..., excludeMask: Any = ..., default: Any = ..., excluded: Any = ..., cls: Any = ...) -> bool:
+    def CellObjCheck(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: Any = ...) -> bool:
         """True when CellObjGet would find an object."""
-    def CellObjCount(self, cell: Any, mask: Any = ..., excludeMask: Any = ..., default: Any = ..., excluded: Any = ..., cls: Any = ...) -> int:
+    def CellObjCount(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: Any = ...) -> int:
         """The number of objects CellObjGet would accept."""
-    def CellObjDump(self, cell: Any, mask: Any = ..., excludeMask: Any = ..., default: Any = ..., excluded: Any = ..., cls: Any = ...) -> list[Any]:
+    def CellObjDump(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: Any = ...) -> list[Any]:
         """Every object CellObjGet would accept, in cell order."""
-    def CellObjGet(self, cell: Any, mask: Any = ..., excludeMask: Any = ..., default: Any = ..., excluded: Any = ..., cls: Any = ...) -> Any:
+    def CellObjGet(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: Any = ...) -> Any:
         """The first live object linked into the cell whose ulCMask meets mask (any non-shadow object for 0) and not excludeMask, that is not excluded and is an instance of cls; else the default."""
-    def CellObjStill(self, cell: Any, default: Any) -> bool:
+    def CellObjStill(self, cell: WorldBaseType | tuple[int, int], default: object) -> bool:
         """True when no non-shadow object in the cell is moving."""
-    def CellObjStillOrDir(self, cell: Any, dir: Any, default: Any) -> bool:
+    def CellObjStillOrDir(self, cell: WorldBaseType | tuple[int, int], dir: int, default: object) -> bool:
         """True when every non-shadow object in the cell is still or moves on the primary channel only, in direction dir."""
-    def CellTempAdd(self, x: Any, y: Any, duration: Any) -> bool:
+    def CellTempAdd(self, x: int, y: int, duration: int) -> bool:
         """When the cell's temperature time has passed, sets it to now + duration (ms) and answers True; else False."""
-    def CellTempSetAll(self, value: Any) -> None:
+    def CellTempSetAll(self, value: int) -> None:
         """Sets every cell's temperature time to the low 31 bits of value (ms)."""
     def CountCalc(self) -> int:
         """The number of objects."""
-    def EdColAdd(self, x: Any) -> None:
+    def EdColAdd(self, x: int) -> None:
         """Inserts an empty column at x (0..ulSizeX); the columns from x move one right."""
-    def EdColDel(self, x: Any) -> None:
+    def EdColDel(self, x: int) -> None:
         """Deletes column x (0..ulSizeX-1): its objects are killed, its particles destroyed."""
-    def EdLineAdd(self, y: Any) -> None:
+    def EdLineAdd(self, y: int) -> None:
         """Inserts an empty row at y (0..ulSizeY); the rows from y move one down with their objects."""
-    def EdLineDel(self, y: Any) -> None:
+    def EdLineDel(self, y: int) -> None:
         """Deletes row y (0..ulSizeY-1): its objects are killed, its particles destroyed, the rows below move up."""
     def FlushAll(self) -> None:
         """Removes every object (no kill handlers run), the rotation callback and the grid: the world is 0 by 0 until it is constructed again."""
@@ -782,27 +783,27 @@ class WorldListType:
         """True when the world has no object."""
     def ListCollide(self) -> None:
         """Calls each collision handler with (obj, other) for the live objects in obj's cell whose ulCMask meets its collision mask; True removes the handler."""
-    def ListCycle(self, dt: Any, dt2: Any, quiet: Any = ...) -> None:
+    def ListCycle(self, dt: float, dt2: float, quiet: int = ...) -> None:
         """One frame of the world: springs, glides with their arrival and half-way events, animations, countdowns and cell membership; dt2 for objects on the second time step; quiet fires only WEvOnCell."""
     def ListFallSlideCycle(self) -> bool:
         """The check for every resting object, from the last row up; True if any was."""
-    def ListFlagSet(self, value: Any = ...) -> None:
+    def ListFlagSet(self, value: int = ...) -> None:
         """Sets or clears every object's script flag."""
-    def ListFlushKilled(self, notify: Any) -> bool:
+    def ListFlushKilled(self, notify: int) -> bool:
         """Removes the killed objects, calling WEvOnKill when notify; True if any."""
     def ListLenCalc(self) -> int:
         """The number of objects."""
-    def ListPhisTime(self, distance: Any) -> float:
+    def ListPhisTime(self, distance: float) -> float:
         """distance divided by the fastest secondary-channel speed of a shown object; 10000.0 when none moves."""
-    def ListRender(self, l: Any = ..., t: Any = ..., r: Any = ..., b: Any = ...) -> None:
+    def ListRender(self, l: int = ..., t: int = ..., r: int = ..., b: int = ...) -> None:
         """Draws the render list in order: particles of cell entries, background and main layers of objects."""
-    def ListRenderCust(self, img: Any) -> None:
+    def ListRenderCust(self, img: CustImg.ImgType) -> None:
         """Draws the current AInds frame of every object entry on an image page into the CustImg.ImgType img at its render list position, blended."""
-    def ListRenderMap(self, img: Any, mx: Any, my: Any) -> None:
+    def ListRenderMap(self, img: CustImg.ImgType, mx: int, my: int) -> None:
         """Draws a scaled map of the render list's objects into the CustImg.ImgType img: with kx = mx // int(fShX) and ky = my // int(fShY), each object's current frame, anchored at its cell (ulCellX, ulCellY) taken as pixels, is copied scaled by kx, ky (clipped to the image)."""
-    def ListRenderPlain(self, l: Any = ..., t: Any = ..., r: Any = ..., b: Any = ...) -> None:
+    def ListRenderPlain(self, l: int = ..., t: int = ..., r: int = ..., b: int = ...) -> None:
         """Draws every object that is neither killed nor hidden, in list order, at lScrX + floor(fShX * (ulCellX + obj.fShX)), lScrY + floor(fShY * (ulCellY + obj.fShY)): background layer, then main layers."""
-    def ListRenderSort(self, l: Any, t: Any, r: Any, b: Any, exclude: Any = ..., noShift: Any = ...) -> None:
+    def ListRenderSort(self, l: int, t: int, r: int, b: int, exclude: int = ..., noShift: int = ...) -> None:
         """Rebuilds the render list: the cells holding particles and the objects (not hidden, not hidden from sorted rendering, ulCMask not meeting exclude) whose screen position lies in the window (l, t, r, b), bounds included; with noShift objects stand on whole cells and a running rotation is not applied."""
     def ListSpatalPump(self) -> None:
         """Links every object that belongs in its cell (not killed, not hidden, ulCMask not 0) and unlinks every other one."""
@@ -818,43 +819,43 @@ class WorldListType:
         """The live objects that are instances of cls, in list order."""
     def ListTypeDumpExact(self, type: Any) -> list[Any]:
         """The live objects exactly of type, in list order."""
-    def Obj2Scr(self, obj: Any) -> tuple[Any, ...]:
+    def Obj2Scr(self, obj: WorldBaseType) -> tuple[Any, ...]:
         """The object's screen position, rounded."""
-    def Obj2ScrF(self, obj: Any) -> tuple[Any, ...]:
+    def Obj2ScrF(self, obj: WorldBaseType) -> tuple[Any, ...]:
         """The object's screen position, as floats."""
-    def Obj2World(self, obj: Any) -> tuple[Any, ...]:
+    def Obj2World(self, obj: WorldBaseType) -> tuple[Any, ...]:
         """The object's position (cell plus shift) in world pixels, rounded."""
-    def Obj2WorldF(self, obj: Any) -> tuple[Any, ...]:
+    def Obj2WorldF(self, obj: WorldBaseType) -> tuple[Any, ...]:
         """The object's position in world pixels, as floats."""
-    def ObjAdd(self, obj: Any, x: Any, y: Any, fShX: float = ..., fShY: float = ..., silent: Any = ...) -> Any:
+    def ObjAdd(self, obj: WorldBaseType, x: int, y: int, fShX: float = ..., fShY: float = ..., silent: int = ...) -> Any:
         """Puts a WorldBaseType on cell (x, y) with the shifts (cells) at the front of the world, announcing it in its cell (WEvObjHere) unless silent."""
     def ObjBackGet(self) -> Any:
         """The last object."""
     def ObjBackPop(self) -> Any:
         """Takes out and returns the last object."""
-    def ObjByInd(self, n: Any) -> Any:
+    def ObjByInd(self, n: int) -> Any:
         """The n-th object from the front (from 0)."""
-    def ObjDel(self, obj: Any) -> None:
+    def ObjDel(self, obj: WorldBaseType) -> None:
         """Takes an object out of the world and of its cell (locking a cell it leaves)."""
-    def ObjFallSlide(self, obj: Any) -> bool:
+    def ObjFallSlide(self, obj: WorldBaseType) -> bool:
         """The fall and slide check of one object: WEvOnFall when the cell below (ulDirBottom) is open, WEvOnSlide(obj, side1, side2) when it may roll off round objects; True when a way exists."""
     def ObjFrontGet(self) -> Any:
         """The first object."""
     def ObjFrontPop(self) -> Any:
         """Takes out and returns the first object."""
-    def ObjIsOnCell(self, obj: Any, dir: Any = ...) -> bool:
+    def ObjIsOnCell(self, obj: WorldBaseType, dir: int = ...) -> bool:
         """True when the shift along dir's axis (both axes for 4) is below 0.05 cells."""
-    def ObjMoveDir(self, obj: Any, speed: Any, dir: Any = ..., secondary: Any = ...) -> None:
+    def ObjMoveDir(self, obj: WorldBaseType, speed: float, dir: int = ..., secondary: int = ...) -> None:
         """Starts or continues a glide on a channel at speed cells per time unit toward dir (4 keeps the channel's direction); a resting object enters the neighbour cell at once."""
-    def ObjMoveJump(self, obj: Any, x: Any, y: Any) -> None:
+    def ObjMoveJump(self, obj: WorldBaseType, x: int, y: int) -> None:
         """Moves the object to cell (x, y) at once; shifts, channels and flags stay, no event fires."""
-    def ObjMoveJumpInt(self, obj: Any, x: Any, y: Any, fShX: float, fShY: float) -> None:
+    def ObjMoveJumpInt(self, obj: WorldBaseType, x: int, y: int, fShX: float, fShY: float) -> None:
         """Moves the object to cell (x, y) and ends its moves as an arrival (announced, WEvOnCell), then sets the shifts (cells) and both directions to none."""
-    def ObjMoveShift(self, obj: Any, dx: Any, dy: Any) -> bool:
+    def ObjMoveShift(self, obj: WorldBaseType, dx: float, dy: float) -> bool:
         """Adds (dx, dy) cells to the shifts and moves the object into the cell they round to; False when both round to 0."""
-    def ObjMoveStop(self, obj: Any, secondary: Any = ...) -> None:
+    def ObjMoveStop(self, obj: WorldBaseType, secondary: int = ...) -> None:
         """Stops the channel; the shift stays."""
-    def ObjMoveToNear(self, obj: Any, reset: Any = ...) -> None:
+    def ObjMoveToNear(self, obj: WorldBaseType, reset: int = ...) -> None:
         """Moves the object to the cell nearest its position; reset zeroes the shifts."""
     def PartAddSeq(self, page: DDraw.PageType, pSeq: DDraw.AnimType | int, fASpeed: float, fX: float, fY: float, fSX: float = ..., fSY: float = ..., fR: float = ..., fD: float = ..., fSR: float = ..., fSD: float = ..., bAir: int = ..., bPin: int = ..., fGravity: float = ..., bCollide: int = ..., mode: int = ..., *, Page: DDraw.PageType = ..., ulOutMode: int = ...) -> None:
         """Adds a particle that plays the animation pSeq (DDraw.AnimType or a frame number) of the image page once at fASpeed frames per time unit, at cell position (fX, fY)."""
@@ -866,21 +867,21 @@ class WorldListType:
         """Advances every particle by time t: life, animation, polar motion, velocity, gravity and cell changes with bounces; ended particles are released."""
     def PartsFlushAll(self) -> None:
         """Releases every particle."""
-    def RenderGrid(self, page: Any, inside: Any, outside: Any, x0: Any, y0: Any, sx: Any, sy: Any, cols: Any, rows: Any, arg9: Any) -> None:
+    def RenderGrid(self, page: DDraw.PageType, inside: int, outside: int, x0: int, y0: int, sx: int, sy: int, cols: int, rows: int, arg9: tuple[int, int, int, int]) -> None:
         """Draws cols x rows tiles at (x0 + j * sx, y0 + i * sy): frame inside for l <= j < r and t <= i < b, else frame outside, with output mode 1."""
-    def RenderLine(self, points: Any, page: Any, frame: Any, spacing: Any, phase: Any, ox: Any = ..., oy: Any = ...) -> None:
+    def RenderLine(self, points: tuple[tuple[int, int], ...], page: DDraw.PageType, frame: int, spacing: int, phase: int, ox: float = ..., oy: float = ...) -> None:
         """Draws a dotted line of frames along the polyline points (a tuple of (x, y) pairs): one every spacing pixels along the longer axis of each segment (0 counts as 1), starting at phase mod spacing and carrying the distance over into the next segment, offset by (ox, oy), with output mode 1."""
-    def Scr2Cell(self, x: Any, y: Any) -> tuple[Any, ...]:
+    def Scr2Cell(self, x: int, y: int) -> tuple[Any, ...]:
         """The cell of screen pixel (x, y), rounded to the nearest cell (ties to even)."""
-    def Scr2CellF(self, x: Any, y: Any) -> tuple[Any, ...]:
+    def Scr2CellF(self, x: int, y: int) -> tuple[Any, ...]:
         """The float cell position of screen pixel (x, y)."""
     def StateChangedGet(self) -> bool:
         """The changed bit: set when objects join or leave or the grid changes."""
-    def StateChangedSet(self, value: Any) -> bool:
+    def StateChangedSet(self, value: int) -> bool:
         """Stores the changed bit (bit 0 of value); returns its previous state."""
-    def WorldRotCycle(self, dt: Any) -> None:
+    def WorldRotCycle(self, dt: float) -> None:
         """Advances the turn; gliding objects settle into their cells meanwhile."""
     def WorldRotIsPresent(self) -> bool:
         """True while a turn runs; call WorldRotCycle only then."""
-    def WorldRotStart(self, cell: Any, fSpeed: float, callback: Any = ...) -> None:
+    def WorldRotStart(self, cell: WorldBaseType | tuple[int, int], fSpeed: float, callback: Callable[..., Any] | None = ...) -> None:
         """Starts a quarter turn of the whole world about cell (an object or an (x, y) tuple) at fSpeed radians per time unit (negative: counter-clockwise); callback(negative) is called with 1 or 0 when the turn completes (None removes it)."""

@@ -10,14 +10,11 @@ by at least one line saying what it does, and (when it takes arguments) an
 "Arguments:" block with a line for each argument (see Args.py). Missing or
 malformed docstrings are listed one per line as "API REFERENCE: MISSING
 <Module.Name>"; the last line is "API REFERENCE: OK" or "API REFERENCE: FAILED".
-Backlog.py names the functions whose arguments are not described yet; a name
-leaves it when its block is written, and no name joins it.
 """
 import os
 import sys
 
 import Args
-import Backlog
 import Stubs
 
 MODULES = ["App", "StrHost", "DSound", "DDraw", "GameBase", "SQLite", "CustImg",
@@ -52,8 +49,6 @@ def check_callable(qualname, name, obj):
     return lines
 
 
-described = set()
-
 
 def check_arguments(qualname, name, lines):
     """Every argument of the signature has a line in the Arguments block,
@@ -69,13 +64,9 @@ def check_arguments(qualname, name, lines):
         problems.append("MISSING " + qualname + " (the Arguments block names " + extra
                         + ", which the signature lacks)")
     lacking = [n for n in wanted if n not in entries]
-    if not lacking:
-        described.add(qualname)
-        return
-    if qualname in Backlog.UNDESCRIBED and not entries:
-        return
-    problems.append("MISSING " + qualname + " (no line in its Arguments block for "
-                    + ", ".join(lacking) + ")")
+    if lacking:
+        problems.append("MISSING " + qualname + " (no line in its Arguments block for "
+                        + ", ".join(lacking) + ")")
 
 
 def check_plain(qualname, obj, what):
@@ -277,8 +268,6 @@ def stubs():
 
 def main():
     text = reference()
-    for qualname in sorted(Backlog.UNDESCRIBED & described):
-        problems.append("MISSING " + qualname + " is described now: take it out of Backlog.py")
     failed = bool(problems)
     for p in problems:
         print("API REFERENCE: " + p)

@@ -391,7 +391,7 @@ def TimeIsPast(t: int) -> bool:
 def TimePast(t: int) -> int:
     """The engine clock minus time t in ms, as a signed 32-bit number (negative for a time still to come)."""
 
-def TypeSome(obj: object, type: Any) -> bool:
+def TypeSome(obj: object, type: type) -> bool:
     """True when obj's type is exactly type (a subclass does not count)."""
 
 class CustStgType:

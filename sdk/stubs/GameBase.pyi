@@ -394,10 +394,10 @@ class FlagArray:
 class ObjBaseType:
     """A free game object: position, velocity, spring, animation and event slots, cycled by an ObjListType."""
     def __init__(self) -> None: ...
-    AInds: Any | None
+    AInds: DDraw.AnimType | int | None
     AMode: int
-    APage: Any | None
-    DInds: Any | None
+    APage: DDraw.PageType | None
+    DInds: DDraw.AnimType | int | None
     DMode: int
     RPass: int
     fAInd: float
@@ -479,17 +479,17 @@ class ObjListType:
         """The time the fastest object needs for distance; 10000.0 when none moves."""
     def ListRenderPlain(self, shadow: int = ..., dx: int = ..., dy: int = ..., l: int = ..., t: int = ..., r: int = ..., b: int = ...) -> None:
         """Draws every object that is neither killed nor hidden, in list order, at floor(fX + spring x) + dx, floor(fY + spring y) + dy pixels: its AInds frame with AMode, then OEvOnRender(obj, x, y); with shadow set its DInds frame (in step with AInds) with DMode and no events."""
-    def ListTypeCheck(self, cls: Any) -> bool:
+    def ListTypeCheck(self, cls: type) -> bool:
         """True when a live object is an instance of cls."""
-    def ListTypeCheckExact(self, type: Any) -> bool:
+    def ListTypeCheckExact(self, type: type) -> bool:
         """True when a live object is exactly of type."""
-    def ListTypeCount(self, cls: Any) -> int:
+    def ListTypeCount(self, cls: type) -> int:
         """The number of live objects that are instances of cls."""
-    def ListTypeCountExact(self, type: Any) -> int:
+    def ListTypeCountExact(self, type: type) -> int:
         """The number of live objects exactly of type."""
-    def ListTypeDump(self, cls: Any) -> list[Any]:
+    def ListTypeDump(self, cls: type) -> list[Any]:
         """The live objects that are instances of cls, in list order."""
-    def ListTypeDumpExact(self, type: Any) -> list[Any]:
+    def ListTypeDumpExact(self, type: type) -> list[Any]:
         """The live objects exactly of type, in list order."""
     def ObjAdd(self, obj: ObjBaseType, back: int = ...) -> Any:
         """Links a detached ObjBaseType at the back (front when back is 0)."""
@@ -591,22 +591,22 @@ class TSrvType:
 class WorldBaseType:
     """An object of a tile world: it stands on a cell (ulCellX, ulCellY) with a shift in cells, glides between cells and carries ten event slots."""
     def __init__(self) -> None: ...
-    AInds: Any | None
-    AInds2: Any | None
-    AInds20: Any | None
-    AIndsBk: Any | None
-    AIndsOvr: Any | None
+    AInds: DDraw.AnimType | int | None
+    AInds2: DDraw.AnimType | int | None
+    AInds20: DDraw.AnimType | int | None
+    AIndsBk: DDraw.AnimType | int | None
+    AIndsOvr: DDraw.AnimType | int | None
     AMode: int
     AMode2: int
     AModeBk: int
     AModeOvr: int
-    APage: Any | None
-    APage2: Any | None
-    APageBk: Any | None
-    APageOvr: Any | None
+    APage: DDraw.PageType | None
+    APage2: DDraw.PageType | None
+    APageBk: DDraw.PageType | None
+    APageOvr: DDraw.PageType | None
     AmbSnd: Any
-    DInds: Any | None
-    DPage: Any | None
+    DInds: DDraw.AnimType | int | None
+    DPage: DDraw.PageType | None
     RPass: int
     fAInd: float
     fASpeed: float
@@ -749,13 +749,13 @@ class WorldListType:
         """True when the cell's lock time has passed."""
     def CellLastTimeSet(self, cell: WorldBaseType | tuple[int, int], duration: int = ...) -> None:
         """Locks the cell until now + duration (ms) unless it is locked longer; cells outside the grid are ignored."""
-    def CellObjCheck(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: Any = ...) -> bool:
+    def CellObjCheck(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: type | None = ...) -> bool:
         """True when CellObjGet would find an object."""
-    def CellObjCount(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: Any = ...) -> int:
+    def CellObjCount(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: type | None = ...) -> int:
         """The number of objects CellObjGet would accept."""
-    def CellObjDump(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: Any = ...) -> list[Any]:
+    def CellObjDump(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: type | None = ...) -> list[Any]:
         """Every object CellObjGet would accept, in cell order."""
-    def CellObjGet(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: Any = ...) -> Any:
+    def CellObjGet(self, cell: WorldBaseType | tuple[int, int], mask: int = ..., excludeMask: int = ..., default: object = ..., excluded: WorldBaseType | None = ..., cls: type | None = ...) -> Any:
         """The first live object linked into the cell whose ulCMask meets mask (any non-shadow object for 0) and not excludeMask, that is not excluded and is an instance of cls; else the default."""
     def CellObjStill(self, cell: WorldBaseType | tuple[int, int], default: object) -> bool:
         """True when no non-shadow object in the cell is moving."""
@@ -807,17 +807,17 @@ class WorldListType:
         """Rebuilds the render list: the cells holding particles and the objects (not hidden, not hidden from sorted rendering, ulCMask not meeting exclude) whose screen position lies in the window (l, t, r, b), bounds included; with noShift objects stand on whole cells and a running rotation is not applied."""
     def ListSpatalPump(self) -> None:
         """Links every object that belongs in its cell (not killed, not hidden, ulCMask not 0) and unlinks every other one."""
-    def ListTypeCheck(self, cls: Any) -> bool:
+    def ListTypeCheck(self, cls: type) -> bool:
         """True when a live object is an instance of cls."""
-    def ListTypeCheckExact(self, type: Any) -> bool:
+    def ListTypeCheckExact(self, type: type) -> bool:
         """True when a live object is exactly of type."""
-    def ListTypeCount(self, cls: Any) -> int:
+    def ListTypeCount(self, cls: type) -> int:
         """The number of live objects that are instances of cls."""
-    def ListTypeCountExact(self, type: Any) -> int:
+    def ListTypeCountExact(self, type: type) -> int:
         """The number of live objects exactly of type."""
-    def ListTypeDump(self, cls: Any) -> list[Any]:
+    def ListTypeDump(self, cls: type) -> list[Any]:
         """The live objects that are instances of cls, in list order."""
-    def ListTypeDumpExact(self, type: Any) -> list[Any]:
+    def ListTypeDumpExact(self, type: type) -> list[Any]:
         """The live objects exactly of type, in list order."""
     def Obj2Scr(self, obj: WorldBaseType) -> tuple[Any, ...]:
         """The object's screen position, rounded."""

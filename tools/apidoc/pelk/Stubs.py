@@ -108,6 +108,9 @@ def type_text(text, local_types):
         return SIMPLE[text]
     if text in local_types:
         return text
+    if re.fullmatch(r"[A-Z]\w*\.[A-Z]\w*", text):
+        # A type of an engine module ("DDraw.AnimType").
+        return annotation(text, local_types)
     return "Any"
 
 
@@ -117,7 +120,7 @@ def annotation(text, local_types):
     Module.Type of another engine module; Any for anything else."""
     names = re.findall(r"[A-Za-z_][\w.]*", text)
     known = {"int", "float", "str", "bool", "bytes", "None", "Any", "Callable", "list", "tuple", "dict",
-             "Sequence", "object"}
+             "Sequence", "object", "type"}
     for n in names:
         if n in known or n in local_types:
             continue

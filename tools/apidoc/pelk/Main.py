@@ -266,8 +266,22 @@ def stubs():
     return bool(stale)
 
 
+def test_module_check():
+    """The test module BfTest is not in the reference (docs/guide/testing.md
+    describes it), but its docstrings follow the same rules: they give its
+    stub."""
+    functions, types, _ = module_kinds(__import__("BfTest"))
+    for attr, value in functions:
+        check_callable("BfTest." + attr, attr, value)
+    for attr, cls in types:
+        for method, value in class_members(cls)[0]:
+            fn = value.__func__ if isinstance(value, staticmethod) else value
+            check_callable("BfTest." + attr + "." + method, method, fn)
+
+
 def main():
     text = reference()
+    test_module_check()
     failed = bool(problems)
     for p in problems:
         print("API REFERENCE: " + p)

@@ -49,7 +49,7 @@ def Focus(flag: int) -> None:
 def FramePixel(x: int, y: int) -> int:
     """The colour 0xRRGGBB of frame pixel (x, y) of the last drawn frame."""
 
-def FrameRect(l: int, t: int, r: int, b: int) -> bytes:
+def FrameRect(left: int, top: int, right: int, bottom: int) -> bytes:
     """The pixels of a rectangle of the last drawn frame."""
 
 def FrameSave(path: str) -> None:

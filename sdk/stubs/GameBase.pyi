@@ -477,7 +477,7 @@ class ObjListType:
         """The position of obj from the front (from 0); when absent the default."""
     def ListPhisTime(self, distance: float) -> float:
         """The time the fastest object needs for distance; 10000.0 when none moves."""
-    def ListRenderPlain(self, shadow: int = ..., dx: int = ..., dy: int = ..., l: int = ..., t: int = ..., r: int = ..., b: int = ...) -> None:
+    def ListRenderPlain(self, shadow: int = ..., dx: int = ..., dy: int = ..., left: int = ..., top: int = ..., right: int = ..., bottom: int = ...) -> None:
         """Draws every object that is neither killed nor hidden, in list order, at floor(fX + spring x) + dx, floor(fY + spring y) + dy pixels: its AInds frame with AMode, then OEvOnRender(obj, x, y); with shadow set its DInds frame (in step with AInds) with DMode and no events."""
     def ListTypeCheck(self, cls: type) -> bool:
         """True when a live object is an instance of cls."""
@@ -661,7 +661,7 @@ class WorldBaseType:
         """The speed of the channel, in cells per time unit."""
     def MoveVecGet(self) -> tuple[Any, ...]:
         """The velocity of the moving channel (secondary first), in cells per time unit."""
-    def ObjRender(self, world: WorldListType, x: int, y: int, background: int = ..., l: int = ..., t: int = ..., r: int = ..., b: int = ...) -> None:
+    def ObjRender(self, world: WorldListType, x: int, y: int, background: int = ..., left: int = ..., top: int = ..., right: int = ..., bottom: int = ...) -> None:
         """Draws this object at (x, y) as a world draws it: its main layers (shadow when the object of the cell below receives it, second page behind, main frame, second page in front, overlay on the engine clock), or with background set its background layer only."""
     def State2Hide(self) -> None:
         """Hides the object from sorted rendering only."""
@@ -795,16 +795,16 @@ class WorldListType:
         """The number of objects."""
     def ListPhisTime(self, distance: float) -> float:
         """distance divided by the fastest secondary-channel speed of a shown object; 10000.0 when none moves."""
-    def ListRender(self, l: int = ..., t: int = ..., r: int = ..., b: int = ...) -> None:
+    def ListRender(self, left: int = ..., top: int = ..., right: int = ..., bottom: int = ...) -> None:
         """Draws the render list in order: particles of cell entries, background and main layers of objects."""
     def ListRenderCust(self, img: CustImg.ImgType) -> None:
         """Draws the current AInds frame of every object entry on an image page into the CustImg.ImgType img at its render list position, blended."""
     def ListRenderMap(self, img: CustImg.ImgType, mx: int, my: int) -> None:
         """Draws a scaled map of the render list's objects into the CustImg.ImgType img: with kx = mx // int(fShX) and ky = my // int(fShY), each object's current frame, anchored at its cell (ulCellX, ulCellY) taken as pixels, is copied scaled by kx, ky (clipped to the image)."""
-    def ListRenderPlain(self, l: int = ..., t: int = ..., r: int = ..., b: int = ...) -> None:
+    def ListRenderPlain(self, left: int = ..., top: int = ..., right: int = ..., bottom: int = ...) -> None:
         """Draws every object that is neither killed nor hidden, in list order, at lScrX + floor(fShX * (ulCellX + obj.fShX)), lScrY + floor(fShY * (ulCellY + obj.fShY)): background layer, then main layers."""
-    def ListRenderSort(self, l: int, t: int, r: int, b: int, exclude: int = ..., noShift: int = ...) -> None:
-        """Rebuilds the render list: the cells holding particles and the objects (not hidden, not hidden from sorted rendering, ulCMask not meeting exclude) whose screen position lies in the window (l, t, r, b), bounds included; with noShift objects stand on whole cells and a running rotation is not applied."""
+    def ListRenderSort(self, left: int, top: int, right: int, bottom: int, exclude: int = ..., noShift: int = ...) -> None:
+        """Rebuilds the render list: the cells holding particles and the objects (not hidden, not hidden from sorted rendering, ulCMask not meeting exclude) whose screen position lies in the window (left, top, right, bottom), bounds included; with noShift objects stand on whole cells and a running rotation is not applied."""
     def ListSpatalPump(self) -> None:
         """Links every object that belongs in its cell (not killed, not hidden, ulCMask not 0) and unlinks every other one."""
     def ListTypeCheck(self, cls: type) -> bool:
@@ -863,12 +863,12 @@ class WorldListType:
         """Adds a text particle: text drawn with the font page centred on its point for wLiveTime time units, shown while wFlashMask < the remaining life or (life & wFlashMask) != 0."""
     def PartsCountGet(self) -> int:
         """The number of particles."""
-    def PartsCycle(self, t: float) -> None:
-        """Advances every particle by time t: life, animation, polar motion, velocity, gravity and cell changes with bounces; ended particles are released."""
+    def PartsCycle(self, dt: float) -> None:
+        """Advances every particle by time dt: life, animation, polar motion, velocity, gravity and cell changes with bounces; ended particles are released."""
     def PartsFlushAll(self) -> None:
         """Releases every particle."""
     def RenderGrid(self, page: DDraw.PageType, inside: int, outside: int, x0: int, y0: int, sx: int, sy: int, cols: int, rows: int, arg9: tuple[int, int, int, int]) -> None:
-        """Draws cols x rows tiles at (x0 + j * sx, y0 + i * sy): frame inside for l <= j < r and t <= i < b, else frame outside, with output mode 1."""
+        """Draws cols x rows tiles at (x0 + j * sx, y0 + i * sy): frame inside for left <= j < right and top <= i < bottom, else frame outside, with output mode 1."""
     def RenderLine(self, points: tuple[tuple[int, int], ...], page: DDraw.PageType, frame: int, spacing: int, phase: int, ox: float = ..., oy: float = ...) -> None:
         """Draws a dotted line of frames along the polyline points (a tuple of (x, y) pairs): one every spacing pixels along the longer axis of each segment (0 counts as 1), starting at phase mod spacing and carrying the distance over into the next segment, offset by (ox, oy), with output mode 1."""
     def Scr2Cell(self, x: int, y: int) -> tuple[Any, ...]:

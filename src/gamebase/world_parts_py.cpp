@@ -156,10 +156,10 @@ const PyMethodDef kWorldPartsMethods[] = {
      "  wFlashMask (int): 0-65535; once the remaining life is at most wFlashMask the text shows only while "
      "life & wFlashMask is not 0, so it flashes."},
     {"PartsCycle", FastFunc(PartsCycle), METH_FASTCALL,
-     "PartsCycle(t)\nAdvances every particle by time t: life, animation, polar motion, velocity, gravity and "
+     "PartsCycle(dt)\nAdvances every particle by time dt: life, animation, polar motion, velocity, gravity and "
      "cell changes with bounces; ended particles are released.\n"
      "Arguments:\n"
-     "  t (float): the time that passed, the world's time units."},
+     "  dt (float): the time that passed, the world's time units."},
     {"PartsFlushAll", PartsFlushAll, METH_NOARGS, "PartsFlushAll()\nReleases every particle."},
     {"PartsCountGet", PartsCountGet, METH_NOARGS, "PartsCountGet() -> int\nThe number of particles."},
     {nullptr, nullptr, 0, nullptr},

@@ -101,9 +101,9 @@ const PyMethodDef kTestGfxMethods[] = {
      "Arguments:\n"
      "  x, y (int): the frame pixel, 0..799 and 0..599."},
     {"FrameRect", FrameRect, METH_VARARGS,
-     "FrameRect(l, t, r, b) -> bytes\nThe pixels of a rectangle of the last drawn frame.\n"
+     "FrameRect(left, top, right, bottom) -> bytes\nThe pixels of a rectangle of the last drawn frame.\n"
      "Arguments:\n"
-     "  l, t, r, b (int): the rectangle, frame pixels, right and bottom outside it."},
+     "  left, top, right, bottom (int): the rectangle, frame pixels, right and bottom outside it."},
     {"FrameSave", FrameSave, METH_VARARGS,
      "FrameSave(path)\nWrites the last drawn frame to path as a PNG file.\n"
      "Arguments:\n"

@@ -266,6 +266,32 @@ def stubs():
     return bool(stale)
 
 
+def argument_check_works():
+    """The argument check run on docstrings with known faults: True when it
+    reports each of them and nothing for a complete one (so a broken check
+    cannot pass the reference silently)."""
+    cases = [
+        (["F(a, b=1)", "Does it.", "Arguments:", "  a, b (int): numbers."], []),
+        (["F((x, y), z=0)", "Does it.", "Arguments:", "  (x, y) (tuple[int, int]): a point.",
+          "  z (float): a depth."], []),
+        (["F(a, b=1)", "Does it."], ["a, b"]),
+        (["F(a, b=1)", "Does it.", "Arguments:", "  a (int): a number."], ["b"]),
+        (["F(a)", "Does it.", "Arguments:", "  a (int): a number.", "  c (int): gone."], ["names c"]),
+        (["F(a)", "Does it.", "Arguments:", "  a: no type."], ["malformed", "for a"]),
+    ]
+    global problems
+    kept = problems
+    try:
+        for lines, expected in cases:
+            problems = []
+            check_arguments("Self.F", "F", lines)
+            if len(problems) != len(expected) or not all(e in p for e, p in zip(expected, problems)):
+                return False
+    finally:
+        problems = kept
+    return True
+
+
 def test_module_check():
     """The test module BfTest is not in the reference (docs/guide/testing.md
     describes it), but its docstrings follow the same rules: they give its
@@ -282,6 +308,8 @@ def test_module_check():
 def main():
     text = reference()
     test_module_check()
+    if not argument_check_works():
+        problems.append("MISSING arguments: the Arguments block check itself misses a known fault")
     failed = bool(problems)
     for p in problems:
         print("API REFERENCE: " + p)

@@ -869,7 +869,7 @@ class WorldListType:
         """Releases every particle."""
     def RenderGrid(self, page: DDraw.PageType, inside: int, outside: int, x0: int, y0: int, sx: int, sy: int, cols: int, rows: int, arg9: tuple[int, int, int, int]) -> None:
         """Draws cols x rows tiles at (x0 + j * sx, y0 + i * sy): frame inside for left <= j < right and top <= i < bottom, else frame outside, with output mode 1."""
-    def RenderLine(self, points: tuple[tuple[int, int], ...], page: DDraw.PageType, frame: int, spacing: int, phase: int, ox: float = ..., oy: float = ...) -> None:
+    def RenderLine(self, points: tuple[tuple[float, float], ...], page: DDraw.PageType, frame: int, spacing: int, phase: int, ox: float = ..., oy: float = ...) -> None:
         """Draws a dotted line of frames along the polyline points (a tuple of (x, y) pairs): one every spacing pixels along the longer axis of each segment (0 counts as 1), starting at phase mod spacing and carrying the distance over into the next segment, offset by (ox, oy), with output mode 1."""
     def Scr2Cell(self, x: int, y: int) -> tuple[Any, ...]:
         """The cell of screen pixel (x, y), rounded to the nearest cell (ties to even)."""

@@ -204,7 +204,7 @@ const PyMethodDef kWorldMotionMethods[] = {
      "Arguments:\n"
      "  dt (float): the frame's time step, the world's time units (speeds are cells per time unit).\n"
      "  dt2 (float): the second time step, for objects set with StateSCycle.\n"
-     "  quiet (int): 1 fires only WEvOnCell (for catching up without side effects)."},
+     "  quiet (int): 1 fires only WEvOnCell."},
     {nullptr, nullptr, 0, nullptr},
 };
 

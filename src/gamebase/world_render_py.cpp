@@ -175,7 +175,7 @@ const PyMethodDef kWorldRenderMethods[] = {
      "Arguments:\n"
      "  left, top, right, bottom (int): the window in screen pixels whose objects and particles are listed.\n"
      "  exclude (int): objects whose ulCMask meets it are left out.\n"
-     "  noShift (int): 1 sorts by cell only, ignoring the objects' shifts."},
+     "  noShift (int): 1 stands objects on whole cells and leaves a running rotation out."},
     {"ListRender", FastFunc(ListRender), METH_FASTCALL,
      "ListRender(left=0, top=0, right=800, bottom=600)\n"
      "Draws the render list in order: particles of cell entries, background and main layers of objects. The "
@@ -215,7 +215,7 @@ const PyMethodDef kWorldRenderMethods[] = {
      "the distance over into the next segment, offset by (ox, oy), with output mode 1. ValueError for a point "
      "that is not a pair of numbers or a frame the page does not have.\n"
      "Arguments:\n"
-     "  points (tuple[tuple[int, int], ...]): the polyline's (x, y) points, pixels.\n"
+     "  points (tuple[tuple[float, float], ...]): the polyline's (x, y) points, pixels.\n"
      "  page (DDraw.PageType): the page holding the frame.\n"
      "  frame (int): the frame drawn at each dot.\n"
      "  spacing (int): pixels between dots along the longer axis (0 counts as 1).\n"

@@ -79,7 +79,7 @@ const PyMethodDef kDDrawFontMethods[] = {
      "DejaVu Sans.\n"
      "  pixelSize (int): the font's size, pixels.\n"
      "  outline (float): the width of a dark outline around each glyph, pixels; 0.0 draws none.\n"
-     "  shadowX, shadowY (int): where a half-dark drop shadow is drawn, pixels from each glyph; (0, 0) "
+     "  shadowX, shadowY (int): where a half-dark drop shadow is drawn, pixels from each glyph (-64 to 64); (0, 0) "
      "draws none."},
     {nullptr, nullptr, 0, nullptr},
 };

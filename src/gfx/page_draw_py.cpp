@@ -454,7 +454,7 @@ const PyMethodDef kPageTextMethods[] = {
      "own in a run-time font); bytes are 8-bit characters.\n"
      "Arguments:\n"
      "  text (str | bytes): one line of text.\n"
-     "  x, y (float): the pen's start: the left end of the text's base line, pixels.\n"
+     "  x, y (float): the pen's start (the font's pen line; the line's top for a run-time font), pixels.\n"
      "  mode (int): the output mode (DDraw.OMode*); left out, the font's default (OModeAlpha); "
      "OModeColorMultAlpha draws in colour.\n"
      "  colour (int): the colour the mode uses, 0xAARRGGBB."},
@@ -463,7 +463,7 @@ const PyMethodDef kPageTextMethods[] = {
      "Draws one line of text centred on x (pixels), the pen line at y.\n"
      "Arguments:\n"
      "  text (str | bytes): one line of text.\n"
-     "  x, y (float): the middle of the text's base line, pixels.\n"
+     "  x, y (float): x the middle of the text, y the pen line, pixels.\n"
      "  mode (int): the output mode (DDraw.OMode*); left out, the font's default (OModeAlpha).\n"
      "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"TextOutRight", FastFunc(TextOutRight), METH_FASTCALL,
@@ -471,7 +471,7 @@ const PyMethodDef kPageTextMethods[] = {
      "Draws one line of text ending at x (pixels), the pen line at y.\n"
      "Arguments:\n"
      "  text (str | bytes): one line of text.\n"
-     "  x, y (float): the right end of the text's base line, pixels.\n"
+     "  x, y (float): x the text's right end, y the pen line, pixels.\n"
      "  mode (int): the output mode (DDraw.OMode*); left out, the font's default (OModeAlpha).\n"
      "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"TextOutStepGet", FastFunc(TextOutStepGet), METH_FASTCALL,

@@ -143,7 +143,7 @@ const PyMethodDef kAppPadMethods[] = {
      "-1.0 to 1.0 with y growing downwards, triggers (PadAxisTriggerLeft, "
      "PadAxisTriggerRight) 0.0 to 1.0; 0.0 for a free number.\n"
      "Arguments:\n"
-     "  pad (int): the gamepad's number, from 0 in order of connection.\n"
+     "  pad (int): the gamepad's number, from 0.\n"
      "  axis (int): PadAxisLeftX .. PadAxisTriggerRight."},
     {"PadRumbleSet", FastFunc(PadRumbleSet), METH_FASTCALL,
      "PadRumbleSet(pad, low, high, ms) -> bool\n"

@@ -133,6 +133,23 @@ class KeywordSpellings(Base):
         with self.assertRaisesRegex(TypeError, "colour"):
             Parts2D().AddSeq(self.page, 0, 10, 0, 0, 0.0, 0.0, 0.0, None, 1.0, None, -1, ulColor=red)
 
+    def test_anim_lists_take_both_spellings(self):
+        # The page's own list calls share the keyword spellings.
+        red = DDraw.RGB(255, 0, 0)
+        current = dict(mode=DDraw.OModeColorMultAlpha, colour=red)
+        older = dict(ulOMode=DDraw.OModeColorMultAlpha, ulColor=red)
+        calls = [("AnimListOut", self.run4), ("AnimListOutEx", [(0, 0.0, 0.0), (1, 20.0, 0.0)])]
+        for name, frames in calls:
+            images = []
+            for kw in (current, older, dict(current, colour=-1)):
+                def render(kw=kw):
+                    getattr(self.page, name)(frames, 50.0, 60.0, **kw)
+                images.append(frame_bytes(render, "%s_%d" % (name, len(images))))
+            self.assertEqual(images[0], images[1], name)
+            self.assertNotEqual(images[0], images[2], name)
+            with self.assertRaisesRegex(TypeError, "got both 'colour' and its older spelling 'ulColor'"):
+                getattr(self.page, name)(frames, colour=red, ulColor=red)
+
 
 class Errors(Base):
     def test_bad_curves_raise_when_given(self):

@@ -45,7 +45,8 @@ def norm(name):
 def parse(lines):
     """The docstring's lines split into (body, entries, problems): body is
     every line before the Arguments block and after it; entries maps each
-    argument name (spaces removed) to (type, text, older spelling or None)."""
+    argument name (spaces removed) to (type, text, older spelling or None,
+    the name as written)."""
     body, entries, problems = [], {}, []
     in_block = False
     last = None
@@ -60,11 +61,11 @@ def parse(lines):
                 for name in split_names(m.group("names")):
                     last = norm(name)
                     entries[last] = (m.group("type").strip(), m.group("text").strip(),
-                                     older.group(1) if older else None)
+                                     older.group(1) if older else None, name)
                 continue
             if line.startswith("    ") and last is not None:
-                t, text, older = entries[last]
-                entries[last] = (t, text + " " + line.strip(), older)
+                t, text, older, shown = entries[last]
+                entries[last] = (t, text + " " + line.strip(), older, shown)
                 continue
             if line.startswith(" ") and line.strip():
                 problems.append("malformed argument line " + repr(line.strip()[:50]))
@@ -99,7 +100,7 @@ def render(lines):
             out.append("Arguments:")
             out.append("")
             groups = []
-            for name, (typ, text, _) in entries.items():
+            for _, (typ, text, _, name) in entries.items():
                 if groups and groups[-1][1] == typ and groups[-1][2] == text:
                     groups[-1][0].append(name)
                 else:

@@ -19,5 +19,5 @@ class ImgType:
         """Allocates width x height pixels cleared to black."""
     def RectFill(self, left: int, top: int, right: int, bottom: int, colour: int) -> None:
         """Writes the colour's red, green and blue bytes (0xRRGGBBAA order: DDraw.RGB(255, 0, 0) gives yellow) into every pixel of the rectangle."""
-    def SaveBMP(self, fileName: str) -> None:
+    def SaveBMP(self, path: str) -> None:
         """Writes the image as a 24-bit BMP file; RuntimeError when there are no pixels or the file cannot be written."""

@@ -55,7 +55,7 @@ def EllipseFillOut(x: float, y: float, radiusX: float, radiusY: float, colour: i
 def EllipseOut(x: float, y: float, radiusX: float, radiusY: float, colour: int, width: float = ..., mode: int = ...) -> None:
     """Draws the outline of the axis-aligned ellipse around (x, y) (turn it with the transform)."""
 
-def FontNew(entry: str | None = ..., pixelSize: int = ..., outline: float = ..., shadowX: int = ..., shadowY: int = ...) -> PageType:
+def FontNew(name: str | None = ..., pixelSize: int = ..., outline: float = ..., shadowX: int = ..., shadowY: int = ...) -> PageType:
     """A font page made from a TrueType or OpenType entry of the storages (for example "Fonts/Sans.ttf"; None: the built-in DejaVu Sans) at a size in pixels."""
 
 def LineOut(x0: float, y0: float, x1: float, y1: float, colour: int, width: float = ..., mode: int = ...) -> None:

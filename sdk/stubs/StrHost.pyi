@@ -18,8 +18,8 @@ def LangNumb() -> int:
 def ModFInit() -> None:
     """Forgets the string table."""
 
-def ModInit(entry: str, language: str | None = ...) -> None:
-    """Loads the string table from storage entry (for example 'strings.bin') in language (default the first); ValueError when it cannot."""
+def ModInit(name: str, language: str | None = ...) -> None:
+    """Loads the string table from the storage entry name (for example 'strings.bin') in language (default the first); ValueError when it cannot."""
 
 def StrGet(key: str, default: object = ...) -> str:
     """The text of key in the current language; default (when given, any object) for a missing key, else ValueError."""

@@ -330,11 +330,11 @@ PyMethodDef kImg24Methods[] = {
      "  x, y (int): where the frame's anchor goes, image pixels.\n"
      "  blend (int): True (or 1) mixes by the palette's alpha; False replaces the pixels."},
     {"SaveBMP", Img24SaveBMP, METH_VARARGS,
-     "SaveBMP(fileName)\n"
+     "SaveBMP(path)\n"
      "Writes the image as a 24-bit BMP file; RuntimeError when there are no pixels or "
      "the file cannot be written.\n"
      "Arguments:\n"
-     "  fileName (str): the file written, a file system path."},
+     "  path (str): the file written, a file system path."},
     {"DDrawPrepare", Img24DDrawPrepare, METH_NOARGS,
      "DDrawPrepare()\n"
      "Gets the image ready for drawing now: the first call makes its texture tiles, "

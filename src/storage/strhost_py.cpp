@@ -90,11 +90,11 @@ PyObject* StrGet(PyObject*, PyObject* args) {
 
 const PyMethodDef kStrHostMethods[] = {
     {"ModInit", ModInit, METH_VARARGS,
-     "ModInit(entry, language=None)\n"
-     "Loads the string table from storage entry (for example 'strings.bin') in "
+     "ModInit(name, language=None)\n"
+     "Loads the string table from the storage entry name (for example 'strings.bin') in "
      "language (default the first); ValueError when it cannot.\n"
      "Arguments:\n"
-     "  entry (str): the storage entry of the table, for example 'strings.bin'.\n"
+     "  name (str): the storage entry of the table, for example 'strings.bin'.\n"
      "  language (str | None): the language to select by name; None selects the first."},
     {"ModFInit", ModFInit, METH_NOARGS,
      "ModFInit()\n"

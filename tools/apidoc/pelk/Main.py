@@ -15,6 +15,7 @@ import os
 import sys
 
 import Args
+import Constants
 import Stubs
 
 MODULES = ["App", "StrHost", "DSound", "DDraw", "GameBase", "SQLite", "CustImg",
@@ -206,11 +207,14 @@ def module_section(out, name):
     if constants:
         out.append("### Constants")
         out.append("")
-        out.append("| Name | Value |")
-        out.append("|---|---|")
+        out.append("| Name | Value | Meaning |")
+        out.append("|---|---|---|")
         for attr, value in constants:
             shown = hex(value) if isinstance(value, int) and not isinstance(value, bool) and value > 0xFFFF else repr(value)
-            out.append("| `" + name + "." + attr + "` | `" + shown + "` |")
+            what = Constants.meaning(name + "." + attr)
+            if what is None:
+                problems.append("MISSING " + name + "." + attr + " (no meaning in Constants.py)")
+            out.append("| `" + name + "." + attr + "` | `" + shown + "` | " + (what or "") + " |")
         out.append("")
 
 

@@ -261,12 +261,13 @@ PyObject* AddText(PyObject* self, PyObject* args, PyObject* kw) {
     if (!PageTypeReady()) return nullptr;
     PyObject *page, *text, *sRotA = Py_None, *sScale = Py_None, *sColor = Py_None;
     unsigned short life;
-    int mode = 1, color = -1;
+    int mode = 1;
+    long color = -1;  // 0xAARRGGBB written as a positive number fits too, as in AddSeq
     float x, y, sx = 0, sy = 0, rotA = 0, scale = 1;
     unsigned char pin = 0, looped = 0, center = 1;
     PyObject* kwargs = AddKwargs("AddText", kw);
     if (!kwargs && PyErr_Occurred()) return nullptr;
-    const int parsed = PyArg_ParseTupleAndKeywords(args, kwargs, "O!O!Hff|fffOfOiiObbb:AddText",
+    const int parsed = PyArg_ParseTupleAndKeywords(args, kwargs, "O!O!Hff|fffOfOilObbb:AddText",
                                                    const_cast<char**>(kAddTextKw), PageTypeGet(), &page,
                                                    &PyUnicode_Type, &text, &life, &x, &y, &sx, &sy, &rotA, &sRotA,
                                                    &scale, &sScale, &mode, &color, &sColor, &pin, &looped, &center);
@@ -338,7 +339,7 @@ PyMethodDef kMethods[] = {
      "  fScale (float): the start scale, 1.0 the frame's own size.\n"
      "  SScale (float | tuple[tuple[float, float], ...] | None): the scale's change per tick, or a curve of "
      "(age in ticks, scale) pairs; None keeps fScale.\n"
-     "  colour (int): the colour the mode uses, 0xAARRGGBB as a signed int (-1 is opaque white) (older "
+     "  colour (int): the colour the mode uses, 0xAARRGGBB (-1, like 0xFFFFFFFF, is opaque white) (older "
      "spelling: ulColor).\n"
      "  mode (int): the output mode (DDraw.OMode*), OModeAlpha by default (older spelling: ulOMode).\n"
      "  SColor (tuple[tuple[float, float], ...] | None): a curve of (age in ticks, colour) pairs replacing "
@@ -361,7 +362,7 @@ PyMethodDef kMethods[] = {
      "  fScale (float): the start scale, 1.0 the font's own size.\n"
      "  SScale (float | tuple[tuple[float, float], ...] | None): as for AddSeq.\n"
      "  mode (int): the output mode (DDraw.OMode*), OModeAlpha by default (older spelling: ulOMode).\n"
-     "  colour (int): the colour the mode uses, 0xAARRGGBB as a signed 32-bit int (-1 is opaque white) "
+     "  colour (int): the colour the mode uses, 0xAARRGGBB (-1, like 0xFFFFFFFF, is opaque white) "
      "(older spelling: ulColor).\n"
      "  SColor (tuple[tuple[float, float], ...] | None): as for AddSeq.\n"
      "  bPin (int): 1 keeps the particle when the system is full.\n"

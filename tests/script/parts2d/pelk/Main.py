@@ -129,6 +129,11 @@ class KeywordSpellings(Base):
                                             % (name, new, old)):
                     getattr(p, name)(**base, **current, **{old: current[new]})
             self.assertEqual(p.NumbGet(), 0)
+        # A colour written as an unsigned 0xAARRGGBB fits both calls.
+        p = Parts2D()
+        p.AddText(self.font, "x", 10, 0, 0, colour=0xFFFFFFFF)
+        p.AddSeq(self.page, 0, 10, 0, 0, colour=0xFFFFFFFF)
+        self.assertEqual(p.NumbGet(), 2)
         # An older spelling for an argument also given by position.
         with self.assertRaisesRegex(TypeError, "colour"):
             Parts2D().AddSeq(self.page, 0, 10, 0, 0, 0.0, 0.0, 0.0, None, 1.0, None, -1, ulColor=red)

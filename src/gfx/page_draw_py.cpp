@@ -91,11 +91,13 @@ PyObject* ListKwargs(const char* func, PyObject* kw) {
 PyObject* AnimListOut(PyObject* o, PyObject* args, PyObject* kw) {
     PyObject* anim;
     float x = 0, y = 0;
-    int mode = int(P(o).DefaultMode()), color = -1, skip = -1, from = 0, to = 0x7FFFFFFE;
+    int mode = int(P(o).DefaultMode()), skip = -1, from = 0, to = 0x7FFFFFFE;
+    unsigned long color = 0xFFFFFFFF;  // "k": 0xAARRGGBB as written, or negative as from DDraw.RGB
     PyObject* kwargs = ListKwargs("AnimListOut", kw);
     if (!kwargs && PyErr_Occurred()) return nullptr;
-    const int parsed = PyArg_ParseTupleAndKeywords(args, kwargs, "O!|ffiiiii:AnimListOut", const_cast<char**>(kListKw),
-                                                   AnimTypeGet(), &anim, &x, &y, &mode, &color, &skip, &from, &to);
+    const int parsed =
+        PyArg_ParseTupleAndKeywords(args, kwargs, "O!|ffikiii:AnimListOut", const_cast<char**>(kListKw),
+                                    AnimTypeGet(), &anim, &x, &y, &mode, &color, &skip, &from, &to);
     Py_XDECREF(kwargs);
     if (!parsed) return nullptr;
     const auto& v = *reinterpret_cast<AnimObject*>(anim)->indices;
@@ -122,11 +124,13 @@ bool ListItem(PyObject* list, Py_ssize_t p, long* frame, float* x, float* y) {
 PyObject* AnimListOutEx(PyObject* o, PyObject* args, PyObject* kw) {
     PyObject* list;
     float x = 0, y = 0;
-    int mode = int(P(o).DefaultMode()), color = -1, skip = -1, from = 0, to = 0x7FFFFFFE;
+    int mode = int(P(o).DefaultMode()), skip = -1, from = 0, to = 0x7FFFFFFE;
+    unsigned long color = 0xFFFFFFFF;  // "k": 0xAARRGGBB as written, or negative as from DDraw.RGB
     PyObject* kwargs = ListKwargs("AnimListOutEx", kw);
     if (!kwargs && PyErr_Occurred()) return nullptr;
-    const int parsed = PyArg_ParseTupleAndKeywords(args, kwargs, "O!|ffiiiii:AnimListOutEx", const_cast<char**>(kListExKw),
-                                                   &PyList_Type, &list, &x, &y, &mode, &color, &skip, &from, &to);
+    const int parsed =
+        PyArg_ParseTupleAndKeywords(args, kwargs, "O!|ffikiii:AnimListOutEx", const_cast<char**>(kListExKw),
+                                    &PyList_Type, &list, &x, &y, &mode, &color, &skip, &from, &to);
     Py_XDECREF(kwargs);
     if (!parsed) return nullptr;
     const Range r = RangeOf(from, to, skip, PyList_GET_SIZE(list));

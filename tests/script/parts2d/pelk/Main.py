@@ -146,12 +146,13 @@ class KeywordSpellings(Base):
         calls = [("AnimListOut", self.run4), ("AnimListOutEx", [(0, 0.0, 0.0), (1, 20.0, 0.0)])]
         for name, frames in calls:
             images = []
-            for kw in (current, older, dict(current, colour=-1)):
+            for kw in (current, older, dict(current, colour=-1), dict(current, colour=0xFFFFFFFF)):
                 def render(kw=kw):
                     getattr(self.page, name)(frames, 50.0, 60.0, **kw)
                 images.append(frame_bytes(render, "%s_%d" % (name, len(images))))
             self.assertEqual(images[0], images[1], name)
             self.assertNotEqual(images[0], images[2], name)
+            self.assertEqual(images[2], images[3], name)  # white written either way
             with self.assertRaisesRegex(TypeError, "got both 'colour' and its older spelling 'ulColor'"):
                 getattr(self.page, name)(frames, colour=red, ulColor=red)
 

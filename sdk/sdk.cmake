@@ -8,6 +8,11 @@ find_program(BF_MYPY mypy)
 # bf_mypy_check(NAME MODULE_PATH FILES...)
 function(bf_mypy_check name path)
   set(files ${ARGN})
+  set(extra)
+  if(name STREQUAL "stubs_catch")
+    # Each marked call must still be an error (see sdk/typecheck/).
+    set(extra --warn-unused-ignores)
+  endif()
   if(NOT files)
     return()
   endif()
@@ -15,7 +20,7 @@ function(bf_mypy_check name path)
     add_test(NAME mypy.${name}
       COMMAND ${CMAKE_COMMAND} -E env "MYPYPATH=${CMAKE_SOURCE_DIR}/sdk/stubs:${path}"
               ${BF_MYPY} --config-file ${CMAKE_SOURCE_DIR}/sdk/mypy.ini
-              --cache-dir ${CMAKE_BINARY_DIR}/mypy-cache/${name} ${files})
+              --cache-dir ${CMAKE_BINARY_DIR}/mypy-cache/${name} ${extra} ${files})
   else()
     add_test(NAME mypy.${name} COMMAND ${CMAKE_COMMAND} -E echo
              "mypy is not installed: scripts/setup-deps.sh installs Debian's mypy package")
@@ -38,3 +43,5 @@ foreach(dir ${bf_example_dirs})
 endforeach()
 file(GLOB bf_common_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/script/common/*.py)
 bf_mypy_check(script_common ${CMAKE_SOURCE_DIR}/tests/script/common ${bf_common_scripts})
+# The stubs themselves: calls with wrong argument types that must be errors.
+bf_mypy_check(stubs_catch ${CMAKE_SOURCE_DIR}/sdk/typecheck ${CMAKE_SOURCE_DIR}/sdk/typecheck/wrong_arguments.py)

@@ -6,10 +6,10 @@ from typing import Any
 def LangCurrNameGet() -> str:
     """The name of the current language."""
 
-def LangIdSet(name: Any) -> None:
+def LangIdSet(name: str) -> None:
     """Selects the language by name (letter case ignored; '' selects the first); it also selects localized storage entries."""
 
-def LangNameGet(index: Any) -> str:
+def LangNameGet(index: int) -> str:
     """The name of language index (0 .."""
 
 def LangNumb() -> int:
@@ -18,8 +18,8 @@ def LangNumb() -> int:
 def ModFInit() -> None:
     """Forgets the string table."""
 
-def ModInit(entry: Any, language: Any = ...) -> None:
-    """Loads the string table from storage entry (for example 'strings.bin') in language (default the first); ValueError when it cannot."""
+def ModInit(name: str, language: str | None = ...) -> None:
+    """Loads the string table from the storage entry name (for example 'strings.bin') in language (default the first); ValueError when it cannot."""
 
-def StrGet(key: Any, default: Any = ...) -> str:
+def StrGet(key: str, default: object = ...) -> str:
     """The text of key in the current language; default (when given, any object) for a missing key, else ValueError."""

@@ -158,7 +158,9 @@ PyMethodDef kCustStgMethods[] = {
     {"Open", CustStgOpen, METH_VARARGS,
      "Open(name) -> bool\n"
      "Closes any open storage, then opens the storage file name (current folder, "
-     "storage folder, executable's folder; a missing X.stg may be the folder X)."},
+     "storage folder, executable's folder; a missing X.stg may be the folder X).\n"
+     "Arguments:\n"
+     "  name (str): the storage file's name."},
     {"Close", CustStgClose, METH_NOARGS,
      "Close()\n"
      "Closes the storage; bytes already read stay valid."},
@@ -168,10 +170,14 @@ PyMethodDef kCustStgMethods[] = {
     {"StgStr", CustStgStgStr, METH_VARARGS,
      "StgStr(name) -> bytes or None\n"
      "The bytes of entry name of this storage (localized variant first), or None (also "
-     "for a folder's name); RuntimeError when closed."},
+     "for a folder's name); RuntimeError when closed.\n"
+     "Arguments:\n"
+     "  name (str): the entry's name."},
     {"StgIsExist", CustStgStgIsExist, METH_VARARGS,
      "StgIsExist(name) -> bool\n"
-     "True when this storage holds entry name; False when closed."},
+     "True when this storage holds entry name; False when closed.\n"
+     "Arguments:\n"
+     "  name (str): the entry's name."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -183,7 +189,9 @@ PyType_Slot kCustStgSlots[] = {
     {Py_tp_doc, const_cast<char*>(
         "CustStgType(name=None)\n"
         "A storage file a script opens by name, beside the game's own storages; with a "
-        "name it opens at once (ValueError when it cannot).")},
+        "name it opens at once (ValueError when it cannot).\n"
+     "Arguments:\n"
+     "  name (str | None): the storage file opened at once, as for Open; None starts closed.")},
     {0, nullptr},
 };
 
@@ -210,17 +218,25 @@ const PyMethodDef kAppStorageMethods[] = {
     {"StgStr", StgStr, METH_VARARGS,
      "StgStr(name) -> bytes or None\n"
      "The bytes of storage entry name (localized variant first), or None when no "
-     "storage holds it or it names a folder."},
+     "storage holds it or it names a folder.\n"
+     "Arguments:\n"
+     "  name (str): the entry's name."},
     {"StgIsExist", StgIsExist, METH_VARARGS,
      "StgIsExist(name) -> bool\n"
-     "True when a storage holds entry name (localized variant first)."},
+     "True when a storage holds entry name (localized variant first).\n"
+     "Arguments:\n"
+     "  name (str): the entry's name."},
     {"AppStgAsDir", KwFunc(AppStgAsDir), METH_VARARGS | METH_KEYWORDS,
      "AppStgAsDir(*args) -> bool\n"
      "Always False: content is always read through the storages (a folder standing in "
-     "for a storage included)."},
+     "for a storage included).\n"
+     "Arguments:\n"
+     "  *args (Any): ignored."},
     {"CrcCalc", CrcCalc, METH_VARARGS,
      "CrcCalc(data) -> int\n"
-     "The engine's 32-bit checksum of the bytes (or Latin-1 text), as a signed int."},
+     "The engine's 32-bit checksum of the bytes (or Latin-1 text), as a signed int.\n"
+     "Arguments:\n"
+     "  data (bytes | str): the bytes checked; a str is taken as Latin-1."},
     {nullptr, nullptr, 0, nullptr},
 };
 

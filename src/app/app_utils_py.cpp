@@ -227,26 +227,48 @@ const PyMethodDef kAppUtilMethods[] = {
     {"ForEach", ForEach, METH_VARARGS,
      "ForEach(fn, container)\n"
      "Calls fn(item) for each item of container in order; an exception in fn is "
-     "printed and ends the loop."},
+     "printed and ends the loop.\n"
+     "Arguments:\n"
+     "  fn (Callable[..., Any]): called with each item.\n"
+     "  container (object): any iterable."},
     {"TypeSome", TypeSome, METH_VARARGS,
      "TypeSome(obj, type) -> bool\n"
-     "True when obj's type is exactly type (a subclass does not count)."},
+     "True when obj's type is exactly type (a subclass does not count).\n"
+     "Arguments:\n"
+     "  obj (object): the object tested.\n"
+     "  type (type): the exact type it must have."},
     {"Quest", Quest, METH_VARARGS,
      "Quest(condition, a, b) -> object\n"
-     "Returns a when condition is true, else b."},
+     "Returns a when condition is true, else b.\n"
+     "Arguments:\n"
+     "  condition (object): tested for truth.\n"
+     "  a, b (object): returned when condition is true, and when it is false."},
     {"AttrGet", AttrGet, METH_VARARGS,
      "AttrGet(obj, path, default=...) -> object\n"
      "The attribute at the dotted path ('a.b.c') below obj; default (when given) if a "
-     "step fails, else ValueError."},
+     "step fails, else ValueError.\n"
+     "Arguments:\n"
+     "  obj (object): the object the path starts from.\n"
+     "  path (str): attribute names joined by dots, for example 'a.b.c'.\n"
+     "  default (object): returned when a step fails; left out, a failing step is a ValueError."},
     {"AttrSet", AttrSet, METH_VARARGS,
      "AttrSet(obj, path, value)\n"
-     "Sets the attribute at the dotted path below obj; ValueError when a step fails."},
+     "Sets the attribute at the dotted path below obj; ValueError when a step fails.\n"
+     "Arguments:\n"
+     "  obj (object): the object the path starts from.\n"
+     "  path (str): attribute names joined by dots; the last one is set.\n"
+     "  value (object): the value set."},
     {"AttrCheck", AttrCheck, METH_VARARGS,
      "AttrCheck(obj, path) -> bool\n"
-     "True when every step of the dotted path below obj resolves."},
+     "True when every step of the dotted path below obj resolves.\n"
+     "Arguments:\n"
+     "  obj (object): the object the path starts from.\n"
+     "  path (str): attribute names joined by dots, for example 'a.b.c'."},
     {"GlLog", GlLog, METH_VARARGS,
      "GlLog(text)\n"
-     "Accepts a log text and drops it (there is no log file)."},
+     "Accepts a log text and drops it (there is no log file).\n"
+     "Arguments:\n"
+     "  text (str): the text, dropped."},
     {"AppPathGet", AppPathGet, METH_NOARGS,
      "AppPathGet() -> str\n"
      "The executable's folder, ending in a separator."},

@@ -144,29 +144,43 @@ const PyMethodDef kAppCtrlMethods[] = {
     {"CtrlKeyCheck", FastFunc(CtrlKeyCheck), METH_FASTCALL,
      "CtrlKeyCheck(binding) -> bool\n"
      "True while the key bound to a game action is held (binding CtrlKeyLeft .. "
-     "CtrlKeyFire2; the bindings come from the settings)."},
+     "CtrlKeyFire2; the bindings come from the settings).\n"
+     "Arguments:\n"
+     "  binding (int): the game action, CtrlKeyLeft .. CtrlKeyFire2."},
     {"CtrlVKeyCheck", FastFunc(CtrlVKeyCheck), METH_FASTCALL,
      "CtrlVKeyCheck(vkey) -> bool\n"
-     "True while the key with virtual-key code vkey (App.VK_*) is held."},
+     "True while the key with virtual-key code vkey (App.VK_*) is held.\n"
+     "Arguments:\n"
+     "  vkey (int): a virtual-key code, App.VK_*, 0-255."},
     {"CtrlCharToVKey", CtrlCharToVKey, METH_VARARGS,
      "CtrlCharToVKey(text) -> int\n"
      "The virtual-key code that types the first character of text on the current "
-     "keyboard layout, 255 when none does."},
+     "keyboard layout, 255 when none does.\n"
+     "Arguments:\n"
+     "  text (str): its first character is looked up."},
     {"CtrlVKeyToChar", FastFunc(CtrlVKeyToChar), METH_FASTCALL,
      "CtrlVKeyToChar(vkey) -> int or None\n"
      "The character code (Latin-1, an int: chr() makes it a str) the key with virtual-key code "
      "vkey types with the current shift state, e.g. 65 (App.VK_A) gives 97 ('a'); None when it "
-     "types none or several."},
+     "types none or several.\n"
+     "Arguments:\n"
+     "  vkey (int): a virtual-key code, App.VK_*, 0-255."},
     {"CtrlVKeyNameGet", FastFunc(CtrlVKeyNameGet), METH_FASTCALL,
      "CtrlVKeyNameGet(vkey) -> str\n"
-     "The keyboard layout's name of the key ('Left', 'Enter'), or the empty string."},
+     "The keyboard layout's name of the key ('Left', 'Enter'), or the empty string.\n"
+     "Arguments:\n"
+     "  vkey (int): a virtual-key code, App.VK_*, 0-255."},
     {"CtrlJoyVKCheck", FastFunc(CtrlJoyVKCheck), METH_FASTCALL,
      "CtrlJoyVKCheck(joyKey) -> bool\n"
-     "True while joystick key joyKey (VKJoyLeft .. VKJoyBtn4) is pressed."},
+     "True while joystick key joyKey (VKJoyLeft .. VKJoyBtn4) is pressed.\n"
+     "Arguments:\n"
+     "  joyKey (int): the joystick key, VKJoyLeft .. VKJoyBtn4."},
     {"CtrlJoyKeyCheck", FastFunc(CtrlJoyKeyCheck), METH_FASTCALL,
      "CtrlJoyKeyCheck(binding) -> bool\n"
      "True while the joystick key bound to a game action is pressed (binding "
-     "CtrlJoyLeft .. CtrlJoyFire2)."},
+     "CtrlJoyLeft .. CtrlJoyFire2).\n"
+     "Arguments:\n"
+     "  binding (int): the game action, CtrlJoyLeft .. CtrlJoyFire2."},
     {"CtrlJoyIsPresentCheck", CtrlJoyIsPresentCheck, METH_NOARGS,
      "CtrlJoyIsPresentCheck() -> bool\n"
      "True when a joystick was opened at start."},
@@ -175,7 +189,9 @@ const PyMethodDef kAppCtrlMethods[] = {
      "True when the system has a mouse."},
     {"CtrlMouseKeyCheck", FastFunc(CtrlMouseKeyCheck), METH_FASTCALL,
      "CtrlMouseKeyCheck(button) -> bool\n"
-     "True while a mouse button is held (CtrlMouseLeft, CtrlMouseRight, CtrlMouseMid)."},
+     "True while a mouse button is held (CtrlMouseLeft, CtrlMouseRight, CtrlMouseMid).\n"
+     "Arguments:\n"
+     "  button (int): CtrlMouseLeft, CtrlMouseRight or CtrlMouseMid."},
     {"CtrlMouseGet", CtrlMouseGet, METH_NOARGS,
      "CtrlMouseGet() -> (x, y)\n"
      "The pointer position in frame pixels."},
@@ -187,13 +203,19 @@ const PyMethodDef kAppCtrlMethods[] = {
      "The pointer's y in frame pixels."},
     {"CtrlMouseSet", FastFunc(CtrlMouseSet), METH_FASTCALL,
      "CtrlMouseSet(x, y)\n"
-     "Moves the pointer to (x, y) in frame pixels; no move event follows."},
+     "Moves the pointer to (x, y) in frame pixels; no move event follows.\n"
+     "Arguments:\n"
+     "  x, y (int): the pointer's new position, frame pixels."},
     {"CtrlMouseXSet", FastFunc(CtrlMouseXSet), METH_FASTCALL,
      "CtrlMouseXSet(x)\n"
-     "Moves the pointer to x in frame pixels, keeping its y."},
+     "Moves the pointer to x in frame pixels, keeping its y.\n"
+     "Arguments:\n"
+     "  x (int): the pointer's new x, frame pixels."},
     {"CtrlMouseYSet", FastFunc(CtrlMouseYSet), METH_FASTCALL,
      "CtrlMouseYSet(y)\n"
-     "Moves the pointer to y in frame pixels, keeping its x."},
+     "Moves the pointer to y in frame pixels, keeping its x.\n"
+     "Arguments:\n"
+     "  y (int): the pointer's new y, frame pixels."},
     {nullptr, nullptr, 0, nullptr},
 };
 

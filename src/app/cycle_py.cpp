@@ -154,7 +154,18 @@ const PyMethodDef kAppCycleMethods[] = {
      "ms, then render(); key(vkey, down), button(x, y, button, down), move(x, y) and "
      "joystick(key, pressed) receive input events. SystemExit or KeyboardInterrupt "
      "raised in a handler ends the cycle and is raised again by CycleRun; so is "
-     "SystemExit when the process is asked to end (SIGTERM, SIGINT, SIGHUP)."},
+     "SystemExit when the process is asked to end (SIGTERM, SIGINT, SIGHUP).\n"
+     "Arguments:\n"
+     "  update (Callable[..., Any]): called first in each frame as update(step), step the frame's time in "
+     "milliseconds.\n"
+     "  render (Callable[..., Any]): called after update as render(); it draws the frame.\n"
+     "  key (Callable[..., Any] | None): called as key(vkey, down) for each key pressed (down true) or "
+     "released.\n"
+     "  button (Callable[..., Any] | None): called as button(x, y, button, down) for each mouse button, "
+     "(x, y) in frame pixels.\n"
+     "  move (Callable[..., Any] | None): called as move(x, y) when the pointer moves, frame pixels.\n"
+     "  joystick (Callable[..., Any] | None): called as joystick(key, pressed) for each joystick key "
+     "(VKJoy*)."},
     {"CycleStop", CycleStop, METH_NOARGS,
      "CycleStop()\n"
      "Ends the running frame cycle at its next idle moment; CycleRun then returns."},
@@ -163,7 +174,9 @@ const PyMethodDef kAppCycleMethods[] = {
      "Ends the frame cycle and, when Main has returned, runs the game again: "
      "ReStartModeReStart starts at once (a fresh interpreter, settings kept), "
      "ReStartModeCfg shows the configuration dialog first, ReStartModeNone ends the "
-     "process."},
+     "process.\n"
+     "Arguments:\n"
+     "  mode (int): ReStartModeReStart, ReStartModeCfg or ReStartModeNone."},
     {nullptr, nullptr, 0, nullptr},
 };
 

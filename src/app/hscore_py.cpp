@@ -304,36 +304,67 @@ const PyMethodDef kAppHScoreMethods[] = {
      "is bound, and every HScore function then forwards to it."},
     {"HScoreEnsure", HScoreEnsure, METH_VARARGS,
      "HScoreEnsure(rows, places, name)\nMakes a table of rows x places (each at most 255) filled with default "
-     "entries for name, unless the table already has these counts."},
+     "entries for name, unless the table already has these counts.\n"
+     "Arguments:\n"
+     "  rows, places (int): the table's rows and the entries in each, each at most 255.\n"
+     "  name (str): the name of the default entries."},
     {"HScoreClear", HScoreClear, METH_VARARGS,
      "HScoreClear(name)\nRefills every entry with its default: name and the score 5 x (places x (row + 1) - "
-     "place)."},
+     "place).\n"
+     "Arguments:\n"
+     "  name (str): the name the entries get."},
     {"HScoreGet", HScoreGet, METH_VARARGS,
-     "HScoreGet(row) -> [(name, score), ...]\nThe entries of one row, best first."},
+     "HScoreGet(row) -> [(name, score), ...]\nThe entries of one row, best first.\n"
+     "Arguments:\n"
+     "  row (int): the table's row, 0 .. rows - 1."},
     {"HScoreBestPlace", HScoreBestPlace, METH_VARARGS,
      "HScoreBestPlace(row, score, entry) -> place or None\nEnters score for the default player name into row "
-     "above every entry it reaches; the place it took (0 is best), or None."},
+     "above every entry it reaches; the place it took (0 is best), or None.\n"
+     "Arguments:\n"
+     "  row (int): the table's row (a level or a game mode), 0 .. rows - 1.\n"
+     "  score (int): the score entered, 0 .. 2**32 - 1.\n"
+     "  entry (int): a byte (0-255) kept with the entry for the game's own use."},
     {"HScoreNameGet", HScoreNameGet, METH_VARARGS,
-     "HScoreNameGet(row, place) -> str\nThe player name of one entry."},
+     "HScoreNameGet(row, place) -> str\nThe player name of one entry.\n"
+     "Arguments:\n"
+     "  row (int): the table's row.\n"
+     "  place (int): the entry's place in the row, 0 best."},
     {"HScoreNameSet", HScoreNameSet, METH_VARARGS,
      "HScoreNameSet(row, place, name)\nRenames one entry (at most 14 characters), makes the name the default "
-     "player name, and saves the settings."},
+     "player name, and saves the settings.\n"
+     "Arguments:\n"
+     "  row (int): the table's row.\n"
+     "  place (int): the entry's place in the row, 0 best.\n"
+     "  name (str): the new name, at most 14 characters."},
     {"HScoreDefaultName", HScoreDefaultName, METH_NOARGS,
      "HScoreDefaultName() -> str or None\nThe user's login name cut to 14 characters, or None."},
     {"HScoreLvlNew", HScoreLvlNew, METH_VARARGS,
-     "HScoreLvlNew(level)\nTells the high-score library that a level starts; nothing locally."},
+     "HScoreLvlNew(level)\nTells the high-score library that a level starts; nothing locally.\n"
+     "Arguments:\n"
+     "  level (int): the level that starts."},
     {"HScoreGameNew", HScoreGameNew, METH_VARARGS,
      "HScoreGameNew(lives, second)\nStarts a game: score 0 and the given lives (second goes to the library "
-     "only)."},
+     "only).\n"
+     "Arguments:\n"
+     "  lives (int): the lives at the start.\n"
+     "  second (int): passed to the high-score library; unused locally."},
     {"HScoreLifeGet", HScoreLifeGet, METH_NOARGS, "HScoreLifeGet() -> int\nThe running game's lives."},
-    {"HScoreLifeSet", Fast(HScoreLifeSet), METH_FASTCALL, "HScoreLifeSet(value)\nSets the lives (32-bit)."},
+    {"HScoreLifeSet", Fast(HScoreLifeSet), METH_FASTCALL, "HScoreLifeSet(value)\nSets the lives (32-bit).\n"
+     "Arguments:\n"
+     "  value (int): the new number of lives."},
     {"HScoreLifeAdd", Fast(HScoreLifeAdd), METH_FASTCALL,
-     "HScoreLifeAdd(delta)\nAdds delta to the lives (32-bit, wrapping)."},
+     "HScoreLifeAdd(delta)\nAdds delta to the lives (32-bit, wrapping).\n"
+     "Arguments:\n"
+     "  delta (int): added to the lives (may be negative)."},
     {"HScoreScoreGet", HScoreScoreGet, METH_NOARGS,
      "HScoreScoreGet() -> int\nThe running game's score (unsigned 32-bit)."},
-    {"HScoreScoreSet", Fast(HScoreScoreSet), METH_FASTCALL, "HScoreScoreSet(value)\nSets the score (32-bit)."},
+    {"HScoreScoreSet", Fast(HScoreScoreSet), METH_FASTCALL, "HScoreScoreSet(value)\nSets the score (32-bit).\n"
+     "Arguments:\n"
+     "  value (int): the new score."},
     {"HScoreScoreAdd", Fast(HScoreScoreAdd), METH_FASTCALL,
-     "HScoreScoreAdd(delta)\nAdds delta to the score (32-bit, wrapping)."},
+     "HScoreScoreAdd(delta)\nAdds delta to the score (32-bit, wrapping).\n"
+     "Arguments:\n"
+     "  delta (int): added to the score (may be negative)."},
     {"HScoreTop", HScoreTop, METH_NOARGS,
      "HScoreTop()\nMinimises the window and opens the high-score library's table view; RuntimeError without "
      "the library."},
@@ -341,9 +372,13 @@ const PyMethodDef kAppHScoreMethods[] = {
      "HScoreSend()\nMinimises the window and opens the high-score library's sending view; RuntimeError "
      "without the library."},
     {"HScoreSave", HScoreSave, METH_VARARGS,
-     "HScoreSave(name=None)\nAsks the high-score library to save the running game; nothing locally."},
+     "HScoreSave(name=None)\nAsks the high-score library to save the running game; nothing locally.\n"
+     "Arguments:\n"
+     "  name (str | None): the saved game's name for the library; None for its default."},
     {"HScoreLoad", HScoreLoad, METH_VARARGS,
-     "HScoreLoad(name=None) -> bool\nAsks the high-score library to load a saved game; False locally."},
+     "HScoreLoad(name=None) -> bool\nAsks the high-score library to load a saved game; False locally.\n"
+     "Arguments:\n"
+     "  name (str | None): the saved game's name for the library; None for its default."},
     {nullptr, nullptr, 0, nullptr},
 };
 

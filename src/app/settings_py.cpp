@@ -142,7 +142,10 @@ const PyMethodDef kAppSettingsMethods[] = {
     {"CfgFullScrSet", CfgFullScrSet, METH_VARARGS,
      "CfgFullScrSet(fullScreen, depth=0)\n"
      "Switches the display between full screen and a window (and the colour depth, 16 "
-     "or 32 bits; 0 keeps it) and stores it in the settings."},
+     "or 32 bits; 0 keeps it) and stores it in the settings.\n"
+     "Arguments:\n"
+     "  fullScreen (int): True (or 1) for full screen, False for a window.\n"
+     "  depth (int): the colour depth in bits, 16 or 32; 0 keeps the current one."},
     {"CfgFullColorGet", CfgFullColorGet, METH_NOARGS,
      "CfgFullColorGet() -> int\n"
      "The colour depth of the settings in bits (16 or 32)."},
@@ -151,17 +154,33 @@ const PyMethodDef kAppSettingsMethods[] = {
      "Stores text under the settings value name (the user's store, or the system-wide "
      "one with currentUser False). OSError when it cannot be stored (a read-only folder, "
      "a full disk, the store locked by another process for over 10 s); a system-wide "
-     "store the user may not write is left alone silently."},
+     "store the user may not write is left alone silently.\n"
+     "Arguments:\n"
+     "  name (str): the settings value's name.\n"
+     "  text (str): the text stored.\n"
+     "  currentUser (int): True (or 1) writes the user's store, False the system-wide one."},
     {"RCfgStrGet", RCfgStrGet, METH_VARARGS,
      "RCfgStrGet(name, default=None, currentUser=True) -> str or None\n"
-     "The text stored under the settings value name, or default when there is none."},
+     "The text stored under the settings value name, or default when there is none.\n"
+     "Arguments:\n"
+     "  name (str): the settings value's name.\n"
+     "  default (str | None): returned when there is none.\n"
+     "  currentUser (int): True (or 1) reads the user's store, False the system-wide one."},
     {"RCfgIntSet", RCfgIntSet, METH_VARARGS,
      "RCfgIntSet(name, value, currentUser=True) -> None\n"
      "Stores a signed 32-bit number under the settings value name; OSError when it "
-     "cannot be stored, as for RCfgStrSet."},
+     "cannot be stored, as for RCfgStrSet.\n"
+     "Arguments:\n"
+     "  name (str): the settings value's name.\n"
+     "  value (int): a signed 32-bit number.\n"
+     "  currentUser (int): True (or 1) writes the user's store, False the system-wide one."},
     {"RCfgIntGet", RCfgIntGet, METH_VARARGS,
      "RCfgIntGet(name, default=None, currentUser=True) -> int or None\n"
-     "The number stored under the settings value name, or default when there is none."},
+     "The number stored under the settings value name, or default when there is none.\n"
+     "Arguments:\n"
+     "  name (str): the settings value's name.\n"
+     "  default (int | None): returned when there is none.\n"
+     "  currentUser (int): True (or 1) reads the user's store, False the system-wide one."},
     {nullptr, nullptr, 0, nullptr},
 };
 

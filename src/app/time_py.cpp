@@ -47,11 +47,15 @@ const PyMethodDef kAppTimeMethods[] = {
     {"TimePast", FastFunc(TimePast), METH_FASTCALL,
      "TimePast(t) -> int\n"
      "The engine clock minus time t in ms, as a signed 32-bit number (negative for a "
-     "time still to come)."},
+     "time still to come).\n"
+     "Arguments:\n"
+     "  t (int): a time of the engine clock, milliseconds (wrapping at 2**32)."},
     {"TimeIsPast", FastFunc(TimeIsPast), METH_FASTCALL,
      "TimeIsPast(t) -> bool\n"
      "True when time t (ms of the engine clock) is not later than now, on the wrapping "
-     "clock."},
+     "clock.\n"
+     "Arguments:\n"
+     "  t (int): a time of the engine clock, milliseconds (wrapping at 2**32)."},
     {nullptr, nullptr, 0, nullptr},
 };
 

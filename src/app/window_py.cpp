@@ -93,7 +93,9 @@ const PyMethodDef kAppWindowMethods[] = {
      "GfxInit(linearFilter) -> bool\n"
      "Opens the game window and the display device from the settings (800 x 600 frame, "
      "windowed or full screen); linearFilter smooths scaled images. Calling it again "
-     "replaces the window."},
+     "replaces the window.\n"
+     "Arguments:\n"
+     "  linearFilter (int): True (or 1) smooths images drawn scaled; False keeps their pixels sharp."},
     {"GfxFInit", GfxFInit, METH_NOARGS,
      "GfxFInit()\n"
      "Releases the display device and closes the game window."},
@@ -106,15 +108,23 @@ const PyMethodDef kAppWindowMethods[] = {
      "True while the game window is the active window."},
     {"ModMinMainWnd", KwFunc(ModMinMainWnd), METH_VARARGS | METH_KEYWORDS,
      "ModMinMainWnd(*args)\n"
-     "Minimizes the game window; arguments are ignored."},
+     "Minimizes the game window; arguments are ignored.\n"
+     "Arguments:\n"
+     "  *args (Any): ignored."},
     {"ModClipSet", ModClipSet, METH_VARARGS,
      "ModClipSet(wanted=True)\n"
      "Confines the mouse pointer to the game window while it is active (False releases "
-     "it)."},
+     "it).\n"
+     "Arguments:\n"
+     "  wanted (int): True (or 1) confines the pointer; False releases it."},
     {"ModSpawnProcess", ModSpawnProcess, METH_VARARGS,
      "ModSpawnProcess(file, params='', folder='')\n"
      "Runs the executable file with params split like a command line (no shell) in "
-     "folder; documents and URLs are opened with the desktop's default program."},
+     "folder; documents and URLs are opened with the desktop's default program.\n"
+     "Arguments:\n"
+     "  file (str): the program, document or URL to open.\n"
+     "  params (str): the program's arguments, split like a command line (no shell).\n"
+     "  folder (str): the folder the program runs in; '' keeps the current one."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -38,7 +38,9 @@ const PyMethodDef kAppScaleMethods[] = {
      "full screen, HiDPI): GfxScaleFit (the default) scales it to fit with its aspect "
      "kept and black bars; GfxScaleInteger scales it by the largest whole factor that "
      "fits, for sharp pixel art (a window smaller than the frame still fits). Mouse "
-     "positions stay in frame pixels either way."},
+     "positions stay in frame pixels either way.\n"
+     "Arguments:\n"
+     "  mode (int): GfxScaleFit or GfxScaleInteger."},
     {"GfxScaleModeGet", GfxScaleModeGet, METH_NOARGS,
      "GfxScaleModeGet() -> int\n"
      "The scale mode set with GfxScaleModeSet."},

@@ -244,52 +244,91 @@ const PyMethodDef kTestWindowMethods[] = {
      "Close()\nQueues a close request, as the window's close button does."},
     {"KeyDown", KwFunc(KeyDown), METH_VARARGS | METH_KEYWORDS,
      "KeyDown(vkey, repeat=False, sys=False)\nQueues a key-down message for virtual-key code vkey (repeat: an "
-     "auto-repeat; sys: a system key)."},
+     "auto-repeat; sys: a system key).\n"
+     "Arguments:\n"
+     "  vkey (int): the virtual-key code, App.VK_*.\n"
+     "  repeat (int): True (or 1) marks an auto-repeat.\n"
+     "  sys (int): True (or 1) marks a system key (with Alt)."},
     {"KeyUp", KwFunc(KeyUp), METH_VARARGS | METH_KEYWORDS,
-     "KeyUp(vkey, sys=False)\nQueues a key-up message for virtual-key code vkey."},
+     "KeyUp(vkey, sys=False)\nQueues a key-up message for virtual-key code vkey.\n"
+     "Arguments:\n"
+     "  vkey (int): the virtual-key code, App.VK_*.\n"
+     "  sys (int): True (or 1) marks a system key."},
     {"MouseMove", MouseMove, METH_VARARGS,
-     "MouseMove(x, y)\nMoves the pointer to (x, y) frame pixels and queues a move message."},
+     "MouseMove(x, y)\nMoves the pointer to (x, y) frame pixels and queues a move message.\n"
+     "Arguments:\n"
+     "  x, y (int): the pointer's new position, frame pixels."},
     {"MouseButton", MouseButton, METH_VARARGS,
      "MouseButton(button, down)\nQueues a button message (0 left, 1 right, 2 middle; down True when pressed) "
-     "at the pointer."},
+     "at the pointer.\n"
+     "Arguments:\n"
+     "  button (int): 0 left, 1 right, 2 middle.\n"
+     "  down (int): True (or 1) for pressed, False for released."},
     {"PointerSet", PointerSet, METH_VARARGS,
-     "PointerSet(x, y)\nPuts the pointer at (x, y) frame pixels without a move message."},
+     "PointerSet(x, y)\nPuts the pointer at (x, y) frame pixels without a move message.\n"
+     "Arguments:\n"
+     "  x, y (int): the pointer's position, frame pixels."},
     {"Defer", Defer, METH_VARARGS,
-     "Defer(flag)\nWhile on, queued messages are held until the engine next waits for one."},
+     "Defer(flag)\nWhile on, queued messages are held until the engine next waits for one.\n"
+     "Arguments:\n"
+     "  flag (int): True (or 1) holds queued messages; False delivers them again."},
     {"Waits", Waits, METH_NOARGS,
      "Waits() -> int\nHow often the engine waited for a message so far."},
     {"Focus", Focus, METH_VARARGS,
-     "Focus(flag)\nThe user activates (True) or deactivates (False) the window."},
+     "Focus(flag)\nThe user activates (True) or deactivates (False) the window.\n"
+     "Arguments:\n"
+     "  flag (int): True (or 1) activates the window, False deactivates it."},
     {"Minimize", Minimize, METH_NOARGS,
      "Minimize()\nThe user minimizes the window."},
     {"Restore", Restore, METH_NOARGS,
      "Restore()\nThe user restores the minimized window."},
     {"Move", Move, METH_VARARGS,
-     "Move(x, y)\nThe user moves the window to (x, y) desktop pixels."},
+     "Move(x, y)\nThe user moves the window to (x, y) desktop pixels.\n"
+     "Arguments:\n"
+     "  x, y (int): the window's new position, desktop pixels."},
     {"Pending", Pending, METH_NOARGS,
      "Pending() -> int\nThe messages queued and not yet taken."},
     {"ClockGet", ClockGet, METH_NOARGS,
      "ClockGet() -> int\nThe frame clock in milliseconds."},
     {"ClockSet", ClockSet, METH_VARARGS,
      "ClockSet(ms)\nTakes the frame clock over and sets it to ms milliseconds; from then on it moves only "
-     "when told."},
+     "when told.\n"
+     "Arguments:\n"
+     "  ms (int): the frame clock's new time, milliseconds."},
     {"ClockAdvance", ClockAdvance, METH_VARARGS,
-     "ClockAdvance(ms)\nTakes the frame clock over and moves it on by ms milliseconds."},
+     "ClockAdvance(ms)\nTakes the frame clock over and moves it on by ms milliseconds.\n"
+     "Arguments:\n"
+     "  ms (int): how far the frame clock moves on, milliseconds."},
     {"ClockAutoStep", ClockAutoStep, METH_VARARGS,
-     "ClockAutoStep(ms)\nTakes the frame clock over and adds ms milliseconds on every loop pass."},
+     "ClockAutoStep(ms)\nTakes the frame clock over and adds ms milliseconds on every loop pass.\n"
+     "Arguments:\n"
+     "  ms (int): milliseconds added on every loop pass."},
     {"DesktopSet", DesktopSet, METH_VARARGS,
      "DesktopSet(w, h, bits, readable=True)\nThe desktop the next window sees: w x h pixels of bits colour "
-     "depth; readable False makes it unreadable."},
+     "depth; readable False makes it unreadable.\n"
+     "Arguments:\n"
+     "  w, h (int): the desktop's size, pixels.\n"
+     "  bits (int): its colour depth in bits.\n"
+     "  readable (int): False (or 0) makes the desktop unreadable."},
     {"MousePresentSet", MousePresentSet, METH_VARARGS,
-     "MousePresentSet(flag)\nWhether the system reports a mouse."},
+     "MousePresentSet(flag)\nWhether the system reports a mouse.\n"
+     "Arguments:\n"
+     "  flag (int): True (or 1) when the system reports a mouse."},
     {"JoyAttach", JoyAttach, METH_VARARGS,
-     "JoyAttach(lo, hi)\nAttaches a virtual joystick whose axes run lo..hi, opened as at start-up."},
+     "JoyAttach(lo, hi)\nAttaches a virtual joystick whose axes run lo..hi, opened as at start-up.\n"
+     "Arguments:\n"
+     "  lo, hi (int): the range of the joystick's axes."},
     {"JoyDetach", JoyDetach, METH_NOARGS,
      "JoyDetach()\nDetaches the virtual joystick."},
     {"JoySet", JoySet, METH_VARARGS,
-     "JoySet(x, y, buttons=0)\nThe virtual joystick's axes (lo..hi) and buttons (a bit a button)."},
+     "JoySet(x, y, buttons=0)\nThe virtual joystick's axes (lo..hi) and buttons (a bit a button).\n"
+     "Arguments:\n"
+     "  x, y (int): the axes, lo..hi.\n"
+     "  buttons (int): the buttons held, one bit a button."},
     {"JoyFailQueries", JoyFailQueries, METH_VARARGS,
-     "JoyFailQueries(flag)\nWhile on, queries of the virtual joystick fail."},
+     "JoyFailQueries(flag)\nWhile on, queries of the virtual joystick fail.\n"
+     "Arguments:\n"
+     "  flag (int): True (or 1) makes queries fail; False lets them work again."},
     {"WindowInfo", WindowInfo, METH_NOARGS,
      "WindowInfo() -> dict or None\nThe window's title, place, size and state, or None without a window."},
     {"VideoName", VideoName, METH_NOARGS,

@@ -129,7 +129,9 @@ PyObject* Img32RectOut(PyObject* o, PyObject* const* a, Py_ssize_t n) {
 PyMethodDef kImg32Methods[] = {
     {"Create", Img32CreateM, METH_VARARGS,
      "Create(width, height)\n"
-     "Allocates width x height pixels (not cleared), dropping the old ones."},
+     "Allocates width x height pixels (not cleared), dropping the old ones.\n"
+     "Arguments:\n"
+     "  width, height (int): the size in pixels."},
     {"Ready", Img32Ready, METH_NOARGS,
      "Ready()\n"
      "Marks the pixels changed, so the next RectOut uploads them."},
@@ -139,20 +141,38 @@ PyMethodDef kImg32Methods[] = {
     {"ImgFill", Img32Fill, METH_VARARGS,
      "ImgFill(left, top, right, bottom, value)\n"
      "Writes value (red << 24 | green << 16 | blue << 8 | alpha) into every pixel of "
-     "the rectangle."},
+     "the rectangle.\n"
+     "Arguments:\n"
+     "  left, top, right, bottom (int): the rectangle in image pixels, right and bottom excluded.\n"
+     "  value (int): the pixel written, 0xRRGGBBAA (red in the high byte, alpha in the low byte)."},
     {"ImgOut", Img32Out, METH_VARARGS,
      "ImgOut(page, left, top, right, bottom, srcX, srcY, blend)\n"
      "Copies the page rectangle starting at (srcX, srcY) into the rectangle of the "
-     "image; blend mixes by the page's alpha instead of replacing."},
+     "image; blend mixes by the page's alpha instead of replacing.\n"
+     "Arguments:\n"
+     "  page (DDraw.PageType): the page copied from.\n"
+     "  left, top, right, bottom (int): the target rectangle in image pixels, right and bottom excluded.\n"
+     "  srcX, srcY (int): the top-left corner of the copied part in page pixels.\n"
+     "  blend (int): True (or 1) mixes by the page's alpha; False replaces the pixels."},
     {"ImgSeqOut", Img32SeqOut, METH_VARARGS,
      "ImgSeqOut(page, x, y, frame, blend)\n"
      "Copies frame of the page's sequence with its anchor at (x, y) into the image; "
-     "blend mixes by alpha."},
+     "blend mixes by alpha.\n"
+     "Arguments:\n"
+     "  page (DDraw.PageType): the page whose frame is copied.\n"
+     "  x, y (int): where the frame's anchor goes, image pixels.\n"
+     "  frame (int): the frame's index on the page.\n"
+     "  blend (int): True (or 1) mixes by the page's alpha; False replaces the pixels."},
     {"RectOut", FastFunc(Img32RectOut), METH_FASTCALL,
      "RectOut(left, top, right, bottom, srcX=0, srcY=0, mode=OModeAlpha, "
      "colour=0xFFFFFFFF)\n"
      "Draws the image from (srcX, srcY) into the frame rectangle, like a page "
-     "rectangle."},
+     "rectangle.\n"
+     "Arguments:\n"
+     "  left, top, right, bottom (float): the frame rectangle drawn into, frame pixels.\n"
+     "  srcX, srcY (int): the top-left corner of the part drawn, image pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*).\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -170,7 +190,9 @@ PyType_Slot kImg32Slots[] = {
     {Py_tp_doc, const_cast<char*>(
         "CustImgType(width, height)\n"
         "A 32-bit image with alpha of width x height pixels that scripts fill and compose from pages, then "
-        "draw like a page rectangle.")},
+        "draw like a page rectangle.\n"
+     "Arguments:\n"
+     "  width, height (int): the size in pixels.")},
     {0, nullptr},
 };
 PyType_Spec kImg32Spec = {"DDraw.CustImgType", sizeof(Img32Object), 0, Py_TPFLAGS_DEFAULT, kImg32Slots};
@@ -285,22 +307,34 @@ PyObject* Img24DDrawOut(PyObject* o, PyObject* const* a, Py_ssize_t n) {
 PyMethodDef kImg24Methods[] = {
     {"Make", Img24MakeM, METH_VARARGS,
      "Make(width, height)\n"
-     "Allocates width x height pixels cleared to black."},
+     "Allocates width x height pixels cleared to black.\n"
+     "Arguments:\n"
+     "  width, height (int): the size in pixels, 0 or more."},
     {"Free", Img24Free, METH_NOARGS,
      "Free()\n"
      "Releases the pixels."},
     {"RectFill", Img24RectFill, METH_VARARGS,
      "RectFill(left, top, right, bottom, colour)\n"
      "Writes the colour's red, green and blue bytes (0xRRGGBBAA order: DDraw.RGB(255, "
-     "0, 0) gives yellow) into every pixel of the rectangle."},
+     "0, 0) gives yellow) into every pixel of the rectangle.\n"
+     "Arguments:\n"
+     "  left, top, right, bottom (int): the rectangle in image pixels, right and bottom excluded.\n"
+     "  colour (int): the colour, 0xRRGGBBAA byte order (the alpha byte is ignored)."},
     {"AnimOut", Img24AnimOut, METH_VARARGS,
      "AnimOut(page, frame, x=0, y=0, blend=True)\n"
      "Draws frame of an indexed page with its anchor at (x, y) into the image; blend "
-     "mixes by the palette's alpha."},
+     "mixes by the palette's alpha.\n"
+     "Arguments:\n"
+     "  page (DDraw.PageType): an indexed (palette) page.\n"
+     "  frame (int): the frame's index on the page.\n"
+     "  x, y (int): where the frame's anchor goes, image pixels.\n"
+     "  blend (int): True (or 1) mixes by the palette's alpha; False replaces the pixels."},
     {"SaveBMP", Img24SaveBMP, METH_VARARGS,
-     "SaveBMP(fileName)\n"
+     "SaveBMP(path)\n"
      "Writes the image as a 24-bit BMP file; RuntimeError when there are no pixels or "
-     "the file cannot be written."},
+     "the file cannot be written.\n"
+     "Arguments:\n"
+     "  path (str): the file written, a file system path."},
     {"DDrawPrepare", Img24DDrawPrepare, METH_NOARGS,
      "DDrawPrepare()\n"
      "Gets the image ready for drawing now: the first call makes its texture tiles, "
@@ -313,7 +347,12 @@ PyMethodDef kImg24Methods[] = {
      "from (srcX, srcY), at its own size, into the rectangle, with the output mode and "
      "colour, through the transform and the clip rectangle; nothing while the display "
      "device is lost. The pixels are opaque; the first draw after they changed uploads "
-     "them again. An image without pixels draws nothing."},
+     "them again. An image without pixels draws nothing.\n"
+     "Arguments:\n"
+     "  left, top, right, bottom (float): the rectangle drawn into, pixels of the current output.\n"
+     "  srcX, srcY (int): the top-left corner of the part drawn, image pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*).\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -331,7 +370,10 @@ PyType_Slot kImg24Slots[] = {
     {Py_tp_doc, const_cast<char*>(
         "ImgType(width=0, height=0)\n"
         "A 24-bit image without alpha: the game framework and scripts draw page frames "
-        "into it, it can be saved as a BMP and drawn on the screen with DDrawOut.")},
+        "into it, it can be saved as a BMP and drawn on the screen with DDrawOut.\n"
+     "Arguments:\n"
+     "  width, height (int): the size in pixels; 0 x 0 makes an image without pixels (Make gives it "
+     "some).")},
     {0, nullptr},
 };
 PyType_Spec kImg24Spec = {"CustImg.ImgType", sizeof(Img24Object), 0, Py_TPFLAGS_DEFAULT, kImg24Slots};

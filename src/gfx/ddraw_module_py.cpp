@@ -15,7 +15,7 @@ bool AddDDrawDoc(PyObject* module) {
         "and clip stacks, custom images and Flash pages. Coordinates are frame pixels, y down; colours are "
         "32-bit ARGB (DDraw.RGB, DDraw.RGBA).\n"
         "\n"
-        "Output modes (mode, ulOMode) of page, frame and text drawing, with the colour (colour, ulColor):\n"
+        "Output modes (the mode argument) of page, frame and text drawing, with the colour (the colour argument, 0xAARRGGBB):\n"
         "\n"
         "| Mode | What it draws |\n"
         "|---|---|\n"

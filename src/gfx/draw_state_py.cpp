@@ -195,42 +195,85 @@ const PyMethodDef kDDrawStateMethods[] = {
     {"TransMove", FastFunc(TransMove), METH_FASTCALL,
      "TransMove(dx, dy, set=False, push=False)\n"
      "Moves what is drawn next by (dx, dy) pixels, after the current transform; set "
-     "replaces the top matrix, push pushes a copy first."},
+     "replaces the top matrix, push pushes a copy first.\n"
+     "Arguments:\n"
+     "  dx, dy (float): the move, pixels.\n"
+     "  set (int): True (or 1) replaces the top matrix instead of adding to it.\n"
+     "  push (int): True (or 1) pushes a copy of the top matrix first (undo with TransPop)."},
     {"TransUScale", FastFunc(TransUScale), METH_FASTCALL,
      "TransUScale(s, set=False, push=False)\n"
      "Scales what is drawn next by s about the origin; set replaces the top matrix, "
-     "push pushes a copy first."},
+     "push pushes a copy first.\n"
+     "Arguments:\n"
+     "  s (float): the scale factor, 1.0 unchanged.\n"
+     "  set (int): True (or 1) replaces the top matrix instead of adding to it.\n"
+     "  push (int): True (or 1) pushes a copy of the top matrix first."},
     {"TransUScaleBased", FastFunc(TransUScaleBased), METH_FASTCALL,
      "TransUScaleBased(s, cx, cy, set=False, push=False)\n"
      "Scales what is drawn next by s about the point (cx, cy); set replaces the top "
-     "matrix, push pushes a copy first."},
+     "matrix, push pushes a copy first.\n"
+     "Arguments:\n"
+     "  s (float): the scale factor, 1.0 unchanged.\n"
+     "  cx, cy (float): the point that stays in place, pixels.\n"
+     "  set (int): True (or 1) replaces the top matrix instead of adding to it.\n"
+     "  push (int): True (or 1) pushes a copy of the top matrix first."},
     {"TransScale", FastFunc(TransScale), METH_FASTCALL,
      "TransScale(sx, sy, set=False, push=False)\n"
      "Scales what is drawn next by sx across and sy down about the origin; set "
-     "replaces the top matrix, push pushes a copy first."},
+     "replaces the top matrix, push pushes a copy first.\n"
+     "Arguments:\n"
+     "  sx, sy (float): the scale factors across and down, 1.0 unchanged.\n"
+     "  set (int): True (or 1) replaces the top matrix instead of adding to it.\n"
+     "  push (int): True (or 1) pushes a copy of the top matrix first."},
     {"TransScaleBased", FastFunc(TransScaleBased), METH_FASTCALL,
      "TransScaleBased(sx, sy, cx, cy, set=False, push=False)\n"
      "Scales what is drawn next by sx and sy about the point (cx, cy); set replaces "
-     "the top matrix, push pushes a copy first."},
+     "the top matrix, push pushes a copy first.\n"
+     "Arguments:\n"
+     "  sx, sy (float): the scale factors across and down, 1.0 unchanged.\n"
+     "  cx, cy (float): the point that stays in place, pixels.\n"
+     "  set (int): True (or 1) replaces the top matrix instead of adding to it.\n"
+     "  push (int): True (or 1) pushes a copy of the top matrix first."},
     {"TransRot", FastFunc(TransRot), METH_FASTCALL,
      "TransRot(angle, set=False, push=False)\n"
      "Rotates what is drawn next by angle radians (clockwise on screen) about the "
-     "origin; set replaces the top matrix, push pushes a copy first."},
+     "origin; set replaces the top matrix, push pushes a copy first.\n"
+     "Arguments:\n"
+     "  angle (float): the turn, radians, clockwise on screen.\n"
+     "  set (int): True (or 1) replaces the top matrix instead of adding to it.\n"
+     "  push (int): True (or 1) pushes a copy of the top matrix first."},
     {"TransRotBased", FastFunc(TransRotBased), METH_FASTCALL,
      "TransRotBased(angle, cx, cy, set=False, push=False)\n"
      "Rotates what is drawn next by angle radians about the point (cx, cy); set "
-     "replaces the top matrix, push pushes a copy first."},
+     "replaces the top matrix, push pushes a copy first.\n"
+     "Arguments:\n"
+     "  angle (float): the turn, radians, clockwise on screen.\n"
+     "  cx, cy (float): the point turned about, pixels.\n"
+     "  set (int): True (or 1) replaces the top matrix instead of adding to it.\n"
+     "  push (int): True (or 1) pushes a copy of the top matrix first."},
     {"TransRot2", FastFunc(TransRot2), METH_FASTCALL,
      "TransRot2(sine, cosine, set=False, push=False)\n"
      "Rotates by the angle given by its sine and cosine (not normalised: their length "
-     "also scales); set replaces the top matrix, push pushes a copy first."},
+     "also scales); set replaces the top matrix, push pushes a copy first.\n"
+     "Arguments:\n"
+     "  sine, cosine (float): the sine and cosine of the turn; a longer (sine, cosine) vector also "
+     "scales.\n"
+     "  set (int): True (or 1) replaces the top matrix instead of adding to it.\n"
+     "  push (int): True (or 1) pushes a copy of the top matrix first."},
     {"TransRot2Based", FastFunc(TransRot2Based), METH_FASTCALL,
      "TransRot2Based(sine, cosine, cx, cy, set=False, push=False)\n"
-     "As TransRot2, about the point (cx, cy)."},
+     "As TransRot2, about the point (cx, cy).\n"
+     "Arguments:\n"
+     "  sine, cosine (float): the sine and cosine of the turn.\n"
+     "  cx, cy (float): the point turned about, pixels.\n"
+     "  set (int): True (or 1) replaces the top matrix instead of adding to it.\n"
+     "  push (int): True (or 1) pushes a copy of the top matrix first."},
     {"ClipPush", FastFunc(ClipPush), METH_FASTCALL,
      "ClipPush(left, top, right, bottom)\n"
      "Pushes a clip rectangle in frame pixels (right and bottom outside; limited to "
-     "the 800 x 600 frame); drawing stays inside it."},
+     "the 800 x 600 frame); drawing stays inside it.\n"
+     "Arguments:\n"
+     "  left, top, right, bottom (int): the clip rectangle, frame pixels, right and bottom outside it."},
     {"ClipPop", ClipPop, METH_NOARGS,
      "ClipPop() -> bool\n"
      "Pops the clip rectangle; False (and no change) at the last one."},
@@ -240,14 +283,22 @@ const PyMethodDef kDDrawStateMethods[] = {
     {"RGB", FastFunc(Rgb), METH_FASTCALL,
      "RGB(red, green, blue) -> int\n"
      "The opaque ARGB colour 0xFFRRGGBB of three 0-255 channels, as a signed 32-bit "
-     "int."},
+     "int.\n"
+     "Arguments:\n"
+     "  red, green, blue (int): the channels, 0-255."},
     {"RGBA", FastFunc(Rgba), METH_FASTCALL,
      "RGBA(red, green, blue, alpha) -> int\n"
-     "The ARGB colour 0xAARRGGBB of four 0-255 channels, as a signed 32-bit int."},
+     "The ARGB colour 0xAARRGGBB of four 0-255 channels, as a signed 32-bit int.\n"
+     "Arguments:\n"
+     "  red, green, blue, alpha (int): the channels, 0-255 (alpha 0 transparent, 255 opaque)."},
     {"RectFill", FastFunc(RectFill), METH_FASTCALL,
      "RectFill(left, top, right, bottom, colour, mode=FModeCopy)\n"
      "Fills the rectangle (frame pixels, through the transform) with the ARGB colour "
-     "in a fill mode: FModeCopy, FModeAdd, FModeMult or FModeAlpha."},
+     "in a fill mode: FModeCopy, FModeAdd, FModeMult or FModeAlpha.\n"
+     "Arguments:\n"
+     "  left, top, right, bottom (float): the rectangle, frame pixels, right and bottom outside it.\n"
+     "  colour (int): the colour, 0xAARRGGBB.\n"
+     "  mode (int): the fill mode: FModeCopy, FModeAdd, FModeMult or FModeAlpha (see the table above)."},
     {nullptr, nullptr, 0, nullptr},
 };
 

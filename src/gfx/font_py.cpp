@@ -66,14 +66,21 @@ PyObject* FontNew(PyObject*, PyObject* const* a, Py_ssize_t n) {
 
 const PyMethodDef kDDrawFontMethods[] = {
     {"FontNew", FastFunc(FontNew), METH_FASTCALL,
-     "FontNew(entry=None, pixelSize=16, outline=0.0, shadowX=0, shadowY=0) -> PageType\n"
+     "FontNew(name=None, pixelSize=16, outline=0.0, shadowX=0, shadowY=0) -> PageType\n"
      "A font page made from a TrueType or OpenType entry of the storages (for example "
      "\"Fonts/Sans.ttf\"; None: the built-in DejaVu Sans) at a size in pixels. Its text "
      "methods draw any str: glyphs are made the first time they are drawn, kerned, white "
      "(tint them with OModeColorMultAlpha), with a dark outline of the given width and a "
      "half-dark drop shadow at (shadowX, shadowY) when asked; y is the top of the line. "
      "Characters the face lacks draw its fallback glyph. ValueError when the entry is "
-     "missing or not a font."},
+     "missing or not a font.\n"
+     "Arguments:\n"
+     "  name (str | None): the font's storage entry (TrueType or OpenType); None uses the built-in "
+     "DejaVu Sans.\n"
+     "  pixelSize (int): the font's size, pixels.\n"
+     "  outline (float): the width of a dark outline around each glyph, pixels; 0.0 draws none.\n"
+     "  shadowX, shadowY (int): where a half-dark drop shadow is drawn, pixels from each glyph (-64 to 64); (0, 0) "
+     "draws none."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -97,13 +97,21 @@ PyObject* GfxDeviceState(PyObject*, PyObject*) {
 
 const PyMethodDef kTestGfxMethods[] = {
     {"FramePixel", FramePixel, METH_VARARGS,
-     "FramePixel(x, y) -> int\nThe colour 0xRRGGBB of frame pixel (x, y) of the last drawn frame."},
+     "FramePixel(x, y) -> int\nThe colour 0xRRGGBB of frame pixel (x, y) of the last drawn frame.\n"
+     "Arguments:\n"
+     "  x, y (int): the frame pixel, 0..799 and 0..599."},
     {"FrameRect", FrameRect, METH_VARARGS,
-     "FrameRect(l, t, r, b) -> bytes\nThe pixels of a rectangle of the last drawn frame."},
+     "FrameRect(left, top, right, bottom) -> bytes\nThe pixels of a rectangle of the last drawn frame.\n"
+     "Arguments:\n"
+     "  left, top, right, bottom (int): the rectangle, frame pixels, right and bottom outside it."},
     {"FrameSave", FrameSave, METH_VARARGS,
-     "FrameSave(path)\nWrites the last drawn frame to path as a PNG file."},
+     "FrameSave(path)\nWrites the last drawn frame to path as a PNG file.\n"
+     "Arguments:\n"
+     "  path (str): the PNG file written, a file system path."},
     {"GfxDeviceLose", GfxDeviceLose, METH_VARARGS,
-     "GfxDeviceLose(n)\nThe display device reports itself lost for the next n frame starts, then recovers."},
+     "GfxDeviceLose(n)\nThe display device reports itself lost for the next n frame starts, then recovers.\n"
+     "Arguments:\n"
+     "  n (int): how many frame starts see the device lost."},
     {"GfxDeviceState", GfxDeviceState, METH_NOARGS,
      "GfxDeviceState() -> tuple\nThe renderer's name, the resources lost, the texture format, the slot count "
      "and the slot limit."},

@@ -7,6 +7,7 @@
 #include "gfx/text_units.h"
 #include "gfx/page_py.h"
 #include "script/fast_args.h"
+#include "script/kw_alias.h"
 #include "script/text.h"
 
 namespace script {
@@ -79,16 +80,26 @@ Range RangeOf(int from, int to, int skip, Py_ssize_t n) {
     return {std::max<int64_t>(from, 0), std::min<int64_t>(int64_t(to) + 1, n), skip};
 }
 
-const char* kListKw[] = {"pAnim", "fX", "fY", "ulOMode", "ulColor", "ulSkipInd", "lFromInd", "lToInd", nullptr};
-const char* kListExKw[] = {"pList", "fX", "fY", "ulOMode", "ulColor", "ulSkipInd", "lFromInd", "lToInd", nullptr};
+const char* kListKw[] = {"pAnim", "fX", "fY", "mode", "colour", "ulSkipInd", "lFromInd", "lToInd", nullptr};
+const char* kListExKw[] = {"pList", "fX", "fY", "mode", "colour", "ulSkipInd", "lFromInd", "lToInd", nullptr};
+
+// The older spellings of the output mode and colour keywords.
+PyObject* ListKwargs(const char* func, PyObject* kw) {
+    return KwAliasesApply(func, kw, {{"mode", "ulOMode"}, {"colour", "ulColor"}});
+}
 
 PyObject* AnimListOut(PyObject* o, PyObject* args, PyObject* kw) {
     PyObject* anim;
     float x = 0, y = 0;
-    int mode = int(P(o).DefaultMode()), color = -1, skip = -1, from = 0, to = 0x7FFFFFFE;
-    if (!PyArg_ParseTupleAndKeywords(args, kw, "O!|ffiiiii:AnimListOut", const_cast<char**>(kListKw),
-                                     AnimTypeGet(), &anim, &x, &y, &mode, &color, &skip, &from, &to))
-        return nullptr;
+    int mode = int(P(o).DefaultMode()), skip = -1, from = 0, to = 0x7FFFFFFE;
+    unsigned long color = 0xFFFFFFFF;  // "k": 0xAARRGGBB as written, or negative as from DDraw.RGB
+    PyObject* kwargs = ListKwargs("AnimListOut", kw);
+    if (!kwargs && PyErr_Occurred()) return nullptr;
+    const int parsed =
+        PyArg_ParseTupleAndKeywords(args, kwargs, "O!|ffikiii:AnimListOut", const_cast<char**>(kListKw),
+                                    AnimTypeGet(), &anim, &x, &y, &mode, &color, &skip, &from, &to);
+    Py_XDECREF(kwargs);
+    if (!parsed) return nullptr;
     const auto& v = *reinterpret_cast<AnimObject*>(anim)->indices;
     int64_t bad = 0;
     if (!gfx::AnimListDraw(P(o), v.data(), v.size(), x, y, uint32_t(mode), uint32_t(color), skip, from, to, &bad)) {
@@ -113,10 +124,15 @@ bool ListItem(PyObject* list, Py_ssize_t p, long* frame, float* x, float* y) {
 PyObject* AnimListOutEx(PyObject* o, PyObject* args, PyObject* kw) {
     PyObject* list;
     float x = 0, y = 0;
-    int mode = int(P(o).DefaultMode()), color = -1, skip = -1, from = 0, to = 0x7FFFFFFE;
-    if (!PyArg_ParseTupleAndKeywords(args, kw, "O!|ffiiiii:AnimListOutEx", const_cast<char**>(kListExKw),
-                                     &PyList_Type, &list, &x, &y, &mode, &color, &skip, &from, &to))
-        return nullptr;
+    int mode = int(P(o).DefaultMode()), skip = -1, from = 0, to = 0x7FFFFFFE;
+    unsigned long color = 0xFFFFFFFF;  // "k": 0xAARRGGBB as written, or negative as from DDraw.RGB
+    PyObject* kwargs = ListKwargs("AnimListOutEx", kw);
+    if (!kwargs && PyErr_Occurred()) return nullptr;
+    const int parsed =
+        PyArg_ParseTupleAndKeywords(args, kwargs, "O!|ffikiii:AnimListOutEx", const_cast<char**>(kListExKw),
+                                    &PyList_Type, &list, &x, &y, &mode, &color, &skip, &from, &to);
+    Py_XDECREF(kwargs);
+    if (!parsed) return nullptr;
     const Range r = RangeOf(from, to, skip, PyList_GET_SIZE(list));
     for (int64_t p = r.first; p < r.end && p < PyList_GET_SIZE(list); ++p) {
         if (p == r.skip) continue;
@@ -328,44 +344,109 @@ PyObject* TextCharInfoGet(PyObject* o, PyObject* args) {
 const PyMethodDef kPageDrawMethods[] = {
     {"RectOut", FastFunc(RectOut), METH_FASTCALL,
      "RectOut(left, top, right, bottom, srcX=0, srcY=0, mode=default, colour=0xFFFFFFFF)\n"
-     "Draws the image area at (srcX, srcY) into the screen rectangle (pixels), unscaled."},
+     "Draws the image area at (srcX, srcY) into the screen rectangle (pixels), unscaled.\n"
+     "Arguments:\n"
+     "  left, top, right, bottom (float): the rectangle drawn into, pixels of the current output.\n"
+     "  srcX, srcY (int): the top-left corner of the image area drawn, image pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*, 0-255); left out, the page's default.\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"RectOutRect", FastFunc(RectOutRect), METH_FASTCALL,
      "RectOutRect((left, top, right, bottom), (srcX, srcY)=(0, 0), mode=default, colour=0xFFFFFFFF)\n"
-     "RectOut with the rectangle and the source point as tuples."},
+     "RectOut with the rectangle and the source point as tuples.\n"
+     "Arguments:\n"
+     "  (left, top, right, bottom) (tuple[float, float, float, float]): the rectangle drawn into, pixels.\n"
+     "  (srcX, srcY) (tuple[int, int]): the top-left corner of the image area drawn, image pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*, 0-255); left out, the page's default.\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"RectOutSize", FastFunc(RectOutSize), METH_FASTCALL,
      "RectOutSize(x, y, width, height, srcX=0, srcY=0, mode=default, colour=0xFFFFFFFF)\n"
-     "RectOut of the rectangle (x, y, x + width, y + height) in pixels."},
+     "RectOut of the rectangle (x, y, x + width, y + height) in pixels.\n"
+     "Arguments:\n"
+     "  x, y (float): the top-left corner drawn into, pixels.\n"
+     "  width, height (float): the size drawn, pixels.\n"
+     "  srcX, srcY (int): the top-left corner of the image area drawn, image pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*, 0-255); left out, the page's default.\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"AnimOut", FastFunc(AnimOut), METH_FASTCALL,
      "AnimOut(frame, x=0, y=0, mode=default, colour=0xFFFFFFFF)\n"
-     "Draws a frame of the page's sequence with its anchor at (x, y) in pixels."},
+     "Draws a frame of the page's sequence with its anchor at (x, y) in pixels.\n"
+     "Arguments:\n"
+     "  frame (int): the frame's index on the page (AnimIndGet gives it from its name).\n"
+     "  x, y (float): where the frame's anchor goes, pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*); left out, the page's default.\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"AnimOutF", FastFunc(AnimOut), METH_FASTCALL,
-     "AnimOutF(frame, x=0, y=0, mode=default, colour=0xFFFFFFFF)\nThe same as AnimOut."},
+     "AnimOutF(frame, x=0, y=0, mode=default, colour=0xFFFFFFFF)\nThe same as AnimOut.\n"
+     "Arguments:\n"
+     "  frame (int): the frame's index on the page.\n"
+     "  x, y (float): where the frame's anchor goes, pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*); left out, the page's default.\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"AnimListOut", KwFunc(AnimListOut), METH_VARARGS | METH_KEYWORDS,
-     "AnimListOut(pAnim, fX=0, fY=0, ulOMode=default, ulColor=0xFFFFFFFF, "
+     "AnimListOut(pAnim, fX=0, fY=0, mode=default, colour=0xFFFFFFFF, "
      "ulSkipInd=-1, lFromInd=0, lToInd=0x7FFFFFFE)\n"
      "Draws the frames of the AnimType pAnim at positions lFromInd..lToInd (all but "
-     "ulSkipInd), each anchored at (fX, fY)."},
+     "ulSkipInd), each anchored at (fX, fY).\n"
+     "Arguments:\n"
+     "  pAnim (AnimType): the frames to draw, made by AnimMake of this page.\n"
+     "  fX, fY (float): the anchor of every frame, frame pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*); left out, the page's default (older spelling: ulOMode).\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB (older spelling: ulColor).\n"
+     "  ulSkipInd (int): a position in pAnim not drawn; -1 draws all.\n"
+     "  lFromInd, lToInd (int): the first and last position in pAnim drawn (clamped to the list)."},
     {"AnimListOutEx", KwFunc(AnimListOutEx), METH_VARARGS | METH_KEYWORDS,
-     "AnimListOutEx(pList, fX=0, fY=0, ulOMode=default, ulColor=0xFFFFFFFF, "
+     "AnimListOutEx(pList, fX=0, fY=0, mode=default, colour=0xFFFFFFFF, "
      "ulSkipInd=-1, lFromInd=0, lToInd=0x7FFFFFFE)\n"
      "Draws a list of (frame, x, y) tuples, each frame anchored at (fX + x, fY + y), "
      "at positions lFromInd..lToInd except ulSkipInd; TypeError for an item that is "
-     "not a tuple."},
+     "not a tuple.\n"
+     "Arguments:\n"
+     "  pList (list[tuple[int, float, float]]): (frame index, x, y) items; x and y are pixels added to (fX, fY).\n"
+     "  fX, fY (float): the offset of every item, frame pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*); left out, the page's default (older spelling: ulOMode).\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB (older spelling: ulColor).\n"
+     "  ulSkipInd (int): a position in pList not drawn; -1 draws all.\n"
+     "  lFromInd, lToInd (int): the first and last position in pList drawn (clamped to the list)."},
     {"AnimListExPntCheck", AnimListExPntCheck, METH_VARARGS,
      "AnimListExPntCheck(pList, x, y, left=0, top=0, right=0, bottom=0) -> bool\n"
      "True when the point (x, y) lies in the rectangle of a frame of the (frame, x, y) "
-     "list, widened by the margins."},
+     "list, widened by the margins.\n"
+     "Arguments:\n"
+     "  pList (list[tuple[int, float, float]]): (frame index, x, y) items, as for AnimListOutEx.\n"
+     "  x, y (float): the point tested, pixels.\n"
+     "  left, top, right, bottom (int): margins in pixels added on each side of every frame's rectangle "
+     "(negative shrinks it)."},
     {"TileOutX", FastFunc(TileOutX), METH_FASTCALL,
      "TileOutX(frame, x0, y, x1, gap=0, mode=default, colour=0xFFFFFFFF)\n"
      "Repeats a frame from x0 to x1 (pixels) on the row anchored at y, the last copy cut at x1; "
      "only the copies the clip rectangle can show are drawn, so a huge extent costs no more "
-     "than the screen."},
+     "than the screen.\n"
+     "Arguments:\n"
+     "  frame (int): the frame's index on the page.\n"
+     "  x0, x1 (float): where the row starts and ends, pixels.\n"
+     "  y (float): where the frames' anchors go vertically, pixels.\n"
+     "  gap (float): pixels left empty between copies.\n"
+     "  mode (int): the output mode (DDraw.OMode*); left out, the page's default.\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"TileOutY", FastFunc(TileOutY), METH_FASTCALL,
      "TileOutY(frame, x, y0, y1, gap=0, mode=default, colour=0xFFFFFFFF)\n"
-     "Repeats a frame from y0 to y1 (pixels) in the column anchored at x, the last copy cut at y1."},
+     "Repeats a frame from y0 to y1 (pixels) in the column anchored at x, the last copy cut at y1.\n"
+     "Arguments:\n"
+     "  frame (int): the frame's index on the page.\n"
+     "  x (float): where the frames' anchors go horizontally, pixels.\n"
+     "  y0, y1 (float): where the column starts and ends, pixels.\n"
+     "  gap (float): pixels left empty between copies.\n"
+     "  mode (int): the output mode (DDraw.OMode*); left out, the page's default.\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"TileOutXY", FastFunc(TileOutXY), METH_FASTCALL,
      "TileOutXY(frame, x0, y0, x1, y1, gapX=0, gapY=0, mode=default, colour=0xFFFFFFFF)\n"
-     "Fills the rectangle (pixels) with copies of a frame, cut at x1 and y1."},
+     "Fills the rectangle (pixels) with copies of a frame, cut at x1 and y1.\n"
+     "Arguments:\n"
+     "  frame (int): the frame's index on the page.\n"
+     "  x0, y0, x1, y1 (float): the rectangle filled, pixels.\n"
+     "  gapX, gapY (float): pixels left empty between copies across and down.\n"
+     "  mode (int): the output mode (DDraw.OMode*); left out, the page's default.\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -374,32 +455,63 @@ const PyMethodDef kPageTextMethods[] = {
      "TextOutLeft(text, x, y, mode=default, colour=0xFFFFFFFF)\n"
      "Draws one line of text with the pen starting at (x, y) in pixels. Any str draws: "
      "characters the font lacks show its fallback glyph ('?' in a .fnt font, the face's "
-     "own in a run-time font); bytes are 8-bit characters."},
+     "own in a run-time font); bytes are 8-bit characters.\n"
+     "Arguments:\n"
+     "  text (str | bytes): one line of text.\n"
+     "  x, y (float): the pen's start (the font's pen line; the line's top for a run-time font), pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*); left out, the font's default (OModeAlpha); "
+     "OModeColorMultAlpha draws in colour.\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"TextOutCenter", FastFunc(TextOutCenter), METH_FASTCALL,
      "TextOutCenter(text, x, y, mode=default, colour=0xFFFFFFFF)\n"
-     "Draws one line of text centred on x (pixels), the pen line at y."},
+     "Draws one line of text centred on x (pixels), the pen line at y.\n"
+     "Arguments:\n"
+     "  text (str | bytes): one line of text.\n"
+     "  x, y (float): x the middle of the text, y the pen line, pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*); left out, the font's default (OModeAlpha).\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"TextOutRight", FastFunc(TextOutRight), METH_FASTCALL,
      "TextOutRight(text, x, y, mode=default, colour=0xFFFFFFFF)\n"
-     "Draws one line of text ending at x (pixels), the pen line at y."},
+     "Draws one line of text ending at x (pixels), the pen line at y.\n"
+     "Arguments:\n"
+     "  text (str | bytes): one line of text.\n"
+     "  x, y (float): x the text's right end, y the pen line, pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*); left out, the font's default (OModeAlpha).\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"TextOutStepGet", FastFunc(TextOutStepGet), METH_FASTCALL,
-     "TextOutStepGet(text, x=0, y=0) -> (x, y)\nThe pen position after the text drawn from (x, y), in pixels."},
+     "TextOutStepGet(text, x=0, y=0) -> (x, y)\nThe pen position after the text drawn from (x, y), in pixels.\n"
+     "Arguments:\n"
+     "  text (str | bytes): one line of text.\n"
+     "  x, y (float): the pen's start, pixels."},
     {"TextPosGet", TextPosGet, METH_VARARGS,
      "TextPosGet(text, x, y, n) -> (x, y)\n"
      "The pen after the first n characters of text written from (x, y) with the page's "
-     "font (zero bytes count as characters)."},
+     "font (zero bytes count as characters).\n"
+     "Arguments:\n"
+     "  text (str | bytes): one line of text.\n"
+     "  x, y (float): the pen's start, pixels.\n"
+     "  n (int): how many characters are written; a negative n writes the whole text."},
     {"TextOutRectGet", FastFunc(TextOutRectGet), METH_FASTCALL,
      "TextOutRectGet(text, x=0, y=0) -> (left, top, right, bottom)\n"
-     "The box around the glyphs of the text drawn from (x, y), in pixels."},
+     "The box around the glyphs of the text drawn from (x, y), in pixels.\n"
+     "Arguments:\n"
+     "  text (str | bytes): one line of text.\n"
+     "  x, y (float): the pen's start, pixels."},
     {"TextCharPresent", TextCharPresent, METH_VARARGS,
      "TextCharPresent(char) -> bool\n"
      "True when the page's font has a glyph for the first character of char (False for "
-     "a character that would draw the fallback glyph)."},
+     "a character that would draw the fallback glyph).\n"
+     "Arguments:\n"
+     "  char (str | bytes): its first character is looked up."},
     {"TextCharInfoGet", TextCharInfoGet, METH_VARARGS,
      "TextCharInfoGet(char, x, y) -> (present, penX, penY, left, top, right, bottom, "
      "srcX, srcY)\n"
      "The glyph of the first character of char drawn with the pen at (x, y): the pen "
      "after it, its screen rectangle and where it starts in the image; ValueError for "
-     "an empty string."},
+     "an empty string.\n"
+     "Arguments:\n"
+     "  char (str | bytes): its first character is measured; empty is a ValueError.\n"
+     "  x, y (float): the pen's position, pixels."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -225,31 +225,50 @@ const PyMethodDef kPageQueryMethods[] = {
      "Releases the page's pixels, textures and resource; its size becomes 0 x 0."},
     {"AnimMake", AnimMake, METH_VARARGS,
      "AnimMake(names) -> AnimType\n"
-     "An animation of the sequence frames named in the list names, in that order."},
+     "An animation of the sequence frames named in the list names, in that order.\n"
+     "Arguments:\n"
+     "  names (list[str]): frame names of the page's sequence, in the order they play; a name may repeat."},
     {"AnimNew", AnimMake, METH_VARARGS,
      "AnimNew(names) -> AnimType\n"
-     "The same as AnimMake."},
+     "The same as AnimMake.\n"
+     "Arguments:\n"
+     "  names (list[str]): frame names of the page's sequence, in the order they play."},
     {"AnimIndGet", AnimIndGet, METH_VARARGS,
      "AnimIndGet(name) -> int\n"
-     "The index of the sequence frame name; ValueError when there is none."},
+     "The index of the sequence frame name; ValueError when there is none.\n"
+     "Arguments:\n"
+     "  name (str): the frame's name in the page's sequence."},
     {"AnimInGet", AnimInGet, METH_VARARGS,
      "AnimInGet(frame) -> (x, y)\n"
-     "Where frame's pixels start in the image."},
+     "Where frame's pixels start in the image.\n"
+     "Arguments:\n"
+     "  frame (int): the frame's index on the page."},
     {"AnimRectGet", AnimRectGet, METH_VARARGS,
      "AnimRectGet(frame, x=0, y=0) -> (left, top, right, bottom)\n"
-     "The screen rectangle of frame drawn with its anchor at (x, y)."},
+     "The screen rectangle of frame drawn with its anchor at (x, y).\n"
+     "Arguments:\n"
+     "  frame (int): the frame's index on the page.\n"
+     "  x, y (float): where the frame's anchor goes, pixels."},
     {"AnimInfoGet", AnimInfoGet, METH_VARARGS,
      "AnimInfoGet(frame, x=0, y=0) -> (srcX, srcY, left, top, right, bottom)\n"
      "Where frame's pixels start in the image, and its screen rectangle anchored at "
-     "(x, y)."},
+     "(x, y).\n"
+     "Arguments:\n"
+     "  frame (int): the frame's index on the page.\n"
+     "  x, y (float): where the frame's anchor goes, pixels."},
     {"AnimTransCheck", AnimTransCheck, METH_VARARGS,
      "AnimTransCheck(frame, x, y) -> bool\n"
      "True when frame, anchored at (0, 0), has a solid pixel at (x, y); RuntimeError "
-     "without a transparency mask (bLoadTrans)."},
+     "without a transparency mask (bLoadTrans).\n"
+     "Arguments:\n"
+     "  frame (int): the frame's index on the page.\n"
+     "  x, y (float): the point tested, pixels from the frame's anchor."},
     {"TransPntCheck", TransPntCheck, METH_VARARGS,
      "TransPntCheck(x, y) -> bool\n"
      "True when the image pixel (x, y) is solid; RuntimeError without a transparency "
-     "mask or outside the image."},
+     "mask or outside the image.\n"
+     "Arguments:\n"
+     "  x, y (int): the image pixel tested."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -407,11 +426,28 @@ const PyMethodDef kDDrawPageMethods[] = {
      "first), and its resource PageName.seq or PageName.fnt; bLoadTrans keeps a "
      "transparency mask, CustStg reads the image from that App.CustStgType, "
      "bImgFromFile from a plain file. ValueError with an empty message (and a note "
-     "saying why) when no image loads."},
+     "saying why) when no image loads.\n"
+     "Arguments:\n"
+     "  PageName (str): the page's entry name without extension.\n"
+     "  bLoadTrans (int): True (or 1) keeps a transparency mask for AnimTransCheck and TransPntCheck.\n"
+     "  CustStg (App.CustStgType | None): a storage the image is read from instead of the game's "
+     "storages.\n"
+     "  bLoadImg (int): False (or 0) loads no image, only the page's sequence or font resource.\n"
+     "  bImgFromFile (int): True (or 1) reads the image from a plain file (relative to the working "
+     "folder) and loads no resource.\n"
+     "  bDDrawOutImg (int): False (or 0) makes a page that is only copied into custom images, with no "
+     "texture tiles for drawing on the screen."},
     {"PageMake", KwFunc(PageNew), METH_VARARGS | METH_KEYWORDS,
      "PageMake(PageName, bLoadTrans=False, CustStg=None, bLoadImg=True, "
      "bImgFromFile=False, bDDrawOutImg=True) -> PageType\n"
-     "The same as PageNew."},
+     "The same as PageNew.\n"
+     "Arguments:\n"
+     "  PageName (str): the page's entry name without extension.\n"
+     "  bLoadTrans (int): as for PageNew.\n"
+     "  CustStg (App.CustStgType | None): as for PageNew.\n"
+     "  bLoadImg (int): as for PageNew.\n"
+     "  bImgFromFile (int): as for PageNew.\n"
+     "  bDDrawOutImg (int): as for PageNew."},
     {nullptr, nullptr, 0, nullptr},
 };
 

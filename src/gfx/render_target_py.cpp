@@ -64,13 +64,17 @@ const PyMethodDef kDDrawTargetMethods[] = {
     {"TargetPageNew", FastFunc(TargetPageNew), METH_FASTCALL,
      "TargetPageNew(width, height) -> PageType\n"
      "A new page of width x height clear pixels (at most 800 x 600) to draw into with "
-     "TargetBegin; it draws alpha blended by default."},
+     "TargetBegin; it draws alpha blended by default.\n"
+     "Arguments:\n"
+     "  width, height (int): the page's size, pixels, at most 800 x 600."},
     {"TargetBegin", FastFunc(TargetBegin), METH_FASTCALL,
      "TargetBegin(page)\n"
      "Sends the drawing calls that follow into the page (from TargetPageNew, or any RGBA "
      "page of at most 800 x 600) instead of the screen, until TargetEnd; the page's "
      "pixels are drawn over, the transform applies as it stands and drawing is clipped "
-     "to the page. RuntimeError when a target is already begun."},
+     "to the page. RuntimeError when a target is already begun.\n"
+     "Arguments:\n"
+     "  page (PageType): the page drawn into, from TargetPageNew or an RGBA page of at most 800 x 600."},
     {"TargetEnd", TargetEnd, METH_NOARGS,
      "TargetEnd() -> bool\n"
      "Ends the target: what was drawn is now the page's picture, to be drawn like any "

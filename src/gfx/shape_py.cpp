@@ -222,38 +222,97 @@ const PyMethodDef kDDrawShapeMethods[] = {
      "LineOut(x0, y0, x1, y1, colour, width=1.0, mode=FModeCopy)\n"
      "Draws a line of the given width (square ends) from (x0, y0) to (x1, y1) through the "
      "transform, in the ARGB colour and a fill mode as RectFill. Pixel centres lie on "
-     "half pixels: a 1-pixel line along y = 10.5 covers row 10 exactly."},
+     "half pixels: a 1-pixel line along y = 10.5 covers row 10 exactly.\n"
+     "Arguments:\n"
+     "  x0, y0, x1, y1 (float): the line's ends, pixels (before the transform).\n"
+     "  colour (int): the colour, 0xAARRGGBB.\n"
+     "  width (float): the line's width, pixels.\n"
+     "  mode (int): the fill mode (DDraw.FMode*), as for RectFill."},
     {"PolyLineOut", FastFunc(PolyLineOut), METH_FASTCALL,
      "PolyLineOut(points, colour, width=1.0, mode=FModeCopy, closed=False)\n"
      "Draws lines of the given width through a sequence of (x, y) points, mitre-joined "
-     "(bevelled at sharp corners); closed joins the last point to the first."},
+     "(bevelled at sharp corners); closed joins the last point to the first.\n"
+     "Arguments:\n"
+     "  points (Sequence[tuple[float, float]]): the (x, y) points in pixels, two or more.\n"
+     "  colour (int): the colour, 0xAARRGGBB.\n"
+     "  width (float): the lines' width, pixels.\n"
+     "  mode (int): the fill mode (DDraw.FMode*), as for RectFill.\n"
+     "  closed (int): True (or 1) also joins the last point to the first."},
     {"PolyOut", FastFunc(PolyOut), METH_FASTCALL,
      "PolyOut(points, colour, width=1.0, mode=FModeCopy)\n"
-     "Draws the outline of the polygon through a sequence of (x, y) points."},
+     "Draws the outline of the polygon through a sequence of (x, y) points.\n"
+     "Arguments:\n"
+     "  points (Sequence[tuple[float, float]]): the polygon's (x, y) corners in pixels.\n"
+     "  colour (int): the colour, 0xAARRGGBB.\n"
+     "  width (float): the outline's width, pixels.\n"
+     "  mode (int): the fill mode (DDraw.FMode*), as for RectFill."},
     {"PolyFillOut", FastFunc(PolyFillOut), METH_FASTCALL,
      "PolyFillOut(points, colour, mode=FModeCopy, rule=PolyRuleEvenOdd)\n"
      "Fills the polygon through a sequence of (x, y) points (any shape, edges may "
-     "cross) by the even-odd or the non-zero winding rule."},
+     "cross) by the even-odd or the non-zero winding rule.\n"
+     "Arguments:\n"
+     "  points (Sequence[tuple[float, float]]): the polygon's (x, y) corners in pixels.\n"
+     "  colour (int): the colour, 0xAARRGGBB.\n"
+     "  mode (int): the fill mode (DDraw.FMode*), as for RectFill.\n"
+     "  rule (int): which parts of a polygon whose edges cross are inside: PolyRuleEvenOdd or "
+     "PolyRuleNonZero."},
     {"CircleOut", FastFunc(CircleOut), METH_FASTCALL,
      "CircleOut(x, y, radius, colour, width=1.0, mode=FModeCopy)\n"
-     "Draws the outline of the circle: a band of the given width centred on it."},
+     "Draws the outline of the circle: a band of the given width centred on it.\n"
+     "Arguments:\n"
+     "  x, y (float): the centre, pixels.\n"
+     "  radius (float): the radius, pixels.\n"
+     "  colour (int): the colour, 0xAARRGGBB.\n"
+     "  width (float): the band's width, pixels.\n"
+     "  mode (int): the fill mode (DDraw.FMode*), as for RectFill."},
     {"CircleFillOut", FastFunc(CircleFillOut), METH_FASTCALL,
      "CircleFillOut(x, y, radius, colour, mode=FModeCopy)\n"
-     "Fills the circle around (x, y)."},
+     "Fills the circle around (x, y).\n"
+     "Arguments:\n"
+     "  x, y (float): the centre, pixels.\n"
+     "  radius (float): the radius, pixels.\n"
+     "  colour (int): the colour, 0xAARRGGBB.\n"
+     "  mode (int): the fill mode (DDraw.FMode*), as for RectFill."},
     {"EllipseOut", FastFunc(EllipseOut), METH_FASTCALL,
      "EllipseOut(x, y, radiusX, radiusY, colour, width=1.0, mode=FModeCopy)\n"
      "Draws the outline of the axis-aligned ellipse around (x, y) (turn it with the "
-     "transform)."},
+     "transform).\n"
+     "Arguments:\n"
+     "  x, y (float): the centre, pixels.\n"
+     "  radiusX, radiusY (float): the radii across and down, pixels.\n"
+     "  colour (int): the colour, 0xAARRGGBB.\n"
+     "  width (float): the band's width, pixels.\n"
+     "  mode (int): the fill mode (DDraw.FMode*), as for RectFill."},
     {"EllipseFillOut", FastFunc(EllipseFillOut), METH_FASTCALL,
      "EllipseFillOut(x, y, radiusX, radiusY, colour, mode=FModeCopy)\n"
-     "Fills the axis-aligned ellipse around (x, y)."},
+     "Fills the axis-aligned ellipse around (x, y).\n"
+     "Arguments:\n"
+     "  x, y (float): the centre, pixels.\n"
+     "  radiusX, radiusY (float): the radii across and down, pixels.\n"
+     "  colour (int): the colour, 0xAARRGGBB.\n"
+     "  mode (int): the fill mode (DDraw.FMode*), as for RectFill."},
     {"ArcOut", FastFunc(ArcOut), METH_FASTCALL,
      "ArcOut(x, y, radius, angle0, angle1, colour, width=1.0, mode=FModeCopy)\n"
      "Draws the arc of the circle from angle0 to angle1 (radians, clockwise on screen "
-     "from the x axis) as a band of the given width with square ends."},
+     "from the x axis) as a band of the given width with square ends.\n"
+     "Arguments:\n"
+     "  x, y (float): the circle's centre, pixels.\n"
+     "  radius (float): the radius, pixels.\n"
+     "  angle0, angle1 (float): where the arc starts and ends, radians clockwise on screen from the x "
+     "axis.\n"
+     "  colour (int): the colour, 0xAARRGGBB.\n"
+     "  width (float): the band's width, pixels.\n"
+     "  mode (int): the fill mode (DDraw.FMode*), as for RectFill."},
     {"ArcFillOut", FastFunc(ArcFillOut), METH_FASTCALL,
      "ArcFillOut(x, y, radius, angle0, angle1, colour, mode=FModeCopy)\n"
-     "Fills the pie slice of the circle from angle0 to angle1."},
+     "Fills the pie slice of the circle from angle0 to angle1.\n"
+     "Arguments:\n"
+     "  x, y (float): the circle's centre, pixels.\n"
+     "  radius (float): the radius, pixels.\n"
+     "  angle0, angle1 (float): where the slice starts and ends, radians clockwise on screen from the x "
+     "axis.\n"
+     "  colour (int): the colour, 0xAARRGGBB.\n"
+     "  mode (int): the fill mode (DDraw.FMode*), as for RectFill."},
     {nullptr, nullptr, 0, nullptr},
 };
 

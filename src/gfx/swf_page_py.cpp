@@ -135,13 +135,22 @@ PyObject* Free(PyObject* o, PyObject*) {
 
 PyMethodDef kSwfPageMethods[] = {
     {"Cycle", FastFunc(Cycle), METH_FASTCALL,
-     "Cycle(ulTime)\nAdvances playback by ulTime milliseconds at the page's speed (frames per millisecond)."},
+     "Cycle(ulTime)\nAdvances playback by ulTime milliseconds at the page's speed (frames per millisecond).\n"
+     "Arguments:\n"
+     "  ulTime (int): the time that passed, milliseconds."},
     {"Render", FastFunc(Render), METH_FASTCALL,
      "Render(fX, fY, mode=OModeCopy, colour=0xFFFFFFFF)\n"
      "Draws the page with its top-left corner at (fX, fY) pixels and its own size, in output mode mode "
-     "with the ARGB colour colour (see the output modes above)."},
+     "with the ARGB colour colour (see the output modes above).\n"
+     "Arguments:\n"
+     "  fX, fY (float): the page's top-left corner, pixels.\n"
+     "  mode (int): the output mode (DDraw.OMode*).\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB."},
     {"Play", Play, METH_VARARGS,
-     "Play(bLooped=1, ulFrom=0)\nPlays from frame ulFrom; bLooped wraps within the frame range."},
+     "Play(bLooped=1, ulFrom=0)\nPlays from frame ulFrom; bLooped wraps within the frame range.\n"
+     "Arguments:\n"
+     "  bLooped (int): 1 starts again at the range's first frame after its last; 0 stops there.\n"
+     "  ulFrom (int): the frame played first."},
     {"Stop", Stop, METH_NOARGS, "Stop()\nStops playback; Cycle no longer changes the frame."},
     {"Free", Free, METH_NOARGS, "Free()\nReleases the movie and the page's textures; later calls do nothing."},
     {nullptr, nullptr, 0, nullptr},
@@ -166,7 +175,13 @@ PyType_Spec kSwfPageSpec = {"DDraw.SwfPageType", sizeof(SwfPageObject), 0,
     "(PageName, ulSizeX, ulSizeY, fSpeed=0.0, bLooped=1, ulFrom=0, ulTo=-1) -> SwfPageType\n"                \
     "Plays \"PageName.swf\" (beside the executable, else in the current folder) in a page of ulSizeX x "    \
     "ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing, damaged or "     \
-    "too much work to draw, or a size or frame number is out of range; MemoryError when memory runs out."
+    "too much work to draw, or a size or frame number is out of range; MemoryError when memory runs out.\n" \
+    "Arguments:\n"                                                                                           \
+    "  PageName (str): the movie's name without its .swf extension.\n"                                     \
+    "  ulSizeX, ulSizeY (int): the page's size, pixels.\n"                                                  \
+    "  fSpeed (float): the playing speed, frames per millisecond (0.03 is 30 frames a second).\n"          \
+    "  bLooped (int): 1 starts again at ulFrom after ulTo; 0 stops there.\n"                                \
+    "  ulFrom, ulTo (int): the first and last frame played; -1 for ulTo is the movie's last frame."
 
 }  // namespace
 

@@ -99,23 +99,37 @@ const PyMethodDef kTestPadMethods[] = {
      "at its next frame."},
     {"PadButtonSet", FastFunc(PadButtonSet), METH_FASTCALL,
      "PadButtonSet(pad, button, down)\n"
-     "Presses (down true) or releases a button (App.PadButton*) of virtual pad `pad`."},
+     "Presses (down true) or releases a button (App.PadButton*) of virtual pad `pad`.\n"
+     "Arguments:\n"
+     "  pad (int): the virtual pad's number.\n"
+     "  button (int): the button, App.PadButton*.\n"
+     "  down (int): True (or 1) presses it, False releases it."},
     {"PadAxisSet", FastFunc(PadAxisSet), METH_FASTCALL,
      "PadAxisSet(pad, axis, value)\n"
      "Moves an axis (App.PadAxis*) of virtual pad `pad` to value -1.0 .. 1.0 (the "
-     "device's raw range; triggers read 0.0 .. 1.0 through the pad layer)."},
+     "device's raw range; triggers read 0.0 .. 1.0 through the pad layer).\n"
+     "Arguments:\n"
+     "  pad (int): the virtual pad's number.\n"
+     "  axis (int): the axis, App.PadAxis*.\n"
+     "  value (float): the axis position, -1.0 .. 1.0."},
     {"PadDetach", FastFunc(PadDetach), METH_FASTCALL,
      "PadDetach(pad)\n"
-     "Pulls out virtual pad `pad`."},
+     "Pulls out virtual pad `pad`.\n"
+     "Arguments:\n"
+     "  pad (int): the virtual pad's number."},
     {"PadRumbleGet", FastFunc(PadRumbleGet), METH_FASTCALL,
      "PadRumbleGet(pad) -> (low, high)\n"
      "The motor strengths 0.0 .. 1.0 last asked of virtual pad `pad` (0, 0 once a "
-     "rumble has run out)."},
+     "rumble has run out).\n"
+     "Arguments:\n"
+     "  pad (int): the virtual pad's number."},
     {"TextType", TextType, METH_O,
      "TextType(text)\n"
      "Queues typed text as the platform's text input would deliver it (a message "
      "of the headless backend, an SDL text event with the SDL one); it reaches "
-     "App.CtrlTextGet while text input is on."},
+     "App.CtrlTextGet while text input is on.\n"
+     "Arguments:\n"
+     "  text (str): the text typed."},
     {nullptr, nullptr, 0, nullptr},
 };
 

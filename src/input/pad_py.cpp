@@ -127,21 +127,33 @@ const PyMethodDef kAppPadMethods[] = {
      "None for it). Pads are read once a frame."},
     {"PadNameGet", FastFunc(PadNameGet), METH_FASTCALL,
      "PadNameGet(pad) -> str or None\n"
-     "The product name of gamepad `pad`, or None when no pad has that number."},
+     "The product name of gamepad `pad`, or None when no pad has that number.\n"
+     "Arguments:\n"
+     "  pad (int): the gamepad's number, from 0."},
     {"PadButtonCheck", FastFunc(PadButtonCheck), METH_FASTCALL,
      "PadButtonCheck(pad, button) -> bool\n"
      "True while a button (PadButtonA .. PadButtonTouchpad, standard layout: A is the "
-     "bottom face button) of gamepad `pad` is held; False for a free number."},
+     "bottom face button) of gamepad `pad` is held; False for a free number.\n"
+     "Arguments:\n"
+     "  pad (int): the gamepad's number, from 0.\n"
+     "  button (int): PadButtonA .. PadButtonTouchpad."},
     {"PadAxisGet", FastFunc(PadAxisGet), METH_FASTCALL,
      "PadAxisGet(pad, axis) -> float\n"
      "The position of an axis of gamepad `pad`: sticks (PadAxisLeftX .. PadAxisRightY) "
      "-1.0 to 1.0 with y growing downwards, triggers (PadAxisTriggerLeft, "
-     "PadAxisTriggerRight) 0.0 to 1.0; 0.0 for a free number."},
+     "PadAxisTriggerRight) 0.0 to 1.0; 0.0 for a free number.\n"
+     "Arguments:\n"
+     "  pad (int): the gamepad's number, from 0.\n"
+     "  axis (int): PadAxisLeftX .. PadAxisTriggerRight."},
     {"PadRumbleSet", FastFunc(PadRumbleSet), METH_FASTCALL,
      "PadRumbleSet(pad, low, high, ms) -> bool\n"
      "Rumbles gamepad `pad` for ms milliseconds with the low- and high-frequency "
      "motors at strengths 0.0 to 1.0 (0, 0 stops it); False when the pad has no "
-     "rumble or no pad has that number."},
+     "rumble or no pad has that number.\n"
+     "Arguments:\n"
+     "  pad (int): the gamepad's number, from 0.\n"
+     "  low, high (float): the strengths of the low- and high-frequency motors, 0.0-1.0.\n"
+     "  ms (int): how long it rumbles, milliseconds."},
     {"PadHandlerSet", PadHandlerSet, METH_O,
      "PadHandlerSet(handler)\n"
      "Sets the gamepad event handler (None removes it). While a frame cycle runs it "
@@ -150,7 +162,10 @@ const PyMethodDef kAppPadMethods[] = {
      "value 0), PadEventButton with the button and 1.0 or 0.0, PadEventAxis with the "
      "axis and its new position. Pads connected when the game starts are there "
      "without an event. The first pad also drives the joystick keys (d-pad or left "
-     "stick as directions, A, B, X, Y as VKJoyBtn1 .. VKJoyBtn4)."},
+     "stick as directions, A, B, X, Y as VKJoyBtn1 .. VKJoyBtn4).\n"
+     "Arguments:\n"
+     "  handler (Callable[..., Any] | None): called as handler(pad, event, index, value); None removes "
+     "it."},
     {nullptr, nullptr, 0, nullptr},
 };
 

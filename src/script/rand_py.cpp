@@ -122,29 +122,45 @@ PyMethodDef kRandMethods[] = {
     {"Range", RandRange, METH_VARARGS,
      "Range(a, b) -> int\n"
      "A random int from a up to but not including b (for a > b: from b + 1 to a); a "
-     "when they are equal."},
+     "when they are equal.\n"
+     "Arguments:\n"
+     "  a, b (int): the range's start (included) and end (excluded)."},
     {"Lim", RandLim, METH_VARARGS,
      "Lim(n) -> int\n"
-     "A random int from 0 to n - 1."},
+     "A random int from 0 to n - 1.\n"
+     "Arguments:\n"
+     "  n (int): how many values may come, 1 or more."},
     {"FRange", RandFRange, METH_VARARGS,
      "FRange(a, b) -> float\n"
-     "A random float from a towards b (b excluded)."},
+     "A random float from a towards b (b excluded).\n"
+     "Arguments:\n"
+     "  a, b (float): the range's start (included) and end (excluded)."},
     {"FLim", RandFLim, METH_VARARGS,
      "FLim(x) -> float\n"
-     "A random float from 0 towards x (x excluded)."},
+     "A random float from 0 towards x (x excluded).\n"
+     "Arguments:\n"
+     "  x (float): the end of the range (excluded)."},
     {"Bool", RandBool, METH_NOARGS,
      "Bool() -> bool\n"
      "True or False, about evenly."},
     {"List", RandList, METH_VARARGS,
      "List(seq)\n"
-     "A random item of a list or tuple; ValueError when it is empty."},
+     "A random item of a list or tuple; ValueError when it is empty.\n"
+     "Arguments:\n"
+     "  seq (list[Any] | tuple[Any, ...]): the items chosen from."},
     {"ListSwap", RandListSwap, METH_VARARGS,
      "ListSwap(lst, count=0)\n"
      "Shuffles the list in place by length x count random swaps (count 0: length x 2); "
-     "ValueError for a negative count or one past 32 bits."},
+     "ValueError for a negative count or one past 32 bits.\n"
+     "Arguments:\n"
+     "  lst (list[Any]): the list shuffled in place.\n"
+     "  count (int): random swaps per item; 0 gives 2."},
     {"Prob", RandProb, METH_VARARGS,
      "Prob(p, scale=32768) -> bool\n"
-     "True with the probability p / scale."},
+     "True with the probability p / scale.\n"
+     "Arguments:\n"
+     "  p (int): the chances out of scale, 0 or more.\n"
+     "  scale (int): the whole."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -156,7 +172,9 @@ PyType_Slot kRandSlots[] = {
     {Py_tp_doc, const_cast<char*>(
         "RandType(*args)\n"
         "A random-number generator (a 32-bit linear congruential generator seeded from "
-        "the millisecond clock); arguments are ignored.")},
+        "the millisecond clock); arguments are ignored.\n"
+     "Arguments:\n"
+     "  *args (Any): ignored.")},
     {0, nullptr},
 };
 

@@ -104,25 +104,46 @@ const PyMethodDef kAppLogMethods[] = {
     {"LogIsSendEnabled", LogIsSendEnabled, METH_NOARGS,
      "LogIsSendEnabled() -> bool\nWhether the event-log library may send."},
     {"LogGameStart", Fast(LogGameStart), METH_FASTCALL,
-     "LogGameStart(text) -> bool\nLogs the start of a game; False without the event-log library."},
+     "LogGameStart(text) -> bool\nLogs the start of a game; False without the event-log library.\n"
+     "Arguments:\n"
+     "  text (str): a free text."},
     {"LogGameStop", Fast(LogGameStop), METH_FASTCALL,
-     "LogGameStop(text) -> bool\nLogs the end of a game; False without the event-log library."},
+     "LogGameStop(text) -> bool\nLogs the end of a game; False without the event-log library.\n"
+     "Arguments:\n"
+     "  text (str): a free text."},
     {"LogLvlStart", Fast(LogLvlStart), METH_FASTCALL,
-     "LogLvlStart(text) -> bool\nLogs the start of a level; False without the event-log library."},
+     "LogLvlStart(text) -> bool\nLogs the start of a level; False without the event-log library.\n"
+     "Arguments:\n"
+     "  text (str): a free text, for example the level's name."},
     {"LogLvlStop", Fast(LogLvlStop), METH_FASTCALL,
-     "LogLvlStop(text) -> bool\nLogs the end of a level; False without the event-log library."},
+     "LogLvlStop(text) -> bool\nLogs the end of a level; False without the event-log library.\n"
+     "Arguments:\n"
+     "  text (str): a free text."},
     {"LogEvPositive", Fast(LogEvPositive), METH_FASTCALL,
-     "LogEvPositive(event, detail) -> bool\nLogs a good event; False without the event-log library."},
+     "LogEvPositive(event, detail) -> bool\nLogs a good event; False without the event-log library.\n"
+     "Arguments:\n"
+     "  event, detail (str): the event's name and a free text."},
     {"LogEvNegative", Fast(LogEvNegative), METH_FASTCALL,
-     "LogEvNegative(event, detail) -> bool\nLogs a bad event; False without the event-log library."},
+     "LogEvNegative(event, detail) -> bool\nLogs a bad event; False without the event-log library.\n"
+     "Arguments:\n"
+     "  event, detail (str): the event's name and a free text."},
     {"LogBonusCollect", Fast(LogBonusCollect), METH_FASTCALL,
-     "LogBonusCollect(bonus, detail) -> bool\nLogs a bonus collected; False without the event-log library."},
+     "LogBonusCollect(bonus, detail) -> bool\nLogs a bonus collected; False without the event-log library.\n"
+     "Arguments:\n"
+     "  bonus, detail (str): the bonus's name and a free text."},
     {"LogBonusUse", Fast(LogBonusUse), METH_FASTCALL,
-     "LogBonusUse(bonus, detail) -> bool\nLogs a bonus used; False without the event-log library."},
+     "LogBonusUse(bonus, detail) -> bool\nLogs a bonus used; False without the event-log library.\n"
+     "Arguments:\n"
+     "  bonus, detail (str): the bonus's name and a free text."},
     {"LogStateChange", Fast(LogStateChange), METH_FASTCALL,
-     "LogStateChange(state, value) -> bool\nLogs a state and its number; False without the event-log library."},
+     "LogStateChange(state, value) -> bool\nLogs a state and its number; False without the event-log library.\n"
+     "Arguments:\n"
+     "  state (str): the state's name.\n"
+     "  value (float): its number."},
     {"LogMenuChange", Fast(LogMenuChange), METH_FASTCALL,
-     "LogMenuChange(menu) -> bool\nLogs a change of menu; False without the event-log library."},
+     "LogMenuChange(menu) -> bool\nLogs a change of menu; False without the event-log library.\n"
+     "Arguments:\n"
+     "  menu (str): the menu's name."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -152,26 +152,53 @@ PyObject* FOper(PyObject*, PyObject* const* args, Py_ssize_t n) {
 const PyMethodDef kFuzzyMethods[] = {
     {"FFuncLine", FastFunc(FFuncLine), METH_FASTCALL,
      "FFuncLine(xFrom, xTo, x, yFrom, yTo) -> float\nThe line through (xFrom, yFrom) and (xTo, yTo) at x, not "
-     "limited."},
+     "limited.\n"
+     "Arguments:\n"
+     "  xFrom, xTo (float): the x of the line's two points.\n"
+     "  x (float): where the line is read.\n"
+     "  yFrom, yTo (float): the y of the line at xFrom and at xTo."},
     {"FFuncLimLine", FastFunc(FFuncLimLine), METH_FASTCALL,
      "FFuncLimLine(xFrom, xTo, x, yFrom, yTo) -> float\nThe line at x, yFrom at or below xFrom and yTo at or "
-     "above xTo."},
+     "above xTo.\n"
+     "Arguments:\n"
+     "  xFrom, xTo (float): the x of the line's two points; outside them the line holds its end value.\n"
+     "  x (float): where the line is read.\n"
+     "  yFrom, yTo (float): the y of the line at xFrom and at xTo."},
     {"FFuncLineI", FastFunc(FFuncLineI), METH_FASTCALL,
      "FFuncLineI(xFrom, xTo, x, yFrom, yTo) -> int\nThe integer line at x (division toward zero); yFrom when "
-     "xFrom == xTo."},
+     "xFrom == xTo.\n"
+     "Arguments:\n"
+     "  xFrom, xTo (int): the x of the line's two points.\n"
+     "  x (int): where the line is read.\n"
+     "  yFrom, yTo (int): the y of the line at xFrom and at xTo."},
     {"FFuncLimLineI", FastFunc(FFuncLimLineI), METH_FASTCALL,
      "FFuncLimLineI(xFrom, xTo, x, yFrom, yTo) -> int\nThe integer line at x, yFrom at or below xFrom and yTo "
-     "above xTo."},
+     "above xTo.\n"
+     "Arguments:\n"
+     "  xFrom, xTo (int): the x of the line's two points; outside them the line holds its end value.\n"
+     "  x (int): where the line is read.\n"
+     "  yFrom, yTo (int): the y of the line at xFrom and at xTo."},
     {"FFunc", FastFunc(FFunc), METH_FASTCALL,
      "FFunc(x, func) -> float\nThe piecewise-linear curve through the (x, y) points of func (a tuple or list in "
-     "increasing x) at x."},
+     "increasing x) at x.\n"
+     "Arguments:\n"
+     "  x (float): where the curve is read; below the first point or above the last the curve holds that "
+     "point's y.\n"
+     "  func (Sequence[tuple[float, float]]): the curve's (x, y) points in increasing x, at least one."},
     {"FFuncStep", FastFunc(FFuncStep), METH_FASTCALL,
      "FFuncStep(x, func) -> object\nThe object of the last (x, object) point of func whose x is at most x (the "
-     "first point's below that)."},
+     "first point's below that).\n"
+     "Arguments:\n"
+     "  x (float): where the steps are read.\n"
+     "  func (Sequence[tuple[float, Any]]): (x, object) points in increasing x, at least one."},
     {"FOperAnd", FastFunc(FOper<svc::OperAnd, svc::kOperAndNone>), METH_FASTCALL,
-     "FOperAnd(*memberships) -> float\nFuzzy AND: the smallest of the float memberships (1.0 for none)."},
+     "FOperAnd(*memberships) -> float\nFuzzy AND: the smallest of the float memberships (1.0 for none).\n"
+     "Arguments:\n"
+     "  *memberships (float): memberships, 0.0-1.0."},
     {"FOperOr", FastFunc(FOper<svc::OperOr, svc::kOperOrNone>), METH_FASTCALL,
-     "FOperOr(*memberships) -> float\nFuzzy OR: the largest of the float memberships (0.0 for none)."},
+     "FOperOr(*memberships) -> float\nFuzzy OR: the largest of the float memberships (0.0 for none).\n"
+     "Arguments:\n"
+     "  *memberships (float): memberships, 0.0-1.0."},
     {nullptr, nullptr, 0, nullptr},
 };
 

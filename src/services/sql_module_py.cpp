@@ -209,15 +209,25 @@ PyObject* DbGetLastRowId(PyObject* self, PyObject*) {
 PyMethodDef kDbMethods[] = {
     {"Open", DbOpen, METH_VARARGS,
      "Open(path, mode=0) -> bool\nCloses an open database, then opens (creating when missing) the database file "
-     "at path; False leaves the object closed."},
+     "at path; False leaves the object closed.\n"
+     "Arguments:\n"
+     "  path (str): the database file, a file system path (relative to the working folder), made when "
+     "missing.\n"
+     "  mode (int): accepted for old scripts and unused (SQLite 3 has no open mode)."},
     {"Close", DbClose, METH_NOARGS, "Close()\nCloses the database if it is open."},
     {"IsOpen", DbIsOpen, METH_NOARGS, "IsOpen() -> bool\nTrue while a database is open."},
     {"Stmt", DbStmt, METH_VARARGS,
      "Stmt(sql) -> StmtType\nCompiles the first statement of sql and runs it up to its first row; "
-     "RuntimeError with SQLite's message on failure."},
+     "RuntimeError with SQLite's message on failure.\n"
+     "Arguments:\n"
+     "  sql (str): the SQL text; only its first statement is compiled. Put values the player typed in the "
+     "text as SQL literals with quotes doubled, never as raw text."},
     {"StmtBatch", DbStmtBatch, METH_VARARGS,
      "StmtBatch(sql, ignore=True)\nRuns every statement of sql once, in order; unless ignore, the first "
-     "failing statement stops the batch with RuntimeError."},
+     "failing statement stops the batch with RuntimeError.\n"
+     "Arguments:\n"
+     "  sql (str): SQL text of one or more statements separated by semicolons.\n"
+     "  ignore (int): True (or 1) goes on after a failing statement; False stops there with RuntimeError."},
     {"GetLastRowId", DbGetLastRowId, METH_NOARGS,
      "GetLastRowId() -> int\nThe row id of the last row inserted through this database."},
     {nullptr, nullptr, 0, nullptr},
@@ -237,7 +247,10 @@ PyType_Slot kDbSlots[] = {
     {Py_tp_doc, const_cast<char*>(
         "DBType(path=None, mode=0)\n"
         "An SQL database in a file (SQLite 3); with a path the file is opened, created when missing, "
-        "else the object starts closed. Releasing it closes the database.")},
+        "else the object starts closed. Releasing it closes the database.\n"
+     "Arguments:\n"
+     "  path (str | None): the database file opened at once, as for Open; None starts closed.\n"
+     "  mode (int): accepted for old scripts and unused.")},
     {0, nullptr},
 };
 

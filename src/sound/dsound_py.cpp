@@ -123,14 +123,28 @@ PyMethodDef kBuffMethods[] = {
     {"Play", BuffPlay, METH_VARARGS,
      "Play(speed=1.0, policy=ReUseDef)\n"
      "Plays the sound on a free voice at the effects level, centred; speed scales the "
-     "rate; policy says which playing voice may be taken when all play."},
+     "rate; policy says which playing voice may be taken when all play.\n"
+     "Arguments:\n"
+     "  speed (float): the playing rate factor, 1.0 the recorded rate, 2.0 an octave higher.\n"
+     "  policy (int): when every voice plays: ReUseTime takes the voice started longest ago, ReUseVol the "
+     "quietest one if quieter than this sound, ReUseNone plays nothing; ReUseDef uses the policy of "
+     "ReUsePolSet."},
     {"PlayPan", BuffPlayPan, METH_VARARGS,
      "PlayPan(left, right, speed=1.0, policy=ReUseDef)\n"
-     "Plays the sound with the gains left and right (0 to 128, no level applied)."},
+     "Plays the sound with the gains left and right (0 to 128, no level applied).\n"
+     "Arguments:\n"
+     "  left, right (int): the gain of each side, 0 (silent) to 128 (full); the effects level is not "
+     "applied.\n"
+     "  speed (float): the playing rate factor, 1.0 the recorded rate.\n"
+     "  policy (int): the voice reuse policy, as for Play."},
     {"PlayPanF", BuffPlayPanF, METH_VARARGS,
      "PlayPanF(left, right, speed=1.0, policy=ReUseDef)\n"
      "Plays the sound with gains of the effects level times the factors left and "
-     "right."},
+     "right.\n"
+     "Arguments:\n"
+     "  left, right (float): factors of the effects level for each side, 0.0 silent, 1.0 the level.\n"
+     "  speed (float): the playing rate factor, 1.0 the recorded rate.\n"
+     "  policy (int): the voice reuse policy, as for Play."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -192,7 +206,10 @@ PyMethodDef kStreamMethods[] = {
     {"Play", StreamPlay, METH_VARARGS,
      "Play(loop=False, factor=1.0)\n"
      "Plays the stream from its beginning at the music level times factor, looping "
-     "when loop is true."},
+     "when loop is true.\n"
+     "Arguments:\n"
+     "  loop (int): True (or 1) starts again from the beginning at the end; False stops there.\n"
+     "  factor (float): a factor of the music level, 0.0 silent, 1.0 the level."},
     {"Stop", StreamStop, METH_NOARGS,
      "Stop()\n"
      "Stops the stream."},
@@ -311,29 +328,47 @@ const PyMethodDef kDSoundMethods[] = {
      "BuffMake(name, voices=1, volType=VolTypeSnd) -> BuffType\n"
      "Decodes the sound entry name (Ogg Vorbis, WAV or FLAC, any rate, converted to the "
      "device rate; tried as name, then with '.ogg', '.wav', '.flac') into a buffer with up "
-     "to 1024 voices; ValueError when it cannot."},
+     "to 1024 voices; ValueError when it cannot.\n"
+     "Arguments:\n"
+     "  name (str): the sound's storage entry, an Ogg Vorbis, WAV or FLAC file; the "
+     "extension may be left out.\n"
+     "  voices (int): how many copies may play at once, 1-1024.\n"
+     "  volType (int): whose level it plays at: VolTypeSnd (effects) or VolTypeMus (music)."},
     {"StreamMake", StreamMake, METH_VARARGS,
      "StreamMake(name, volType=VolTypeMus) -> StreamType\n"
      "Prepares the sound entry name (Ogg Vorbis, WAV or FLAC, found as for BuffMake) for "
      "streaming from the storage, converted to the device rate as it plays; ValueError "
-     "when there is no such entry."},
+     "when there is no such entry.\n"
+     "Arguments:\n"
+     "  name (str): the music's storage entry, an Ogg Vorbis, WAV or FLAC file; the "
+     "extension may be left out.\n"
+     "  volType (int): whose level it plays at: VolTypeMus (music) or VolTypeSnd (effects)."},
     {"VolGet", VolGet, METH_VARARGS,
      "VolGet(volType) -> int\n"
-     "The level (0 to 128) of VolTypeSnd or VolTypeMus."},
+     "The level (0 to 128) of VolTypeSnd or VolTypeMus.\n"
+     "Arguments:\n"
+     "  volType (int): VolTypeSnd (effects) or VolTypeMus (music)."},
     {"VolSet", VolSet, METH_VARARGS,
      "VolSet(volType, level)\n"
      "Sets the level (0 to 128) of VolTypeSnd or VolTypeMus, for the settings and "
-     "every playing sound of that type."},
+     "every playing sound of that type.\n"
+     "Arguments:\n"
+     "  volType (int): VolTypeSnd (effects) or VolTypeMus (music).\n"
+     "  level (int): the level, 0 (silent) to 128 (full)."},
     {"VolMaxGet", VolMaxGet, METH_NOARGS,
      "VolMaxGet() -> int\n"
      "The highest level: 128."},
     {"Pause", Pause, METH_VARARGS,
      "Pause(flag)\n"
-     "Pauses (True) or resumes (False) every sound."},
+     "Pauses (True) or resumes (False) every sound.\n"
+     "Arguments:\n"
+     "  flag (int): True (or 1) pauses every sound, False resumes them."},
     {"ReUsePolSet", ReUsePolSet, METH_VARARGS,
      "ReUsePolSet(policy)\n"
      "Sets the default voice reuse policy (ReUseTime, ReUseVol, ReUseNone) used by "
-     "Play with ReUseDef."},
+     "Play with ReUseDef.\n"
+     "Arguments:\n"
+     "  policy (int): ReUseTime, ReUseVol or ReUseNone (see BuffType.Play)."},
     {nullptr, nullptr, 0, nullptr},
 };
 

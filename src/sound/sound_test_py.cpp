@@ -44,7 +44,9 @@ PyObject* AudioOutputName(PyObject*, PyObject*) { return PyUnicode_FromString(sn
 const PyMethodDef kTestSoundMethods[] = {
     {"AudioRender", AudioRender, METH_VARARGS,
      "AudioRender(frames) -> bytes\nWith BRACKENFOLD_AUDIO=capture: mixes the next frames (44100 a second) "
-     "and returns them as interleaved signed 16-bit little-endian stereo samples."},
+     "and returns them as interleaved signed 16-bit little-endian stereo samples.\n"
+     "Arguments:\n"
+     "  frames (int): how many sample frames to mix (44100 make a second)."},
     {"AudioStreamsPlaying", AudioStreamsPlaying, METH_NOARGS,
      "AudioStreamsPlaying() -> int\nThe streams on the playing list."},
     {"AudioOutputName", AudioOutputName, METH_NOARGS,

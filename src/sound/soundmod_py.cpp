@@ -109,11 +109,18 @@ PyMethodDef kModMethods[] = {
     {"Open", ModOpen, METH_VARARGS,
      "Open(name) -> bool\n"
      "Loads tracker music name: name.xm, else name.it, else name.skm (through the "
-     "optional player library)."},
+     "optional player library).\n"
+     "Arguments:\n"
+     "  name (str): the music's storage entry without extension; .xm, .it and .skm are tried in that "
+     "order."},
     {"Start", ModStart, METH_VARARGS,
      "Start(loop=True, volume=1.0, position=0)\n"
      "Starts or continues playing at volume times the music level, from position (in "
-     "seconds) after a Stop; ValueError when it cannot start."},
+     "seconds) after a Stop; ValueError when it cannot start.\n"
+     "Arguments:\n"
+     "  loop (int): True (or 1) plays the song again from its start when it ends; False stops there.\n"
+     "  volume (float): a factor times the music level of the settings, 0.0 silent, 1.0 full.\n"
+     "  position (int): where to start after a Stop, whole seconds from the song's start."},
     {"Stop", ModStop, METH_NOARGS,
      "Stop()\n"
      "Stops playing; Start continues from here."},
@@ -129,10 +136,14 @@ PyMethodDef kModMethods[] = {
     {"SpeedSet", ModSpeedSet, METH_VARARGS,
      "SpeedSet(speed)\n"
      "Plays faster or slower by the factor speed (at most 16; 0 holds the song in "
-     "silence)."},
+     "silence).\n"
+     "Arguments:\n"
+     "  speed (float): the playing speed factor, 1.0 normal, at most 16; 0 holds the song in silence."},
     {"VolSet", ModVolSet, METH_VARARGS,
      "VolSet(volume)\n"
-     "Sets the volume factor (times the music level)."},
+     "Sets the volume factor (times the music level).\n"
+     "Arguments:\n"
+     "  volume (float): a factor times the music level of the settings, 0.0 silent, 1.0 full."},
     {"Pause", ModPause, METH_NOARGS,
      "Pause()\n"
      "Pauses the music's stream."},
@@ -150,7 +161,10 @@ PyType_Slot kModSlots[] = {
     {Py_tp_doc, const_cast<char*>(
         "ModType(name=None)\n"
         "Tracker music (XM and IT through DUMB, SKM through the optional player library); "
-        "with a name it is opened at once.")},
+        "with a name it is opened at once.\n"
+     "Arguments:\n"
+     "  name (str | None): the music opened at once, as for Open (ValueError when it cannot be); None "
+     "makes an empty player.")},
     {0, nullptr},
 };
 

@@ -90,9 +90,12 @@ PyObject* StrGet(PyObject*, PyObject* args) {
 
 const PyMethodDef kStrHostMethods[] = {
     {"ModInit", ModInit, METH_VARARGS,
-     "ModInit(entry, language=None)\n"
-     "Loads the string table from storage entry (for example 'strings.bin') in "
-     "language (default the first); ValueError when it cannot."},
+     "ModInit(name, language=None)\n"
+     "Loads the string table from the storage entry name (for example 'strings.bin') in "
+     "language (default the first); ValueError when it cannot.\n"
+     "Arguments:\n"
+     "  name (str): the storage entry of the table, for example 'strings.bin'.\n"
+     "  language (str | None): the language to select by name; None selects the first."},
     {"ModFInit", ModFInit, METH_NOARGS,
      "ModFInit()\n"
      "Forgets the string table."},
@@ -101,18 +104,27 @@ const PyMethodDef kStrHostMethods[] = {
      "The number of languages in the string table."},
     {"LangNameGet", LangNameGet, METH_VARARGS,
      "LangNameGet(index) -> str\n"
-     "The name of language index (0 .. LangNumb() - 1), for example 'Eng'."},
+     "The name of language index (0 .. LangNumb() - 1), for example 'Eng'.\n"
+     "Arguments:\n"
+     "  index (int): the language's position, 0 .. LangNumb() - 1."},
     {"LangCurrNameGet", LangCurrNameGet, METH_NOARGS,
      "LangCurrNameGet() -> str\n"
      "The name of the current language."},
     {"LangIdSet", LangIdSet, METH_VARARGS,
      "LangIdSet(name)\n"
      "Selects the language by name (letter case ignored; '' selects the first); it "
-     "also selects localized storage entries."},
+     "also selects localized storage entries.\n"
+     "Arguments:\n"
+     "  name (str): the language's name as LangNameGet gives it, letter case ignored; '' selects the "
+     "first."},
     {"StrGet", StrGet, METH_VARARGS,
      "StrGet(key, default=...) -> str\n"
      "The text of key in the current language; default (when given, any object) for a "
-     "missing key, else ValueError."},
+     "missing key, else ValueError.\n"
+     "Arguments:\n"
+     "  key (str): the text's key in the table.\n"
+     "  default (object): returned for a missing key (any object); left out, a missing key is a "
+     "ValueError."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -24,11 +24,11 @@ def Burst(x, y, points):
         speed = 2 + i % 3
         # The frames of ANIM, 3 ticks each, then the particle ends.
         flash.AddSeq(PAGE, ANIM, 3, x, y, vx * speed, vy * speed, SRotA=0.2, SScale=SHRINK,
-                     ulOMode=DDraw.OModeAdd)
+                     mode=DDraw.OModeAdd)
     # A text rising for 45 ticks; in mode 9 the colour's low byte is the
     # alpha, so the curve FADE fades it out.
-    flash.AddText(FONT, "+%d" % points, 45, x, y, fSY=-0.8, ulOMode=DDraw.OModeAlphaAlphaMult,
-                  ulColor=255, SColor=FADE)
+    flash.AddText(FONT, "+%d" % points, 45, x, y, fSY=-0.8, mode=DDraw.OModeAlphaAlphaMult,
+                  colour=255, SColor=FADE)
 
 
 def update(step):

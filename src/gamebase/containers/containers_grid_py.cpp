@@ -148,12 +148,21 @@ PyObject* ArraySizeY(PyObject* self, void*) { return PyLong_FromUnsignedLong(Gri
 
 PyMethodDef kArrayMethods[] = {
     {"ObjGet", FastFunc(ArrayObjGet), METH_FASTCALL,
-     "ObjGet(x, y, default) -> obj\nThe object in slot (x, y); outside the grid default, or ValueError without one."},
-    {"ObjSet", FastFunc(ArrayObjSet), METH_FASTCALL, "ObjSet(x, y, obj)\nStores obj in slot (x, y)."},
+     "ObjGet(x, y, default=...) -> obj\nThe object in slot (x, y); outside the grid default, or ValueError without one.\n"
+     "Arguments:\n"
+     "  x, y (int): the slot's column and row, from 0.\n"
+     "  default (object): returned for a slot outside the grid; left out, that is a ValueError."},
+    {"ObjSet", FastFunc(ArrayObjSet), METH_FASTCALL, "ObjSet(x, y, obj)\nStores obj in slot (x, y).\n"
+     "Arguments:\n"
+     "  x, y (int): the slot's column and row, from 0.\n"
+     "  obj (object): the object stored; None empties the slot."},
     {"FlushAll", ArrayFlushAll, METH_NOARGS, "FlushAll()\nEvery slot back to None."},
     {"ObjRgnCalc", FastFunc(ArrayObjRgnCalc), METH_FASTCALL,
      "ObjRgnCalc(x0=0, y0=0, x1=ulSizeX, y1=ulSizeY) -> int\nNumber of slots other than None in x0 <= x < x1, "
-     "y0 <= y < y1."},
+     "y0 <= y < y1.\n"
+     "Arguments:\n"
+     "  x0, y0 (int): the region's first column and row.\n"
+     "  x1, y1 (int): the column and row after the region (excluded)."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -172,7 +181,9 @@ PyType_Slot kArraySlots[] = {
     {Py_tp_methods, kArrayMethods},
     {Py_tp_getset, kArrayGetSet},
     {Py_tp_doc, const_cast<char*>("Array2DType(sizeX, sizeY)\nA fixed grid of sizeX by sizeY object slots, all None "
-                                  "at first.")},
+                                  "at first.\n"
+     "Arguments:\n"
+     "  sizeX, sizeY (int): the number of columns and rows.")},
     {0, nullptr},
 };
 
@@ -242,10 +253,18 @@ PyObject* FlagSetAll(PyObject* self, PyObject* const* args, Py_ssize_t n) {
 
 PyMethodDef kFlagMethods[] = {
     {"Set", FastFunc(FlagSet), METH_FASTCALL,
-     "Set(x, y, value) -> bool\nSets (value non-zero) or clears bit (x, y); returns its previous state."},
+     "Set(x, y, value) -> bool\nSets (value non-zero) or clears bit (x, y); returns its previous state.\n"
+     "Arguments:\n"
+     "  x, y (int): the bit's column and row, from 0.\n"
+     "  value (int): non-zero sets the bit, 0 clears it."},
     {"Get", FastFunc(FlagGet), METH_FASTCALL,
-     "Get(x, y, default) -> bool\nBit (x, y); outside the grid default, or ValueError without one."},
-    {"SetAll", FastFunc(FlagSetAll), METH_FASTCALL, "SetAll(value=1)\nSets (value non-zero) or clears every bit."},
+     "Get(x, y, default=...) -> bool\nBit (x, y); outside the grid default, or ValueError without one.\n"
+     "Arguments:\n"
+     "  x, y (int): the bit's column and row, from 0.\n"
+     "  default (object): returned for a bit outside the grid; left out, that is a ValueError."},
+    {"SetAll", FastFunc(FlagSetAll), METH_FASTCALL, "SetAll(value=1)\nSets (value non-zero) or clears every bit.\n"
+     "Arguments:\n"
+     "  value (int): non-zero sets every bit, 0 clears them."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -255,7 +274,9 @@ PyType_Slot kFlagSlots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(FlagDealloc)},
     {Py_tp_methods, kFlagMethods},
     {Py_tp_doc, const_cast<char*>("FlagArray(sizeX, sizeY)\nA fixed grid of sizeX by sizeY bits, all clear at "
-                                  "first.")},
+                                  "first.\n"
+     "Arguments:\n"
+     "  sizeX, sizeY (int): the number of columns and rows.")},
     {0, nullptr},
 };
 

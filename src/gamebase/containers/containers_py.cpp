@@ -226,8 +226,12 @@ PyObject* QueueIter(PyObject* self) {
 
 #define FAST(f) FastFunc(f), METH_FASTCALL
 PyMethodDef kQueueMethods[] = {
-    {"FrontPush", QueueFrontPush, METH_O, "FrontPush(obj)\nPuts obj before the first item."},
-    {"BackPush", QueueBackPush, METH_O, "BackPush(obj)\nPuts obj after the last item."},
+    {"FrontPush", QueueFrontPush, METH_O, "FrontPush(obj)\nPuts obj before the first item.\n"
+     "Arguments:\n"
+     "  obj (object): the item added."},
+    {"BackPush", QueueBackPush, METH_O, "BackPush(obj)\nPuts obj after the last item.\n"
+     "Arguments:\n"
+     "  obj (object): the item added."},
     {"FrontGet", QueueFrontGet, METH_NOARGS, "FrontGet() -> obj\nThe first item; IndexError when empty."},
     {"BackGet", QueueBackGet, METH_NOARGS, "BackGet() -> obj\nThe last item; IndexError when empty."},
     {"FrontPop", QueueFrontPop, METH_NOARGS, "FrontPop() -> obj\nRemoves and returns the first item; IndexError when empty."},
@@ -237,22 +241,40 @@ PyMethodDef kQueueMethods[] = {
     {"IsEmpty", QueueIsEmpty, METH_NOARGS, "IsEmpty() -> bool\nTrue when the queue holds no item."},
     {"IsContain", QueueIsContain, METH_NOARGS, "IsContain() -> bool\nTrue when the queue holds at least one item."},
     {"CountCalc", QueueCountCalc, METH_NOARGS, "CountCalc() -> int\nNumber of items, counted by walking the queue."},
-    {"Copy", FAST(QueueCopy), "Copy(queue)\nAppends every item of queue, in its order (a queue copied into itself doubles)."},
+    {"Copy", FAST(QueueCopy), "Copy(queue)\nAppends every item of queue, in its order (a queue copied into itself doubles).\n"
+     "Arguments:\n"
+     "  queue (QueueType): the queue whose items are appended."},
     {"FindAndDel", QueueFindAndDel, METH_O,
-     "FindAndDel(obj) -> bool\nRemoves the first item that is obj itself (not merely equal); True if one was removed."},
-    {"FindCheck", QueueFindCheck, METH_O, "FindCheck(obj) -> bool\nTrue when obj itself is in the queue."},
+     "FindAndDel(obj) -> bool\nRemoves the first item that is obj itself (not merely equal); True if one was removed.\n"
+     "Arguments:\n"
+     "  obj (object): the item removed, compared by identity."},
+    {"FindCheck", QueueFindCheck, METH_O, "FindCheck(obj) -> bool\nTrue when obj itself is in the queue.\n"
+     "Arguments:\n"
+     "  obj (object): the item looked for, compared by identity."},
     {"IterDelAllAfter", FAST(QueueIterDelAllAfter),
-     "IterDelAllAfter(iter)\nRemoves the iterator's current item and every item after it; the iterator ends exhausted."},
+     "IterDelAllAfter(iter)\nRemoves the iterator's current item and every item after it; the iterator ends exhausted.\n"
+     "Arguments:\n"
+     "  iter (QueueTypeIterType): an iterator of this queue."},
     {"IterDelAllBefore", FAST(QueueIterDelAllBefore),
      "IterDelAllBefore(iter)\nRemoves the current item and those before it except the first; the iterator ends on the "
-     "first. ValueError for an exhausted iterator."},
+     "first. ValueError for an exhausted iterator.\n"
+     "Arguments:\n"
+     "  iter (QueueTypeIterType): an iterator of this queue."},
     {"IterInsAfter", FAST(QueueIterInsAfter),
-     "IterInsAfter(iter, obj)\nInserts obj after the item the iterator returned last (at the back when none)."},
+     "IterInsAfter(iter, obj)\nInserts obj after the item the iterator returned last (at the back when none).\n"
+     "Arguments:\n"
+     "  iter (QueueTypeIterType): an iterator of this queue.\n"
+     "  obj (object): the item inserted."},
     {"IterInsBefore", FAST(QueueIterInsBefore),
-     "IterInsBefore(iter, obj)\nInserts obj before the item the iterator returned last (at the back when none)."},
+     "IterInsBefore(iter, obj)\nInserts obj before the item the iterator returned last (at the back when none).\n"
+     "Arguments:\n"
+     "  iter (QueueTypeIterType): an iterator of this queue.\n"
+     "  obj (object): the item inserted."},
     {"IterDelAndNext", FAST(QueueIterDelAndNext),
      "IterDelAndNext(iter) -> obj\nRemoves and returns the iterator's current item; the iterator moves to the next. "
-     "ValueError for an exhausted iterator."},
+     "ValueError for an exhausted iterator.\n"
+     "Arguments:\n"
+     "  iter (QueueTypeIterType): an iterator of this queue."},
     {nullptr, nullptr, 0, nullptr},
 };
 

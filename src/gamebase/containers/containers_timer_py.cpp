@@ -194,12 +194,21 @@ PyObject* TSrvFlushAll(PyObject* self, PyObject*) {
 PyMethodDef kTSrvMethods[] = {
     {"Add", FastFunc(TSrvAdd), METH_FASTCALL,
      "Add(delay, callable, args=(), kwargs={}) -> TSrvItemType\nCalls callable(*args, **kwargs) once the clock has "
-     "advanced by delay ms; items due together fire in the order added."},
+     "advanced by delay ms; items due together fire in the order added.\n"
+     "Arguments:\n"
+     "  delay (int): how long until the call, milliseconds of this service's clock.\n"
+     "  callable (Callable[..., Any]): the function called.\n"
+     "  args (tuple[Any, ...]): its positional arguments.\n"
+     "  kwargs (dict[str, Any]): its keyword arguments."},
     {"Cycle", FastFunc(TSrvCycle), METH_FASTCALL,
      "Cycle(elapsed)\nAdvances the clock by elapsed ms and fires every item that has fallen due; exceptions are "
-     "printed and the rest still fire; SystemExit and KeyboardInterrupt end the call and are raised."},
+     "printed and the rest still fire; SystemExit and KeyboardInterrupt end the call and are raised.\n"
+     "Arguments:\n"
+     "  elapsed (int): the time that passed, milliseconds."},
     {"Del", FastFunc(TSrvDel), METH_FASTCALL,
-     "Del(item)\nCancels a pending item; ValueError when it is not pending in this service."},
+     "Del(item)\nCancels a pending item; ValueError when it is not pending in this service.\n"
+     "Arguments:\n"
+     "  item (TSrvItemType): an item Add returned."},
     {"FlushAll", TSrvFlushAll, METH_NOARGS, "FlushAll()\nCancels every pending item."},
     {nullptr, nullptr, 0, nullptr},
 };

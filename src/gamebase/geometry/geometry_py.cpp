@@ -235,163 +235,486 @@ using FL = FloatArg;
 
 const PyMethodDef kGameBaseGeometryMethods[] = {
     // points
-    {"PntAdd", GB_FN((Call<gb::PntAdd, kPntAdd, P, P>)), "PntAdd(p1, p2) -> (x, y)\nSum of two points."},
-    {"PntSub", GB_FN((Call<gb::PntSub, kPntSub, P, P>)), "PntSub(p1, p2) -> (x, y)\nDifference p1 - p2."},
-    {"PntMul", GB_FN((Call<gb::PntMul, kPntMul, P, L>)), "PntMul(p, k) -> (x, y)\nBoth coordinates times k."},
+    {"PntAdd", GB_FN((Call<gb::PntAdd, kPntAdd, P, P>)), "PntAdd(p1, p2) -> (x, y)\nSum of two points.\n"
+     "Arguments:\n"
+     "  p1 (tuple[int, int]): the (x, y) points.\n"
+     "  p2 (tuple[int, int]): the (x, y) points."},
+    {"PntSub", GB_FN((Call<gb::PntSub, kPntSub, P, P>)), "PntSub(p1, p2) -> (x, y)\nDifference p1 - p2.\n"
+     "Arguments:\n"
+     "  p1 (tuple[int, int]): the (x, y) points.\n"
+     "  p2 (tuple[int, int]): the (x, y) points."},
+    {"PntMul", GB_FN((Call<gb::PntMul, kPntMul, P, L>)), "PntMul(p, k) -> (x, y)\nBoth coordinates times k.\n"
+     "Arguments:\n"
+     "  p (tuple[int, int]): an (x, y) point.\n"
+     "  k (int): the factor."},
     {"PntDiv", GB_FN((CallDiv<gb::PntDiv, kPntDiv, P, L>)),
-     "PntDiv(p, k) -> (x, y)\nBoth coordinates divided by k, toward zero."},
+     "PntDiv(p, k) -> (x, y)\nBoth coordinates divided by k, toward zero.\n"
+     "Arguments:\n"
+     "  p (tuple[int, int]): an (x, y) point.\n"
+     "  k (int): the divisor, not 0."},
     {"PntMulDiv", GB_FN((CallDiv<gb::PntMulDiv, kPntMulDiv, P, L, L>)),
-     "PntMulDiv(p, mul, div) -> (x, y)\nBoth coordinates times mul (32-bit), then divided by div toward zero."},
+     "PntMulDiv(p, mul, div) -> (x, y)\nBoth coordinates times mul (32-bit), then divided by div toward zero.\n"
+     "Arguments:\n"
+     "  p (tuple[int, int]): an (x, y) point.\n"
+     "  mul (int): the multiplier (32-bit).\n"
+     "  div (int): the divisor, not 0."},
     {"PntBlockMul", GB_FN((Call<gb::PntBlockMul, kPntBlockMul, P, P>)),
-     "PntBlockMul(p1, p2) -> (x, y)\nComponent-wise product."},
+     "PntBlockMul(p1, p2) -> (x, y)\nComponent-wise product.\n"
+     "Arguments:\n"
+     "  p1 (tuple[int, int]): the (x, y) points.\n"
+     "  p2 (tuple[int, int]): the (x, y) points."},
     {"PntBlockDiv", GB_FN((CallDiv<gb::PntBlockDiv, kPntBlockDiv, P, P>)),
-     "PntBlockDiv(p1, p2) -> (x, y)\nComponent-wise quotient toward zero."},
+     "PntBlockDiv(p1, p2) -> (x, y)\nComponent-wise quotient toward zero.\n"
+     "Arguments:\n"
+     "  p1 (tuple[int, int]): the (x, y) points.\n"
+     "  p2 (tuple[int, int]): the (x, y) points."},
     {"PntBlockMod", GB_FN((CallDiv<gb::PntBlockMod, kPntBlockMod, P, P>)),
-     "PntBlockMod(p1, p2) -> (x, y)\nComponent-wise remainder with the sign of p1."},
+     "PntBlockMod(p1, p2) -> (x, y)\nComponent-wise remainder with the sign of p1.\n"
+     "Arguments:\n"
+     "  p1 (tuple[int, int]): the (x, y) points.\n"
+     "  p2 (tuple[int, int]): the (x, y) points."},
     {"PntBlockMulDiv", GB_FN((CallDiv<gb::PntBlockMulDiv, kPntBlockMulDiv, P, P, P>)),
-     "PntBlockMulDiv(p, mul, div) -> (x, y)\nComponent-wise p * mul / div, toward zero."},
-    {"PntIsZero", GB_FN((Call<gb::PntIsZero, kPntIsZero, P>)), "PntIsZero(p) -> bool\nTrue for (0, 0)."},
-    {"PntIsSome", GB_FN((Call<PntIsSome, kPntIsSome, P, P>)), "PntIsSome(p1, p2) -> bool\nTrue when the points are equal."},
-    {"PntMax", GB_FN((Call<gb::PntMax, kPntMax, P, P>)), "PntMax(p1, p2) -> (x, y)\nComponent-wise maximum."},
-    {"PntMin", GB_FN((Call<gb::PntMin, kPntMin, P, P>)), "PntMin(p1, p2) -> (x, y)\nComponent-wise minimum."},
+     "PntBlockMulDiv(p, mul, div) -> (x, y)\nComponent-wise p * mul / div, toward zero.\n"
+     "Arguments:\n"
+     "  p (tuple[int, int]): an (x, y) point.\n"
+     "  mul (tuple[int, int]): the (x, y) multipliers.\n"
+     "  div (tuple[int, int]): the (x, y) divisors, not 0."},
+    {"PntIsZero", GB_FN((Call<gb::PntIsZero, kPntIsZero, P>)), "PntIsZero(p) -> bool\nTrue for (0, 0).\n"
+     "Arguments:\n"
+     "  p (tuple[int, int]): an (x, y) point."},
+    {"PntIsSome", GB_FN((Call<PntIsSome, kPntIsSome, P, P>)), "PntIsSome(p1, p2) -> bool\nTrue when the points are equal.\n"
+     "Arguments:\n"
+     "  p1 (tuple[int, int]): the (x, y) points.\n"
+     "  p2 (tuple[int, int]): the (x, y) points."},
+    {"PntMax", GB_FN((Call<gb::PntMax, kPntMax, P, P>)), "PntMax(p1, p2) -> (x, y)\nComponent-wise maximum.\n"
+     "Arguments:\n"
+     "  p1 (tuple[int, int]): the (x, y) points.\n"
+     "  p2 (tuple[int, int]): the (x, y) points."},
+    {"PntMin", GB_FN((Call<gb::PntMin, kPntMin, P, P>)), "PntMin(p1, p2) -> (x, y)\nComponent-wise minimum.\n"
+     "Arguments:\n"
+     "  p1 (tuple[int, int]): the (x, y) points.\n"
+     "  p2 (tuple[int, int]): the (x, y) points."},
     {"PntRotate90", GB_FN((Call<gb::PntRotate90, kPntRotate90, P>)),
-     "PntRotate90(p) -> (x, y)\nQuarter turn on the screen: (x, y) becomes (y, -x), right turns up."},
-    {"PntRotate180", GB_FN((Call<gb::PntRotate180, kPntRotate180, P>)), "PntRotate180(p) -> (x, y)\nHalf turn: (-x, -y)."},
+     "PntRotate90(p) -> (x, y)\nQuarter turn on the screen: (x, y) becomes (y, -x), right turns up.\n"
+     "Arguments:\n"
+     "  p (tuple[int, int]): an (x, y) point."},
+    {"PntRotate180", GB_FN((Call<gb::PntRotate180, kPntRotate180, P>)), "PntRotate180(p) -> (x, y)\nHalf turn: (-x, -y).\n"
+     "Arguments:\n"
+     "  p (tuple[int, int]): an (x, y) point."},
     {"PntRotate270", GB_FN((Call<gb::PntRotate270, kPntRotate270, P>)),
-     "PntRotate270(p) -> (x, y)\nThree quarter turns: (x, y) becomes (-y, x)."},
+     "PntRotate270(p) -> (x, y)\nThree quarter turns: (x, y) becomes (-y, x).\n"
+     "Arguments:\n"
+     "  p (tuple[int, int]): an (x, y) point."},
     {"PntByDir", GB_FN((Call<gb::PntByDir, kPntByDir, K, K>)),
-     "PntByDir(dir, length) -> (x, y)\nA step of length pixels in direction dir (0 left, 1 up, 2 right, 3 down)."},
+     "PntByDir(dir, length) -> (x, y)\nA step of length pixels in direction dir (0 left, 1 up, 2 right, 3 down).\n"
+     "Arguments:\n"
+     "  dir (int): a direction: 0 left, 1 up, 2 right, 3 down.\n"
+     "  length (int): the length."},
     {"PntDirGet", GB_FN(PntDirGet),
-     "PntDirGet(p, minor=False) -> dir\nDirection of the dominant axis (ties horizontal), or of the other axis with minor."},
-    {"PntLenGet", GB_FN((Call<gb::PntLenGet, kPntLenGet, P>)), "PntLenGet(p) -> float\nLength of the point as a vector."},
+     "PntDirGet(p, minor=False) -> dir\nDirection of the dominant axis (ties horizontal), or of the other axis with minor.\n"
+     "Arguments:\n"
+     "  p (tuple[int, int]): an (x, y) point.\n"
+     "  minor (int): True (or 1) gives the direction of the smaller axis instead."},
+    {"PntLenGet", GB_FN((Call<gb::PntLenGet, kPntLenGet, P>)), "PntLenGet(p) -> float\nLength of the point as a vector.\n"
+     "Arguments:\n"
+     "  p (tuple[int, int]): an (x, y) point."},
     // rectangles
-    {"RectAnd", GB_FN((Call<gb::RectAnd, kRectAnd, R, R>)), "RectAnd(r1, r2) -> (l, t, r, b)\nIntersection (may be empty)."},
-    {"RectOr", GB_FN((Call<gb::RectOr, kRectOr, R, R>)), "RectOr(r1, r2) -> (l, t, r, b)\nBounding rectangle of both."},
-    {"RectFitTo", GB_FN((Call<gb::RectFitTo, kRectFitTo, R, R>)), "RectFitTo(r, bounds) -> (l, t, r, b)\nr clipped to bounds."},
+    {"RectAnd", GB_FN((Call<gb::RectAnd, kRectAnd, R, R>)), "RectAnd(r1, r2) -> (l, t, r, b)\nIntersection (may be empty).\n"
+     "Arguments:\n"
+     "  r1 (tuple[int, int, int, int]): the (left, top, right, bottom) rectangles.\n"
+     "  r2 (tuple[int, int, int, int]): the (left, top, right, bottom) rectangles."},
+    {"RectOr", GB_FN((Call<gb::RectOr, kRectOr, R, R>)), "RectOr(r1, r2) -> (l, t, r, b)\nBounding rectangle of both.\n"
+     "Arguments:\n"
+     "  r1 (tuple[int, int, int, int]): the (left, top, right, bottom) rectangles.\n"
+     "  r2 (tuple[int, int, int, int]): the (left, top, right, bottom) rectangles."},
+    {"RectFitTo", GB_FN((Call<gb::RectFitTo, kRectFitTo, R, R>)), "RectFitTo(r, bounds) -> (l, t, r, b)\nr clipped to bounds.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it.\n"
+     "  bounds (tuple[int, int, int, int]): the (left, top, right, bottom) rectangle it is fitted into."},
     {"RectConerFitTo", GB_FN(RectConerFitTo),
      "RectConerFitTo(r, corner, bounds) -> ((l, t, r, b), (x, y))\nr clipped to bounds, corner moved by what was cut "
-     "from the left and top."},
+     "from the left and top.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it.\n"
+     "  corner (tuple[int, int]): the (x, y) point that moves with the rectangle's top-left corner.\n"
+     "  bounds (tuple[int, int, int, int]): the (left, top, right, bottom) rectangle it is fitted into."},
     {"RectPntCheck", GB_FN((Call<gb::RectPntCheck, kRectPntCheck, R, P>)),
-     "RectPntCheck(r, p) -> bool\nTrue when p lies inside r (right and bottom outside)."},
-    {"RectIsEmpty", GB_FN((Call<gb::RectIsEmpty, kRectIsEmpty, R>)), "RectIsEmpty(r) -> bool\nTrue unless r has area."},
-    {"RectWidthGet", GB_FN((Call<gb::RectWidthGet, kRectWidthGet, R>)), "RectWidthGet(r) -> int\nright - left."},
-    {"RectSizeXGet", GB_FN((Call<gb::RectWidthGet, kRectWidthGet, R>)), "RectSizeXGet(r) -> int\nright - left (RectWidthGet)."},
-    {"RectHeightGet", GB_FN((Call<gb::RectHeightGet, kRectHeightGet, R>)), "RectHeightGet(r) -> int\nbottom - top."},
+     "RectPntCheck(r, p) -> bool\nTrue when p lies inside r (right and bottom outside).\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it.\n"
+     "  p (tuple[int, int]): an (x, y) point."},
+    {"RectIsEmpty", GB_FN((Call<gb::RectIsEmpty, kRectIsEmpty, R>)), "RectIsEmpty(r) -> bool\nTrue unless r has area.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it."},
+    {"RectWidthGet", GB_FN((Call<gb::RectWidthGet, kRectWidthGet, R>)), "RectWidthGet(r) -> int\nright - left.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it."},
+    {"RectSizeXGet", GB_FN((Call<gb::RectWidthGet, kRectWidthGet, R>)), "RectSizeXGet(r) -> int\nright - left (RectWidthGet).\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it."},
+    {"RectHeightGet", GB_FN((Call<gb::RectHeightGet, kRectHeightGet, R>)), "RectHeightGet(r) -> int\nbottom - top.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it."},
     {"RectSizeYGet", GB_FN((Call<gb::RectHeightGet, kRectHeightGet, R>)),
-     "RectSizeYGet(r) -> int\nbottom - top (RectHeightGet)."},
-    {"RectSizeGet", GB_FN((Call<gb::RectSizeGet, kRectSizeGet, R>)), "RectSizeGet(r) -> (w, h)\nWidth and height."},
+     "RectSizeYGet(r) -> int\nbottom - top (RectHeightGet).\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it."},
+    {"RectSizeGet", GB_FN((Call<gb::RectSizeGet, kRectSizeGet, R>)), "RectSizeGet(r) -> (w, h)\nWidth and height.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it."},
     {"RectCenterGet", GB_FN((Call<gb::RectCenterGet, kRectCenterGet, R>)),
-     "RectCenterGet(r) -> (x, y)\nCentre, halves taken toward zero."},
+     "RectCenterGet(r) -> (x, y)\nCentre, halves taken toward zero.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it."},
     {"RectCenterXGet", GB_FN((Call<gb::RectCenterXGet, kRectCenterXGet, R>)),
-     "RectCenterXGet(r) -> int\n(left + right) / 2 toward zero."},
+     "RectCenterXGet(r) -> int\n(left + right) / 2 toward zero.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it."},
     {"RectCenterYGet", GB_FN((Call<gb::RectCenterYGet, kRectCenterYGet, R>)),
-     "RectCenterYGet(r) -> int\n(top + bottom) / 2 toward zero."},
-    {"RectMove", GB_FN((Call<gb::RectMove, kRectMove, R, P>)), "RectMove(r, d) -> (l, t, r, b)\nr moved by the point d."},
-    {"RectMoveX", GB_FN((Call<gb::RectMoveX, kRectMoveX, R, L>)), "RectMoveX(r, dx) -> (l, t, r, b)\nr moved by dx pixels."},
-    {"RectMoveY", GB_FN((Call<gb::RectMoveY, kRectMoveY, R, L>)), "RectMoveY(r, dy) -> (l, t, r, b)\nr moved by dy pixels."},
+     "RectCenterYGet(r) -> int\n(top + bottom) / 2 toward zero.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it."},
+    {"RectMove", GB_FN((Call<gb::RectMove, kRectMove, R, P>)), "RectMove(r, d) -> (l, t, r, b)\nr moved by the point d.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it.\n"
+     "  d (tuple[int, int]): the (dx, dy) move."},
+    {"RectMoveX", GB_FN((Call<gb::RectMoveX, kRectMoveX, R, L>)), "RectMoveX(r, dx) -> (l, t, r, b)\nr moved by dx pixels.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it.\n"
+     "  dx (int): the move across."},
+    {"RectMoveY", GB_FN((Call<gb::RectMoveY, kRectMoveY, R, L>)), "RectMoveY(r, dy) -> (l, t, r, b)\nr moved by dy pixels.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it.\n"
+     "  dy (int): the move down."},
     {"RectShrink", GB_FN((Call<gb::RectShrink, kRectShrink, R, P>)),
-     "RectShrink(r, d) -> (l, t, r, b)\nEach side moved inward by d (x for left and right, y for top and bottom)."},
+     "RectShrink(r, d) -> (l, t, r, b)\nEach side moved inward by d (x for left and right, y for top and bottom).\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it.\n"
+     "  d (tuple[int, int]): how far each side moves inward: x for left and right, y for top and bottom "
+     "(negative grows)."},
     {"RectMakeCenterSize", GB_FN((Call<gb::RectMakeCenterSize, kRectMakeCenterSize, P, P>)),
-     "RectMakeCenterSize(center, size) -> (l, t, r, b)\nRectangle of size around center."},
+     "RectMakeCenterSize(center, size) -> (l, t, r, b)\nRectangle of size around center.\n"
+     "Arguments:\n"
+     "  center (tuple[int, int]): the (x, y) centre.\n"
+     "  size (tuple[int, int]): the (width, height)."},
     {"RectMakeConerSize", GB_FN((Call<gb::RectMakeConerSize, kRectMakeConerSize, P, P>)),
-     "RectMakeConerSize(corner, size) -> (l, t, r, b)\nRectangle of size with its top-left at corner."},
+     "RectMakeConerSize(corner, size) -> (l, t, r, b)\nRectangle of size with its top-left at corner.\n"
+     "Arguments:\n"
+     "  corner (tuple[int, int]): the (x, y) top-left corner.\n"
+     "  size (tuple[int, int]): the (width, height)."},
     {"RectPntDir8Get", GB_FN(RectPntDir8Get),
-     "RectPntDir8Get(r, p) -> (dir8, x, y)\nWhere p lies around r (0 left ... 7 down-left, 8 inside) and p clamped to r."},
+     "RectPntDir8Get(r, p) -> (dir8, x, y)\nWhere p lies around r (0 left ... 7 down-left, 8 inside) and p clamped to r.\n"
+     "Arguments:\n"
+     "  r (tuple[int, int, int, int]): a (left, top, right, bottom) rectangle, right and bottom outside "
+     "it.\n"
+     "  p (tuple[int, int]): an (x, y) point."},
     // float rectangles
-    {"FRectSizeXGet", GB_FN((Call<gb::FRectSizeXGet, kFRectSizeXGet, FR>)), "FRectSizeXGet(fr) -> float\nright - left."},
-    {"FRectSizeYGet", GB_FN((Call<gb::FRectSizeYGet, kFRectSizeYGet, FR>)), "FRectSizeYGet(fr) -> float\nbottom - top."},
-    {"FRectSizeGet", GB_FN((Call<FRectSizeGet, kFRectSizeGet, FR>)), "FRectSizeGet(fr) -> (w, h)\nWidth and height."},
+    {"FRectSizeXGet", GB_FN((Call<gb::FRectSizeXGet, kFRectSizeXGet, FR>)), "FRectSizeXGet(fr) -> float\nright - left.\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it."},
+    {"FRectSizeYGet", GB_FN((Call<gb::FRectSizeYGet, kFRectSizeYGet, FR>)), "FRectSizeYGet(fr) -> float\nbottom - top.\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it."},
+    {"FRectSizeGet", GB_FN((Call<FRectSizeGet, kFRectSizeGet, FR>)), "FRectSizeGet(fr) -> (w, h)\nWidth and height.\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it."},
     {"FRectCenterXGet", GB_FN((Call<gb::FRectCenterXGet, kFRectCenterXGet, FR>)),
-     "FRectCenterXGet(fr) -> float\n(left + right) * 0.5."},
+     "FRectCenterXGet(fr) -> float\n(left + right) * 0.5.\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it."},
     {"FRectCenterYGet", GB_FN((Call<gb::FRectCenterYGet, kFRectCenterYGet, FR>)),
-     "FRectCenterYGet(fr) -> float\n(top + bottom) * 0.5."},
-    {"FRectCenterGet", GB_FN((Call<FRectCenterGet, kFRectCenterGet, FR>)), "FRectCenterGet(fr) -> (x, y)\nCentre."},
-    {"FRectMoveX", GB_FN((Call<gb::FRectMoveX, kFRectMoveX, FR, FL>)), "FRectMoveX(fr, dx) -> (l, t, r, b)\nfr moved by dx."},
-    {"FRectMoveY", GB_FN((Call<gb::FRectMoveY, kFRectMoveY, FR, FL>)), "FRectMoveY(fr, dy) -> (l, t, r, b)\nfr moved by dy."},
-    {"FRectMove", GB_FN((Call<gb::FRectMove, kFRectMove, FR, V>)), "FRectMove(fr, v) -> (l, t, r, b)\nfr moved by the vector v."},
-    {"FRectMult", GB_FN((Call<gb::FRectMult, kFRectMult, FR, FL>)), "FRectMult(fr, k) -> (l, t, r, b)\nAll four values times k."},
+     "FRectCenterYGet(fr) -> float\n(top + bottom) * 0.5.\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it."},
+    {"FRectCenterGet", GB_FN((Call<FRectCenterGet, kFRectCenterGet, FR>)), "FRectCenterGet(fr) -> (x, y)\nCentre.\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it."},
+    {"FRectMoveX", GB_FN((Call<gb::FRectMoveX, kFRectMoveX, FR, FL>)), "FRectMoveX(fr, dx) -> (l, t, r, b)\nfr moved by dx.\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it.\n"
+     "  dx (float): the move across."},
+    {"FRectMoveY", GB_FN((Call<gb::FRectMoveY, kFRectMoveY, FR, FL>)), "FRectMoveY(fr, dy) -> (l, t, r, b)\nfr moved by dy.\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it.\n"
+     "  dy (float): the move down."},
+    {"FRectMove", GB_FN((Call<gb::FRectMove, kFRectMove, FR, V>)), "FRectMove(fr, v) -> (l, t, r, b)\nfr moved by the vector v.\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it.\n"
+     "  v (tuple[float, float]): an (x, y) vector."},
+    {"FRectMult", GB_FN((Call<gb::FRectMult, kFRectMult, FR, FL>)), "FRectMult(fr, k) -> (l, t, r, b)\nAll four values times k.\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it.\n"
+     "  k (float): the factor."},
     {"FRectShrink", GB_FN((Call<gb::FRectShrink, kFRectShrink, FR, FL, FL>)),
-     "FRectShrink(fr, dx, dy) -> (l, t, r, b)\nEach side moved inward by dx or dy."},
+     "FRectShrink(fr, dx, dy) -> (l, t, r, b)\nEach side moved inward by dx or dy.\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it.\n"
+     "  dx (float): how far left and right move inward (negative grows).\n"
+     "  dy (float): how far top and bottom move inward (negative grows)."},
     {"FRectPntCheck", GB_FN((Call<gb::FRectPntCheck, kFRectPntCheck, FR, V>)),
-     "FRectPntCheck(fr, v) -> bool\nTrue when v lies inside fr (right and bottom outside)."},
+     "FRectPntCheck(fr, v) -> bool\nTrue when v lies inside fr (right and bottom outside).\n"
+     "Arguments:\n"
+     "  fr (tuple[float, float, float, float]): a (left, top, right, bottom) rectangle, right and bottom "
+     "outside it.\n"
+     "  v (tuple[float, float]): an (x, y) vector."},
     {"FRectMakeCenterSize", GB_FN((Call<gb::FRectMakeCenterSize, kFRectMakeCenterSize, V, V>)),
-     "FRectMakeCenterSize(center, size) -> (l, t, r, b)\nFloat rectangle of size around center."},
+     "FRectMakeCenterSize(center, size) -> (l, t, r, b)\nFloat rectangle of size around center.\n"
+     "Arguments:\n"
+     "  center (tuple[float, float]): the (x, y) centre.\n"
+     "  size (tuple[float, float]): the (width, height)."},
     {"FRectMakeConerSize", GB_FN((Call<gb::FRectMakeConerSize, kFRectMakeConerSize, V, V>)),
-     "FRectMakeConerSize(corner, size) -> (l, t, r, b)\nFloat rectangle of size with its top-left at corner."},
+     "FRectMakeConerSize(corner, size) -> (l, t, r, b)\nFloat rectangle of size with its top-left at corner.\n"
+     "Arguments:\n"
+     "  corner (tuple[float, float]): the (x, y) top-left corner.\n"
+     "  size (tuple[float, float]): the (width, height)."},
     // vectors
-    {"VecAdd", GB_FN((Call<gb::VecAdd, kVecAdd, V, V>)), "VecAdd(v1, v2) -> (x, y)\nSum of two vectors."},
-    {"VecSub", GB_FN((Call<gb::VecSub, kVecSub, V, V>)), "VecSub(v1, v2) -> (x, y)\nDifference v1 - v2."},
-    {"VecAddVal", GB_FN((Call<gb::VecAddVal, kVecAddVal, V, FL>)), "VecAddVal(v, k) -> (x, y)\nk added to both components."},
+    {"VecAdd", GB_FN((Call<gb::VecAdd, kVecAdd, V, V>)), "VecAdd(v1, v2) -> (x, y)\nSum of two vectors.\n"
+     "Arguments:\n"
+     "  v1 (tuple[float, float]): the (x, y) vectors.\n"
+     "  v2 (tuple[float, float]): the (x, y) vectors."},
+    {"VecSub", GB_FN((Call<gb::VecSub, kVecSub, V, V>)), "VecSub(v1, v2) -> (x, y)\nDifference v1 - v2.\n"
+     "Arguments:\n"
+     "  v1 (tuple[float, float]): the (x, y) vectors.\n"
+     "  v2 (tuple[float, float]): the (x, y) vectors."},
+    {"VecAddVal", GB_FN((Call<gb::VecAddVal, kVecAddVal, V, FL>)), "VecAddVal(v, k) -> (x, y)\nk added to both components.\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector.\n"
+     "  k (float): the value added."},
     {"VecSubVal", GB_FN((Call<gb::VecSubVal, kVecSubVal, V, FL>)),
-     "VecSubVal(v, k) -> (x, y)\nk subtracted from both components."},
-    {"VecMult", GB_FN((Call<gb::VecMult, kVecMult, V, FL>)), "VecMult(v, k) -> (x, y)\nBoth components times k."},
-    {"VecDiv", GB_FN((Call<gb::VecDiv, kVecDiv, V, FL>)), "VecDiv(v, k) -> (x, y)\nBoth components times 1/k."},
+     "VecSubVal(v, k) -> (x, y)\nk subtracted from both components.\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector.\n"
+     "  k (float): the value subtracted."},
+    {"VecMult", GB_FN((Call<gb::VecMult, kVecMult, V, FL>)), "VecMult(v, k) -> (x, y)\nBoth components times k.\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector.\n"
+     "  k (float): the factor."},
+    {"VecDiv", GB_FN((Call<gb::VecDiv, kVecDiv, V, FL>)), "VecDiv(v, k) -> (x, y)\nBoth components times 1/k.\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector.\n"
+     "  k (float): the divisor, not 0."},
     {"VecBlockMult", GB_FN((Call<gb::VecBlockMult, kVecBlockMult, V, V>)),
-     "VecBlockMult(v1, v2) -> (x, y)\nComponent-wise product."},
+     "VecBlockMult(v1, v2) -> (x, y)\nComponent-wise product.\n"
+     "Arguments:\n"
+     "  v1 (tuple[float, float]): the (x, y) vectors.\n"
+     "  v2 (tuple[float, float]): the (x, y) vectors."},
     {"VecBlockDiv", GB_FN((Call<gb::VecBlockDiv, kVecBlockMult, V, V>)),
-     "VecBlockDiv(v1, v2) -> (x, y)\nComponent-wise quotient."},
-    {"VecDotProd", GB_FN((Call<gb::VecDotProd, kVecDotProd, V, V>)), "VecDotProd(v1, v2) -> float\nDot product."},
+     "VecBlockDiv(v1, v2) -> (x, y)\nComponent-wise quotient.\n"
+     "Arguments:\n"
+     "  v1 (tuple[float, float]): the (x, y) vectors.\n"
+     "  v2 (tuple[float, float]): the (x, y) vectors."},
+    {"VecDotProd", GB_FN((Call<gb::VecDotProd, kVecDotProd, V, V>)), "VecDotProd(v1, v2) -> float\nDot product.\n"
+     "Arguments:\n"
+     "  v1 (tuple[float, float]): the (x, y) vectors.\n"
+     "  v2 (tuple[float, float]): the (x, y) vectors."},
     {"VecProjTo", GB_FN((Call<gb::VecProjTo, kVecProjTo, V, V>)),
-     "VecProjTo(base, v) -> (x, y)\nProjection of v onto base (v itself for a zero base)."},
-    {"VecSquaredGet", GB_FN((Call<gb::VecSquaredGet, kVecSquaredGet, V>)), "VecSquaredGet(v) -> float\nSquared length."},
-    {"VecLenGet", GB_FN((Call<gb::VecLenGet, kVecLenGet, V>)), "VecLenGet(v) -> float\nLength."},
-    {"VecMakeUnit", GB_FN(VecMakeUnit), "VecMakeUnit(v) -> (x, y)\nUnit vector along v; ValueError for a zero vector."},
+     "VecProjTo(base, v) -> (x, y)\nProjection of v onto base (v itself for a zero base).\n"
+     "Arguments:\n"
+     "  base (tuple[float, float]): the (x, y) vector projected onto.\n"
+     "  v (tuple[float, float]): the (x, y) vector projected."},
+    {"VecSquaredGet", GB_FN((Call<gb::VecSquaredGet, kVecSquaredGet, V>)), "VecSquaredGet(v) -> float\nSquared length.\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector."},
+    {"VecLenGet", GB_FN((Call<gb::VecLenGet, kVecLenGet, V>)), "VecLenGet(v) -> float\nLength.\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector."},
+    {"VecMakeUnit", GB_FN(VecMakeUnit), "VecMakeUnit(v) -> (x, y)\nUnit vector along v; ValueError for a zero vector.\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector."},
     {"VecMakeLen", GB_FN(VecMakeLen),
-     "VecMakeLen(v, length, default) -> (x, y)\nv scaled to length; for a zero vector default, or ValueError without one."},
+     "VecMakeLen(v, length, default=...) -> (x, y)\nv scaled to length; for a zero vector default, or ValueError without one.\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector.\n"
+     "  length (float): the length.\n"
+     "  default (object): returned for a zero vector; left out, a zero vector is a ValueError."},
     {"VecRotate", GB_FN((Call<gb::VecRotate, kVecRotate, V, FL>)),
-     "VecRotate(v, angle) -> (x, y)\nv turned by angle radians (positive turns right toward up on the screen)."},
-    {"VecRotate90", GB_FN((Call<gb::VecRotate90, kRotate90, V>)), "VecRotate90(v) -> (x, y)\nQuarter turn: (y, -x)."},
-    {"VecRotate180", GB_FN((Call<gb::VecRotate180, kRotate180, V>)), "VecRotate180(v) -> (x, y)\nHalf turn: (-x, -y)."},
+     "VecRotate(v, angle) -> (x, y)\nv turned by angle radians (positive turns right toward up on the screen).\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector.\n"
+     "  angle (float): the turn, radians (positive turns right toward up on the screen)."},
+    {"VecRotate90", GB_FN((Call<gb::VecRotate90, kRotate90, V>)), "VecRotate90(v) -> (x, y)\nQuarter turn: (y, -x).\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector."},
+    {"VecRotate180", GB_FN((Call<gb::VecRotate180, kRotate180, V>)), "VecRotate180(v) -> (x, y)\nHalf turn: (-x, -y).\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector."},
     {"VecRotate270", GB_FN((Call<gb::VecRotate270, kRotate270, V>)),
-     "VecRotate270(v) -> (x, y)\nThree quarter turns: (-y, x)."},
+     "VecRotate270(v) -> (x, y)\nThree quarter turns: (-y, x).\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector."},
     {"VecPolar", GB_FN((Call<gb::VecPolar, kVecPolar, FL, FL>)),
-     "VecPolar(length, angle) -> (x, y)\n(length sin angle, length cos angle); angle 0 points down."},
+     "VecPolar(length, angle) -> (x, y)\n(length sin angle, length cos angle); angle 0 points down.\n"
+     "Arguments:\n"
+     "  length (float): the vector's length.\n"
+     "  angle (float): the direction, radians; 0 points down."},
     {"VecAngleGet", GB_FN((Call<gb::VecAngleGet, kVecAngleGet, V>)),
-     "VecAngleGet(v) -> float\nAngle from +x toward +y in (0, 2pi] radians; 0 for a vector near zero."},
+     "VecAngleGet(v) -> float\nAngle from +x toward +y in (0, 2pi] radians; 0 for a vector near zero.\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector."},
     {"VecDirGet", GB_FN((Call<gb::VecDirGet, kVecDirGet, V>)),
-     "VecDirGet(v) -> dir\nDirection of the dominant axis (ties horizontal)."},
+     "VecDirGet(v) -> dir\nDirection of the dominant axis (ties horizontal).\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector."},
     {"VecByDir", GB_FN((Call<gb::VecByDir, kVecByDir, K, FL>)),
-     "VecByDir(dir, length) -> (x, y)\nA vector of length in direction dir (0 left, 1 up, 2 right, 3 down)."},
+     "VecByDir(dir, length) -> (x, y)\nA vector of length in direction dir (0 left, 1 up, 2 right, 3 down).\n"
+     "Arguments:\n"
+     "  dir (int): a direction: 0 left, 1 up, 2 right, 3 down.\n"
+     "  length (float): the length."},
     {"VecToPnt", GB_FN((Call<gb::VecToPnt, kVecToPnt, V>)),
-     "VecToPnt(v) -> (x, y)\nBoth components rounded to the nearest integer, ties to even."},
+     "VecToPnt(v) -> (x, y)\nBoth components rounded to the nearest integer, ties to even.\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector."},
     {"VecFitRect", GB_FN((Call<gb::VecFitRect, kVecFitRect, V, R>)),
-     "VecFitRect(v, r) -> (x, y)\nv limited to left .. right - 1 and top .. bottom - 1 of r."},
+     "VecFitRect(v, r) -> (x, y)\nv limited to left .. right - 1 and top .. bottom - 1 of r.\n"
+     "Arguments:\n"
+     "  v (tuple[float, float]): an (x, y) vector.\n"
+     "  r (tuple[int, int, int, int]): the (left, top, right, bottom) rectangle, right and bottom outside "
+     "it."},
     // rounding and clamping
-    {"Float2IntNear", GB_FN((Call<F2IN, kFloat2IntNear, FL>)), "Float2IntNear(f) -> int\nNearest integer, ties to even."},
-    {"F2IN", GB_FN((Call<F2IN, kFloat2IntNear, FL>)), "F2IN(f) -> int\nNearest integer, ties to even (Float2IntNear)."},
-    {"Float2IntUp", GB_FN((Call<F2IU, kFloat2IntUp, FL>)), "Float2IntUp(f) -> int\nRounded up (toward +inf)."},
-    {"F2IU", GB_FN((Call<F2IU, kFloat2IntUp, FL>)), "F2IU(f) -> int\nRounded up (Float2IntUp)."},
-    {"Float2IntDown", GB_FN((Call<F2ID, kFloat2IntNear, FL>)), "Float2IntDown(f) -> int\nRounded down (toward -inf)."},
-    {"F2ID", GB_FN((Call<F2ID, kFloat2IntNear, FL>)), "F2ID(f) -> int\nRounded down (Float2IntDown)."},
-    {"F2IC", GB_FN((Call<F2IC, kFloat2IntChop, FL>)), "F2IC(f) -> int\nRounded toward zero."},
+    {"Float2IntNear", GB_FN((Call<F2IN, kFloat2IntNear, FL>)), "Float2IntNear(f) -> int\nNearest integer, ties to even.\n"
+     "Arguments:\n"
+     "  f (float): the number rounded."},
+    {"F2IN", GB_FN((Call<F2IN, kFloat2IntNear, FL>)), "F2IN(f) -> int\nNearest integer, ties to even (Float2IntNear).\n"
+     "Arguments:\n"
+     "  f (float): the number rounded."},
+    {"Float2IntUp", GB_FN((Call<F2IU, kFloat2IntUp, FL>)), "Float2IntUp(f) -> int\nRounded up (toward +inf).\n"
+     "Arguments:\n"
+     "  f (float): the number rounded."},
+    {"F2IU", GB_FN((Call<F2IU, kFloat2IntUp, FL>)), "F2IU(f) -> int\nRounded up (Float2IntUp).\n"
+     "Arguments:\n"
+     "  f (float): the number rounded."},
+    {"Float2IntDown", GB_FN((Call<F2ID, kFloat2IntNear, FL>)), "Float2IntDown(f) -> int\nRounded down (toward -inf).\n"
+     "Arguments:\n"
+     "  f (float): the number rounded."},
+    {"F2ID", GB_FN((Call<F2ID, kFloat2IntNear, FL>)), "F2ID(f) -> int\nRounded down (Float2IntDown).\n"
+     "Arguments:\n"
+     "  f (float): the number rounded."},
+    {"F2IC", GB_FN((Call<F2IC, kFloat2IntChop, FL>)), "F2IC(f) -> int\nRounded toward zero.\n"
+     "Arguments:\n"
+     "  f (float): the number rounded."},
     {"FloatTrimDown", GB_FN((Call<FTD, kFloatTrimDown, FL, FL>)),
-     "FloatTrimDown(x, step) -> float\nx snapped down to a multiple of step."},
-    {"FTD", GB_FN((Call<FTD, kFloatTrimDown, FL, FL>)), "FTD(x, step) -> float\nx snapped down to a multiple of step."},
-    {"FloatTrimUp", GB_FN((Call<FTU, kFloatTrimUp, FL, FL>)), "FloatTrimUp(x, step) -> float\nx snapped up to a multiple of step."},
-    {"FTU", GB_FN((Call<FTU, kFloatTrimUp, FL, FL>)), "FTU(x, step) -> float\nx snapped up to a multiple of step."},
+     "FloatTrimDown(x, step) -> float\nx snapped down to a multiple of step.\n"
+     "Arguments:\n"
+     "  x (float): the value snapped.\n"
+     "  step (float): the step it is snapped to, not 0."},
+    {"FTD", GB_FN((Call<FTD, kFloatTrimDown, FL, FL>)), "FTD(x, step) -> float\nx snapped down to a multiple of step.\n"
+     "Arguments:\n"
+     "  x (float): the value snapped.\n"
+     "  step (float): the step it is snapped to, not 0."},
+    {"FloatTrimUp", GB_FN((Call<FTU, kFloatTrimUp, FL, FL>)), "FloatTrimUp(x, step) -> float\nx snapped up to a multiple of step.\n"
+     "Arguments:\n"
+     "  x (float): the value snapped.\n"
+     "  step (float): the step it is snapped to, not 0."},
+    {"FTU", GB_FN((Call<FTU, kFloatTrimUp, FL, FL>)), "FTU(x, step) -> float\nx snapped up to a multiple of step.\n"
+     "Arguments:\n"
+     "  x (float): the value snapped.\n"
+     "  step (float): the step it is snapped to, not 0."},
     {"FloatTrimNear", GB_FN((Call<FTN, kFloatTrimNear, FL, FL>)),
-     "FloatTrimNear(x, step) -> float\nx snapped to the nearest multiple of step."},
-    {"FTN", GB_FN((Call<FTN, kFloatTrimNear, FL, FL>)), "FTN(x, step) -> float\nx snapped to the nearest multiple of step."},
-    {"FTC", GB_FN((Call<FTC, kFloatTrimChop, FL, FL>)), "FTC(x, step) -> float\nx snapped toward zero to a multiple of step."},
-    {"FloatDivDown", GB_FN((Call<FDD, kFloatDivDown, FL, FL>)), "FloatDivDown(a, b) -> int\na / b rounded down."},
-    {"FDD", GB_FN((Call<FDD, kFloatDivDown, FL, FL>)), "FDD(a, b) -> int\na / b rounded down."},
-    {"FloatDivUp", GB_FN((Call<FDU, kFloatDivUp, FL, FL>)), "FloatDivUp(a, b) -> int\na / b rounded up."},
-    {"FDU", GB_FN((Call<FDU, kFloatDivUp, FL, FL>)), "FDU(a, b) -> int\na / b rounded up."},
-    {"FloatDivNear", GB_FN((Call<FDN, kFloatDivNear, FL, FL>)), "FloatDivNear(a, b) -> int\na / b rounded to nearest, ties to even."},
-    {"FDN", GB_FN((Call<FDN, kFloatDivNear, FL, FL>)), "FDN(a, b) -> int\na / b rounded to nearest, ties to even."},
-    {"FloatDivChop", GB_FN((Call<FDC, kFloatDivChop, FL, FL>)), "FloatDivChop(a, b) -> int\na / b rounded toward zero."},
-    {"FDC", GB_FN((Call<FDC, kFloatDivChop, FL, FL>)), "FDC(a, b) -> int\na / b rounded toward zero."},
+     "FloatTrimNear(x, step) -> float\nx snapped to the nearest multiple of step.\n"
+     "Arguments:\n"
+     "  x (float): the value snapped.\n"
+     "  step (float): the step it is snapped to, not 0."},
+    {"FTN", GB_FN((Call<FTN, kFloatTrimNear, FL, FL>)), "FTN(x, step) -> float\nx snapped to the nearest multiple of step.\n"
+     "Arguments:\n"
+     "  x (float): the value snapped.\n"
+     "  step (float): the step it is snapped to, not 0."},
+    {"FTC", GB_FN((Call<FTC, kFloatTrimChop, FL, FL>)), "FTC(x, step) -> float\nx snapped toward zero to a multiple of step.\n"
+     "Arguments:\n"
+     "  x (float): the value snapped.\n"
+     "  step (float): the step it is snapped to, not 0."},
+    {"FloatDivDown", GB_FN((Call<FDD, kFloatDivDown, FL, FL>)), "FloatDivDown(a, b) -> int\na / b rounded down.\n"
+     "Arguments:\n"
+     "  a (float): the dividend.\n"
+     "  b (float): the divisor, not 0."},
+    {"FDD", GB_FN((Call<FDD, kFloatDivDown, FL, FL>)), "FDD(a, b) -> int\na / b rounded down.\n"
+     "Arguments:\n"
+     "  a (float): the dividend.\n"
+     "  b (float): the divisor, not 0."},
+    {"FloatDivUp", GB_FN((Call<FDU, kFloatDivUp, FL, FL>)), "FloatDivUp(a, b) -> int\na / b rounded up.\n"
+     "Arguments:\n"
+     "  a (float): the dividend.\n"
+     "  b (float): the divisor, not 0."},
+    {"FDU", GB_FN((Call<FDU, kFloatDivUp, FL, FL>)), "FDU(a, b) -> int\na / b rounded up.\n"
+     "Arguments:\n"
+     "  a (float): the dividend.\n"
+     "  b (float): the divisor, not 0."},
+    {"FloatDivNear", GB_FN((Call<FDN, kFloatDivNear, FL, FL>)), "FloatDivNear(a, b) -> int\na / b rounded to nearest, ties to even.\n"
+     "Arguments:\n"
+     "  a (float): the dividend.\n"
+     "  b (float): the divisor, not 0."},
+    {"FDN", GB_FN((Call<FDN, kFloatDivNear, FL, FL>)), "FDN(a, b) -> int\na / b rounded to nearest, ties to even.\n"
+     "Arguments:\n"
+     "  a (float): the dividend.\n"
+     "  b (float): the divisor, not 0."},
+    {"FloatDivChop", GB_FN((Call<FDC, kFloatDivChop, FL, FL>)), "FloatDivChop(a, b) -> int\na / b rounded toward zero.\n"
+     "Arguments:\n"
+     "  a (float): the dividend.\n"
+     "  b (float): the divisor, not 0."},
+    {"FDC", GB_FN((Call<FDC, kFloatDivChop, FL, FL>)), "FDC(a, b) -> int\na / b rounded toward zero.\n"
+     "Arguments:\n"
+     "  a (float): the dividend.\n"
+     "  b (float): the divisor, not 0."},
     {"Trim", GB_FN((Call<gb::Trim, kTrim, FL, FL, FL>)),
-     "Trim(value, low, high) -> float\nvalue limited to low .. high (high when low > high)."},
+     "Trim(value, low, high) -> float\nvalue limited to low .. high (high when low > high).\n"
+     "Arguments:\n"
+     "  value (float): the value limited.\n"
+     "  low (float): the lowest value.\n"
+     "  high (float): the highest value."},
     // spring and rotation steps
     {"SinCosStep", GB_FN(SinCosStep),
-     "SinCosStep(s1, c1, s2, c2) -> (s, c)\nSine and cosine of the sum of two angles given theirs."},
+     "SinCosStep(s1, c1, s2, c2) -> (s, c)\nSine and cosine of the sum of two angles given theirs.\n"
+     "Arguments:\n"
+     "  s1 (float): the sine and cosine of the first angle.\n"
+     "  c1 (float): the sine and cosine of the first angle.\n"
+     "  s2 (float): the sine and cosine of the second angle.\n"
+     "  c2 (float): the sine and cosine of the second angle."},
     {"ExpStiff", GB_FN((Call<gb::ExpStiff, kExpStiff, FL, FL, FL>)),
      "ExpStiff(current, target, e) -> float\ntarget + (current - target) * exp(e); with e = -k * dt an exponential "
-     "approach."},
+     "approach.\n"
+     "Arguments:\n"
+     "  current (float): the current value.\n"
+     "  target (float): the value approached.\n"
+     "  e (float): the exponent, -k * dt for a rate k per unit of time."},
     {"StiffCalc", GB_FN(StiffCalc),
      "StiffCalc(target, pos, vel, dt, w, d, restPos, limit, restVel) -> (pos, vel)\nOne step of a damped spring: "
-     "w angular frequency and d damping exponent per unit of dt."},
+     "w angular frequency and d damping exponent per unit of dt.\n"
+     "Arguments:\n"
+     "  target (float): where the spring pulls to.\n"
+     "  pos (float): the current position.\n"
+     "  vel (float): the current velocity, position units per unit of dt.\n"
+     "  dt (int): the step, in the units w and d are given per (for example milliseconds).\n"
+     "  w (float): the angular frequency, radians per unit of dt.\n"
+     "  d (float): the damping exponent per unit of dt (0 never settles).\n"
+     "  restPos (float): the offset from target below which the spring stops.\n"
+     "  limit (float): the largest offset from target.\n"
+     "  restVel (float): the velocity below which the spring stops (with restPos)."},
     {nullptr, nullptr, 0, nullptr},
 };
 

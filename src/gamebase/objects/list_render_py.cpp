@@ -30,10 +30,14 @@ struct RenderSink {
 }  // namespace
 
 const char kObjListRenderPlainDoc[] =
-    "ListRenderPlain(shadow=0, dx=0, dy=0, l=0, t=0, r=800, b=600)\n"
+    "ListRenderPlain(shadow=0, dx=0, dy=0, left=0, top=0, right=800, bottom=600)\n"
     "Draws every object that is neither killed nor hidden, in list order, at floor(fX + spring x) + dx, "
     "floor(fY + spring y) + dy pixels: its AInds frame with AMode, then OEvOnRender(obj, x, y); with shadow "
-    "set its DInds frame (in step with AInds) with DMode and no events. The last four arguments have no effect.";
+    "set its DInds frame (in step with AInds) with DMode and no events. The last four arguments have no effect.\n"
+    "Arguments:\n"
+    "  shadow (int): 1 draws each object's shadow frame (DInds with DMode) instead of its image.\n"
+    "  dx, dy (int): added to every position, pixels (a camera).\n"
+    "  left, top, right, bottom (int): accepted for old scripts and unused.";
 
 PyObject* ObjListRenderPlainPy(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     unsigned char shadow = 0;

@@ -246,12 +246,25 @@ constexpr int kFast = METH_FASTCALL;
 PyMethodDef kObjMethods[] = {
     {"EvSet", FastFunc(EvSet), kFast,
      "EvSet(slot, handler, data=0.0) -> previous handler\n"
-     "Puts a handler (None empties) and its float datum into event slot 0..8."},
-    {"EvGet", FastFunc(EvGet), kFast, "EvGet(slot) -> handler\nThe handler in event slot 0..8, or None."},
-    {"EvDataGet", FastFunc(EvDataGet), kFast, "EvDataGet(slot) -> float\nThe datum of event slot 0..8."},
-    {"EvDataSet", FastFunc(EvDataSet), kFast, "EvDataSet(slot, data)\nSets the datum of event slot 0..8."},
+     "Puts a handler (None empties) and its float datum into event slot 0..8.\n"
+     "Arguments:\n"
+     "  slot (int): the event slot, 0..8 (OEv*).\n"
+     "  handler (Callable[..., Any] | None): the handler; None empties the slot.\n"
+     "  data (float): the slot's datum (a bound for the out-of-bounds slots, a time for the countdown)."},
+    {"EvGet", FastFunc(EvGet), kFast, "EvGet(slot) -> handler\nThe handler in event slot 0..8, or None.\n"
+     "Arguments:\n"
+     "  slot (int): the event slot, 0..8 (OEv*)."},
+    {"EvDataGet", FastFunc(EvDataGet), kFast, "EvDataGet(slot) -> float\nThe datum of event slot 0..8.\n"
+     "Arguments:\n"
+     "  slot (int): the event slot, 0..8 (OEv*)."},
+    {"EvDataSet", FastFunc(EvDataSet), kFast, "EvDataSet(slot, data)\nSets the datum of event slot 0..8.\n"
+     "Arguments:\n"
+     "  slot (int): the event slot, 0..8 (OEv*).\n"
+     "  data (float): the slot's new datum."},
     {"EvFixGeom", FastFunc(EvFixGeom), kFast,
-     "EvFixGeom(dx, dy)\nShifts the bounds of the out-left/right slots by dx and out-top/bottom by dy (pixels)."},
+     "EvFixGeom(dx, dy)\nShifts the bounds of the out-left/right slots by dx and out-top/bottom by dy (pixels).\n"
+     "Arguments:\n"
+     "  dx, dy (float): the shift, pixels."},
     {"StateKill", StateKill, METH_NOARGS,
      "StateKill()\nMarks the object killed; ListFlushKilled removes it from its list."},
     {"StateIsKilled", StateIsKilled, METH_NOARGS, "StateIsKilled() -> bool\nTrue when the object is killed."},
@@ -266,15 +279,26 @@ PyMethodDef kObjMethods[] = {
     {"StateFlagGet", StateFlagGet, METH_NOARGS, "StateFlagGet() -> bool\nThe script flag, free for the game's use."},
     {"FlagGet", StateFlagGet, METH_NOARGS, "FlagGet() -> bool\nThe script flag, free for the game's use."},
     {"StateFlagSet", FastFunc(StateFlagSet), kFast,
-     "StateFlagSet(value=1) -> bool\nSets or clears the script flag; returns its previous state."},
+     "StateFlagSet(value=1) -> bool\nSets or clears the script flag; returns its previous state.\n"
+     "Arguments:\n"
+     "  value (int): non-zero sets the flag, 0 clears it."},
     {"FlagSet", FastFunc(StateFlagSet), kFast,
-     "FlagSet(value=1) -> bool\nSets or clears the script flag; returns its previous state."},
+     "FlagSet(value=1) -> bool\nSets or clears the script flag; returns its previous state.\n"
+     "Arguments:\n"
+     "  value (int): non-zero sets the flag, 0 clears it."},
     {"StiffSetK", FastFunc(StiffSetK), kFast,
-     "StiffSetK(w, d)\nSpring constants: angular frequency w and damping exponent d (negative decays), per time unit."},
+     "StiffSetK(w, d)\nSpring constants: angular frequency w and damping exponent d (negative decays), per time unit.\n"
+     "Arguments:\n"
+     "  w (float): the angular frequency, radians per time unit.\n"
+     "  d (float): the damping exponent per time unit (negative decays)."},
     {"StiffSetPos", FastFunc(StiffSetPos), kFast,
-     "StiffSetPos(dx, dy)\nAdds to the drawn image's spring offset (pixels) and starts the spring."},
+     "StiffSetPos(dx, dy)\nAdds to the drawn image's spring offset (pixels) and starts the spring.\n"
+     "Arguments:\n"
+     "  dx, dy (float): added to the spring's offset, pixels."},
     {"StiffSetSp", FastFunc(StiffSetSp), kFast,
-     "StiffSetSp(vx, vy)\nReplaces the spring's velocity (pixels per time unit) and starts the spring."},
+     "StiffSetSp(vx, vy)\nReplaces the spring's velocity (pixels per time unit) and starts the spring.\n"
+     "Arguments:\n"
+     "  vx, vy (float): the spring's new velocity, pixels per time unit."},
     {nullptr, nullptr, 0, nullptr},
 };
 

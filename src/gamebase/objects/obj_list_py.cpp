@@ -360,8 +360,13 @@ constexpr int kFast = METH_FASTCALL;
 
 PyMethodDef kListMethods[] = {
     {"ObjAdd", FastFunc(ObjAdd), kFast,
-     "ObjAdd(obj, back=1) -> obj\nLinks a detached ObjBaseType at the back (front when back is 0)."},
-    {"ObjDel", FastFunc(ObjDel), kFast, "ObjDel(obj)\nUnlinks an object of this list."},
+     "ObjAdd(obj, back=1) -> obj\nLinks a detached ObjBaseType at the back (front when back is 0).\n"
+     "Arguments:\n"
+     "  obj (ObjBaseType): a detached object.\n"
+     "  back (int): 1 links it at the back, 0 at the front."},
+    {"ObjDel", FastFunc(ObjDel), kFast, "ObjDel(obj)\nUnlinks an object of this list.\n"
+     "Arguments:\n"
+     "  obj (ObjBaseType): an object of this list."},
     {"FlushAll", FlushAll, METH_NOARGS,
      "FlushAll()\nRemoves every object, emptying its event slots and pages; no kill handlers run."},
     {"ObjFrontPop", ObjFrontPop, METH_NOARGS, "ObjFrontPop() -> obj\nUnlinks and returns the first object."},
@@ -369,41 +374,74 @@ PyMethodDef kListMethods[] = {
     {"ObjFrontGet", ObjFrontGet, METH_NOARGS, "ObjFrontGet() -> obj\nThe first object."},
     {"ObjBackGet", ObjBackGet, METH_NOARGS, "ObjBackGet() -> obj\nThe last object."},
     {"ObjByNumGet", FastFunc(ObjByNumGet), kFast,
-     "ObjByNumGet(n, default) -> obj\nThe n-th object from the front (from 0); past the end the default."},
+     "ObjByNumGet(n, default=...) -> obj\nThe n-th object from the front (from 0); past the end the default.\n"
+     "Arguments:\n"
+     "  n (int): the position from the front, from 0.\n"
+     "  default (object): returned past the end; left out, that is a ValueError."},
     {"ListObjFind", FastFunc(ListObjFind), kFast,
-     "ListObjFind(obj, default) -> int\nThe position of obj from the front (from 0); when absent the default."},
-    {"ListMove", FastFunc(ListMove), kFast, "ListMove(dx, dy)\nMoves every object by (dx, dy) pixels."},
-    {"ListFlagSet", FastFunc(ListFlagSet), kFast, "ListFlagSet(value=1)\nSets or clears every object's script flag."},
+     "ListObjFind(obj, default=...) -> int\nThe position of obj from the front (from 0); when absent the default.\n"
+     "Arguments:\n"
+     "  obj (ObjBaseType): the object looked for.\n"
+     "  default (object): returned when it is not in the list; left out, that is a ValueError."},
+    {"ListMove", FastFunc(ListMove), kFast, "ListMove(dx, dy)\nMoves every object by (dx, dy) pixels.\n"
+     "Arguments:\n"
+     "  dx, dy (float): the move, pixels."},
+    {"ListFlagSet", FastFunc(ListFlagSet), kFast, "ListFlagSet(value=1)\nSets or clears every object's script flag.\n"
+     "Arguments:\n"
+     "  value (int): non-zero sets every flag, 0 clears them."},
     {"ListCycle", FastFunc(ListCycle), kFast,
      "ListCycle(dt, dt2)\nOne frame: springs, motion, animation, bound and countdown events of every object; "
-     "dt2 for objects on the second time step."},
+     "dt2 for objects on the second time step.\n"
+     "Arguments:\n"
+     "  dt (float): the frame's time step, the game's time units.\n"
+     "  dt2 (float): the second time step, for objects set with StateSCycle."},
     {"ListPhisTime", FastFunc(ListPhisTime), kFast,
-     "ListPhisTime(distance) -> float\nThe time the fastest object needs for distance; 10000.0 when none moves."},
+     "ListPhisTime(distance) -> float\nThe time the fastest object needs for distance; 10000.0 when none moves.\n"
+     "Arguments:\n"
+     "  distance (float): the distance, pixels."},
     {"ListFlushKilled", FastFunc(ListFlushKilled), kFast,
      "ListFlushKilled(notify=1) -> bool\nRemoves killed objects (calling OEvOnKill when notify); True if any. "
-     "notify is optional here (default 1); on a WorldListType it is required."},
+     "notify is optional here (default 1); on a WorldListType it is required.\n"
+     "Arguments:\n"
+     "  notify (int): 1 calls each removed object's OEvOnKill handler first; 0 removes them silently."},
     {"IsEmptyCheck", IsEmptyCheck, METH_NOARGS, "IsEmptyCheck() -> bool\nTrue when the list has no object."},
     {"IsContainCheck", IsContainCheck, METH_NOARGS, "IsContainCheck() -> bool\nTrue when the list has an object."},
     {"ListLenCalc", CountCalc, METH_NOARGS, "ListLenCalc() -> int\nThe number of objects."},
     {"ListCountCalc", CountCalc, METH_NOARGS, "ListCountCalc() -> int\nThe number of objects."},
     {"CountCalc", CountCalc, METH_NOARGS, "CountCalc() -> int\nThe number of objects."},
     {"ListTypeCheck", FastFunc(TypeQueryInstance<Query::kCheck>), kFast,
-     "ListTypeCheck(cls) -> bool\nTrue when a live object is an instance of cls."},
+     "ListTypeCheck(cls) -> bool\nTrue when a live object is an instance of cls.\n"
+     "Arguments:\n"
+     "  cls (type): the class; subclasses count."},
     {"ListTypeCheckExact", FastFunc(TypeQueryExact<Query::kCheck>), kFast,
-     "ListTypeCheckExact(type) -> bool\nTrue when a live object is exactly of type."},
+     "ListTypeCheckExact(type) -> bool\nTrue when a live object is exactly of type.\n"
+     "Arguments:\n"
+     "  type (type): the exact type."},
     {"ListTypeCount", FastFunc(TypeQueryInstance<Query::kCount>), kFast,
-     "ListTypeCount(cls) -> int\nThe number of live objects that are instances of cls."},
+     "ListTypeCount(cls) -> int\nThe number of live objects that are instances of cls.\n"
+     "Arguments:\n"
+     "  cls (type): the class; subclasses count."},
     {"ListTypeCountExact", FastFunc(TypeQueryExact<Query::kCount>), kFast,
-     "ListTypeCountExact(type) -> int\nThe number of live objects exactly of type."},
+     "ListTypeCountExact(type) -> int\nThe number of live objects exactly of type.\n"
+     "Arguments:\n"
+     "  type (type): the exact type."},
     {"ListTypeDump", FastFunc(TypeQueryInstance<Query::kDump>), kFast,
-     "ListTypeDump(cls) -> list\nThe live objects that are instances of cls, in list order."},
+     "ListTypeDump(cls) -> list\nThe live objects that are instances of cls, in list order.\n"
+     "Arguments:\n"
+     "  cls (type): the class; subclasses count."},
     {"ListTypeDumpExact", FastFunc(TypeQueryExact<Query::kDump>), kFast,
-     "ListTypeDumpExact(type) -> list\nThe live objects exactly of type, in list order."},
+     "ListTypeDumpExact(type) -> list\nThe live objects exactly of type, in list order.\n"
+     "Arguments:\n"
+     "  type (type): the exact type."},
     {"ListRenderPlain", FastFunc(ObjListRenderPlainPy), kFast, kObjListRenderPlainDoc},
     {"PntTransDump", FastFunc(PntTransDump), kFast,
-     "PntTransDump(x, y) -> list\nThe objects whose current frame has a solid mask pixel at (x, y), in list order."},
+     "PntTransDump(x, y) -> list\nThe objects whose current frame has a solid mask pixel at (x, y), in list order.\n"
+     "Arguments:\n"
+     "  x, y (int): the point tested, pixels."},
     {"PntTransGet", FastFunc(PntTransGet), kFast,
-     "PntTransGet(x, y) -> obj\nThe first object whose current frame has a solid mask pixel at (x, y), or None."},
+     "PntTransGet(x, y) -> obj\nThe first object whose current frame has a solid mask pixel at (x, y), or None.\n"
+     "Arguments:\n"
+     "  x, y (int): the point tested, pixels."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -21,7 +21,9 @@ PyObject* ObjSpringGet(PyObject*, PyObject* args) {
 
 const PyMethodDef kTestGameBaseMethods[] = {
     {"ObjSpringGet", ObjSpringGet, METH_VARARGS,
-     "ObjSpringGet(obj) -> (px, py, vx, vy, moving)\nThe spring offset, its velocity and whether it runs."},
+     "ObjSpringGet(obj) -> (px, py, vx, vy, moving)\nThe spring offset, its velocity and whether it runs.\n"
+     "Arguments:\n"
+     "  obj (GameBase.ObjBaseType | GameBase.WorldBaseType): the object."},
     {nullptr, nullptr, 0, nullptr},
 };
 

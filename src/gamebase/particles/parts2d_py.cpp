@@ -10,6 +10,7 @@
 #include "gamebase/particles/parts2d.h"
 #include "gfx/page_py.h"
 #include "script/fast_args.h"
+#include "script/kw_alias.h"
 #include "script/module_builder.h"
 #include "script/text.h"
 
@@ -215,8 +216,14 @@ void Dealloc(PyObject* self) {
     Py_DECREF(type);
 }
 
-const char* kAddSeqKw[] = {"pPage", "pSeq", "lTime", "fX", "fY", "fSX", "fSY", "fRotA", "SRotA",
-                           "fScale", "SScale", "ulColor", "ulOMode", "SColor", "bPin", "bLooped", nullptr};
+const char* kAddSeqKw[] = {"page", "pSeq", "lTime", "fX", "fY", "fSX", "fSY", "fRotA", "SRotA",
+                           "fScale", "SScale", "colour", "mode", "SColor", "bPin", "bLooped", nullptr};
+
+// The older spellings of the page, text, output mode and colour keywords.
+PyObject* AddKwargs(const char* func, PyObject* kw) {
+    return KwAliasesApply(func, kw, {{"page", "pPage"}, {"page", "Page"}, {"text", "Text"}, {"mode", "ulOMode"},
+                                     {"colour", "ulColor"}});
+}
 
 PyObject* AddSeq(PyObject* self, PyObject* args, PyObject* kw) {
     if (!PageTypeReady()) return nullptr;
@@ -224,11 +231,14 @@ PyObject* AddSeq(PyObject* self, PyObject* args, PyObject* kw) {
     long time, color = -1, mode = 1;
     float x, y, sx = 0, sy = 0, rotA = 0, scale = 1;
     unsigned char pin = 0, looped = 0;
-    if (!PyArg_ParseTupleAndKeywords(args, kw, "O!Olff|fffOfOllObb:AddSeq", const_cast<char**>(kAddSeqKw),
-                                     PageTypeGet(), &page, &seq, &time, &x, &y, &sx, &sy, &rotA, &sRotA, &scale,
-                                     &sScale, &color, &mode, &sColor, &pin, &looped)) {
-        return nullptr;
-    }
+    PyObject* kwargs = AddKwargs("AddSeq", kw);
+    if (!kwargs && PyErr_Occurred()) return nullptr;
+    const int parsed = PyArg_ParseTupleAndKeywords(args, kwargs, "O!Olff|fffOfOllObb:AddSeq",
+                                                   const_cast<char**>(kAddSeqKw), PageTypeGet(), &page, &seq, &time,
+                                                   &x, &y, &sx, &sy, &rotA, &sRotA, &scale, &sScale, &color, &mode,
+                                                   &sColor, &pin, &looped);
+    Py_XDECREF(kwargs);
+    if (!parsed) return nullptr;
     if (time < 0) return Raise(PyExc_ValueError, "lTime should not be negative");
     gb::P2Spawn s;
     if (!SpawnArgs(s, page, x, y, sx, sy, rotA, sRotA, scale, sScale, color, mode, sColor, pin, looped)) {
@@ -243,22 +253,26 @@ PyObject* AddSeq(PyObject* self, PyObject* args, PyObject* kw) {
     Py_RETURN_NONE;
 }
 
-const char* kAddTextKw[] = {"Page", "Text", "wLiveTime", "fX", "fY", "fSX", "fSY", "fRotA", "SRotA",
-                            "fScale", "SScale", "ulOMode", "ulColor", "SColor", "bPin", "bLooped", "bCenter",
+const char* kAddTextKw[] = {"page", "text", "wLiveTime", "fX", "fY", "fSX", "fSY", "fRotA", "SRotA",
+                            "fScale", "SScale", "mode", "colour", "SColor", "bPin", "bLooped", "bCenter",
                             nullptr};
 
 PyObject* AddText(PyObject* self, PyObject* args, PyObject* kw) {
     if (!PageTypeReady()) return nullptr;
     PyObject *page, *text, *sRotA = Py_None, *sScale = Py_None, *sColor = Py_None;
     unsigned short life;
-    int mode = 1, color = -1;
+    int mode = 1;
+    long color = -1;  // 0xAARRGGBB written as a positive number fits too, as in AddSeq
     float x, y, sx = 0, sy = 0, rotA = 0, scale = 1;
     unsigned char pin = 0, looped = 0, center = 1;
-    if (!PyArg_ParseTupleAndKeywords(args, kw, "O!O!Hff|fffOfOiiObbb:AddText", const_cast<char**>(kAddTextKw),
-                                     PageTypeGet(), &page, &PyUnicode_Type, &text, &life, &x, &y, &sx, &sy, &rotA,
-                                     &sRotA, &scale, &sScale, &mode, &color, &sColor, &pin, &looped, &center)) {
-        return nullptr;
-    }
+    PyObject* kwargs = AddKwargs("AddText", kw);
+    if (!kwargs && PyErr_Occurred()) return nullptr;
+    const int parsed = PyArg_ParseTupleAndKeywords(args, kwargs, "O!O!Hff|fffOfOilObbb:AddText",
+                                                   const_cast<char**>(kAddTextKw), PageTypeGet(), &page,
+                                                   &PyUnicode_Type, &text, &life, &x, &y, &sx, &sy, &rotA, &sRotA,
+                                                   &scale, &sScale, &mode, &color, &sColor, &pin, &looped, &center);
+    Py_XDECREF(kwargs);
+    if (!parsed) return nullptr;
     std::string chars;
     if (!Latin1FromObject(text, &chars)) return nullptr;
     gb::P2Spawn s;
@@ -304,31 +318,74 @@ PyObject* NumbGet(PyObject* self, PyObject*) { return PyLong_FromUnsignedLong(Sy
 
 PyMethodDef kMethods[] = {
     {"AddSeq", KwFunc(AddSeq), METH_VARARGS | METH_KEYWORDS,
-     "AddSeq(pPage, pSeq, lTime, fX, fY, fSX=0.0, fSY=0.0, fRotA=0.0, SRotA=None, fScale=1.0, SScale=None, "
-     "ulColor=-1, ulOMode=1, SColor=None, bPin=0, bLooped=0)\n"
-     "Adds a particle showing the frames of pSeq (a DDraw.AnimType of pPage, or one frame index) from frame 0, "
+     "AddSeq(page, pSeq, lTime, fX, fY, fSX=0.0, fSY=0.0, fRotA=0.0, SRotA=None, fScale=1.0, SScale=None, "
+     "colour=-1, mode=1, SColor=None, bPin=0, bLooped=0)\n"
+     "Adds a particle showing the frames of pSeq (a DDraw.AnimType of page, or one frame index) from frame 0, "
      "each for lTime ticks, anchored at (fX, fY) in pixels and moving (fSX, fSY) pixels per tick. fRotA "
      "(radians) and fScale turn and grow it about its point; SRotA and SScale are a change per tick or a curve "
-     "((age, value), ...) over its age in ticks; SColor is a curve giving ulColor. A looped particle starts "
+     "((age, value), ...) over its age in ticks; SColor is a curve giving colour. A looped particle starts "
      "again after its last frame, others end; a pinned one is never recycled to make room. Nothing is added "
-     "when ulOMode is not drawn with ulColor on this display, or when the system is full of pinned particles; "
-     "ValueError for a curve that is empty or not made of number pairs and for a frame the page lacks."},
+     "when mode is not drawn with colour on this display, or when the system is full of pinned particles; "
+     "ValueError for a curve that is empty or not made of number pairs and for a frame the page lacks.\n"
+     "Arguments:\n"
+     "  page (DDraw.PageType): the page holding the frames (older spelling: pPage).\n"
+     "  pSeq (DDraw.AnimType | int): the frames shown in turn, or one frame index of page.\n"
+     "  lTime (int): ticks each frame shows, 0 or more.\n"
+     "  fX, fY (float): the start position, screen pixels.\n"
+     "  fSX, fSY (float): the velocity, pixels per tick.\n"
+     "  fRotA (float): the start angle, radians.\n"
+     "  SRotA (float | tuple[tuple[float, float], ...] | None): the angle's change per tick (radians), or a "
+     "curve of (age in ticks, angle) pairs; None keeps fRotA.\n"
+     "  fScale (float): the start scale, 1.0 the frame's own size.\n"
+     "  SScale (float | tuple[tuple[float, float], ...] | None): the scale's change per tick, or a curve of "
+     "(age in ticks, scale) pairs; None keeps fScale.\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB (-1, like 0xFFFFFFFF, is opaque white) (older "
+     "spelling: ulColor).\n"
+     "  mode (int): the output mode (DDraw.OMode*), OModeAlpha by default (older spelling: ulOMode).\n"
+     "  SColor (tuple[tuple[float, float], ...] | None): a curve of (age in ticks, colour) pairs replacing "
+     "colour; with OModeAlphaAlphaMult the colour is an alpha 0-255, so ((0, 255), (30, 0)) fades out.\n"
+     "  bPin (int): 1 keeps the particle when the system is full.\n"
+     "  bLooped (int): 1 starts the frames again after the last; 0 ends the particle there."},
     {"AddText", KwFunc(AddText), METH_VARARGS | METH_KEYWORDS,
-     "AddText(Page, Text, wLiveTime, fX, fY, fSX=0.0, fSY=0.0, fRotA=0.0, SRotA=None, fScale=1.0, "
-     "SScale=None, ulOMode=1, ulColor=-1, SColor=None, bPin=0, bLooped=0, bCenter=1)\n"
-     "Adds a text particle drawn with the font page Page at (floor(fX), fY), centred on it when bCenter is "
-     "set, living wLiveTime ticks; the other arguments are those of AddSeq."},
+     "AddText(page, text, wLiveTime, fX, fY, fSX=0.0, fSY=0.0, fRotA=0.0, SRotA=None, fScale=1.0, "
+     "SScale=None, mode=1, colour=-1, SColor=None, bPin=0, bLooped=0, bCenter=1)\n"
+     "Adds a text particle drawn with the font page at (floor(fX), fY), centred on it when bCenter is "
+     "set, living wLiveTime ticks; the other arguments are those of AddSeq.\n"
+     "Arguments:\n"
+     "  page (DDraw.PageType): the font page that draws the text (older spelling: Page).\n"
+     "  text (str): the text, Latin-1 characters (older spelling: Text).\n"
+     "  wLiveTime (int): the particle's life in ticks, 0-65535.\n"
+     "  fX, fY (float): the start position, screen pixels.\n"
+     "  fSX, fSY (float): the velocity, pixels per tick.\n"
+     "  fRotA (float): the start angle, radians.\n"
+     "  SRotA (float | tuple[tuple[float, float], ...] | None): as for AddSeq.\n"
+     "  fScale (float): the start scale, 1.0 the font's own size.\n"
+     "  SScale (float | tuple[tuple[float, float], ...] | None): as for AddSeq.\n"
+     "  mode (int): the output mode (DDraw.OMode*), OModeAlpha by default (older spelling: ulOMode).\n"
+     "  colour (int): the colour the mode uses, 0xAARRGGBB (-1, like 0xFFFFFFFF, is opaque white) "
+     "(older spelling: ulColor).\n"
+     "  SColor (tuple[tuple[float, float], ...] | None): as for AddSeq.\n"
+     "  bPin (int): 1 keeps the particle when the system is full.\n"
+     "  bLooped (int): 1 starts the text's life again when it ends.\n"
+     "  bCenter (int): 1 centres the text on fX, 0 starts it there."},
     {"Cycle", FastFunc(Cycle), METH_FASTCALL,
      "Cycle(ticks)\n"
      "Moves every particle on by ticks: position, angle, scale and colour, then the text's life or the "
-     "sequence's frame; particles that end are removed. ValueError for negative ticks."},
+     "sequence's frame; particles that end are removed. ValueError for negative ticks.\n"
+     "Arguments:\n"
+     "  ticks (int): the ticks that passed, 0 or more."},
     {"Render", FastFunc(Render), METH_FASTCALL,
      "Render(dx=0, dy=0)\n"
      "Draws every particle, oldest first, at its position plus (dx, dy) pixels, turned and scaled about that "
-     "point on top of the current transform."},
+     "point on top of the current transform.\n"
+     "Arguments:\n"
+     "  dx, dy (int): an offset added to every particle, pixels (a camera)."},
     {"FixGeom", FastFunc(FixGeom), METH_FASTCALL,
      "FixGeom(dx, dy, dvx=0.0, dvy=0.0)\n"
-     "Moves every particle by (dx, dy) pixels and adds (dvx, dvy) to its velocity (a scroll, a gust)."},
+     "Moves every particle by (dx, dy) pixels and adds (dvx, dvy) to its velocity (a scroll, a gust).\n"
+     "Arguments:\n"
+     "  dx, dy (float): the move, pixels.\n"
+     "  dvx, dvy (float): added to each velocity, pixels per tick."},
     {"FlushAll", FlushAll, METH_NOARGS, "FlushAll()\nRemoves every particle and sets the tick count to 0."},
     {"NumbGet", NumbGet, METH_NOARGS, "NumbGet() -> int\nThe number of particles."},
     {nullptr, nullptr, 0, nullptr},
@@ -344,7 +401,9 @@ PyType_Slot kSlots[] = {
     {Py_tp_doc, const_cast<char*>("Parts2D(maxCount=1000)\n"
                                   "A particle system in screen pixels holding at most maxCount particles (sparks, "
                                   "debris, floating texts), cycled in ticks and drawn by its own Render; when it "
-                                  "is full the oldest particle that is not pinned makes room.")},
+                                  "is full the oldest particle that is not pinned makes room.\n"
+                                  "Arguments:\n"
+                                  "  maxCount (int): the most particles it holds at once.")},
     {0, nullptr},
 };
 

@@ -7,6 +7,7 @@
 #include "gamebase/particles/world_parts.h"
 #include "gamebase/world/world_py.h"
 #include "gfx/page_py.h"
+#include "script/kw_alias.h"
 #include "script/text.h"
 
 namespace script {
@@ -52,17 +53,25 @@ PyObject* Add(PyObject* self, gb::PartSpec&& spec, const Motion& m) {
     Py_RETURN_NONE;
 }
 
-PyObject* PartAddSeq(PyObject* self, PyObject* args, PyObject* kwargs) {
-    static const char* kNames[] = {"Page", "pSeq", "fASpeed", "fX", "fY", "fSX", "fSY", "fR", "fD", "fSR", "fSD",
-                                   "bAir", "bPin", "fGravity", "bCollide", "ulOutMode", nullptr};
+// The older spellings of the page, text and output mode keywords.
+PyObject* PartKwargs(const char* func, PyObject* kw) {
+    return KwAliasesApply(func, kw, {{"page", "Page"}, {"text", "Txt"}, {"mode", "ulOutMode"}});
+}
+
+PyObject* PartAddSeq(PyObject* self, PyObject* args, PyObject* kw) {
+    static const char* kNames[] = {"page", "pSeq", "fASpeed", "fX", "fY", "fSX", "fSY", "fR", "fD", "fSR", "fSD",
+                                   "bAir", "bPin", "fGravity", "bCollide", "mode", nullptr};
     PyObject *page = nullptr, *seq = nullptr;
     gb::PartSpec s;
     Motion m;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!Offf|ffffffbbfbk:PartAddSeq", const_cast<char**>(kNames),
-                                     PageTypeGet(), &page, &seq, &s.speed, &s.x, &s.y, &m.sx, &m.sy, &m.r, &m.d,
-                                     &m.sr, &m.sd, &m.air, &m.pin, &m.gravity, &m.collide, &m.mode)) {
-        return nullptr;
-    }
+    PyObject* kwargs = PartKwargs("PartAddSeq", kw);
+    if (!kwargs && PyErr_Occurred()) return nullptr;
+    const int parsed = PyArg_ParseTupleAndKeywords(args, kwargs, "O!Offf|ffffffbbfbk:PartAddSeq",
+                                                   const_cast<char**>(kNames), PageTypeGet(), &page, &seq, &s.speed,
+                                                   &s.x, &s.y, &m.sx, &m.sy, &m.r, &m.d, &m.sr, &m.sd, &m.air,
+                                                   &m.pin, &m.gravity, &m.collide, &m.mode);
+    Py_XDECREF(kwargs);
+    if (!parsed) return nullptr;
     if (!WorldCreatedCheck(Wd(self))) return nullptr;
     s.kind = gb::kPartSeq;
     s.pageRef = page;
@@ -72,18 +81,20 @@ PyObject* PartAddSeq(PyObject* self, PyObject* args, PyObject* kwargs) {
     return Add(self, std::move(s), m);
 }
 
-PyObject* PartAddTxt(PyObject* self, PyObject* args, PyObject* kwargs) {
-    static const char* kNames[] = {"Page", "Txt", "wLiveTime", "wFlashMask", "fX", "fY", "fSX", "fSY", "fR", "fD",
-                                   "fSR", "fSD", "bAir", "bPin", "fGravity", "bCollide", "ulOutMode", nullptr};
+PyObject* PartAddTxt(PyObject* self, PyObject* args, PyObject* kw) {
+    static const char* kNames[] = {"page", "text", "wLiveTime", "wFlashMask", "fX", "fY", "fSX", "fSY", "fR", "fD",
+                                   "fSR", "fSD", "bAir", "bPin", "fGravity", "bCollide", "mode", nullptr};
     PyObject *page = nullptr, *txt = nullptr;
     gb::PartSpec s;
     Motion m;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!O!HHff|ffffffbbfbk:PartAddTxt", const_cast<char**>(kNames),
-                                     PageTypeGet(), &page, &PyUnicode_Type, &txt, &s.life, &s.flashMask, &s.x, &s.y,
-                                     &m.sx, &m.sy, &m.r, &m.d, &m.sr, &m.sd, &m.air, &m.pin, &m.gravity, &m.collide,
-                                     &m.mode)) {
-        return nullptr;
-    }
+    PyObject* kwargs = PartKwargs("PartAddTxt", kw);
+    if (!kwargs && PyErr_Occurred()) return nullptr;
+    const int parsed = PyArg_ParseTupleAndKeywords(args, kwargs, "O!O!HHff|ffffffbbfbk:PartAddTxt",
+                                                   const_cast<char**>(kNames), PageTypeGet(), &page, &PyUnicode_Type,
+                                                   &txt, &s.life, &s.flashMask, &s.x, &s.y, &m.sx, &m.sy, &m.r, &m.d,
+                                                   &m.sr, &m.sd, &m.air, &m.pin, &m.gravity, &m.collide, &m.mode);
+    Py_XDECREF(kwargs);
+    if (!parsed) return nullptr;
     if (!WorldCreatedCheck(Wd(self)) || !Latin1FromObject(txt, &s.text)) return nullptr;
     s.kind = gb::kPartText;
     s.pageRef = page;
@@ -110,28 +121,45 @@ PyObject* PartsFlushAll(PyObject* self, PyObject*) {
 
 PyObject* PartsCountGet(PyObject* self, PyObject*) { return PyLong_FromUnsignedLong(Wd(self).parts.count); }
 
-#define MOTION_DOC                                                                                                 \
-    "Optional: fSX, fSY velocity (cells per time unit); fR, fD polar radius and angle, fSR, fSD their speeds "  \
-    "(polar motion adds (r cos a, -r sin a)); bAir=1 pushed by gliding objects; bPin=0 never recycled; "       \
-    "fGravity along ulDirBottom; bCollide=1 changes cells and bounces off objects meeting ulCMaskPartCollide; " \
-    "ulOutMode=1. Past the world's ulPartsListMax the oldest unpinned particle is reused."
+#define MOTION_DOC                                                                                                  \
+    "Past the world's ulPartsListMax the oldest unpinned particle is reused.\n"                                  \
+    "Arguments:\n"                                                                                                \
+    "  fX, fY (float): the start position, cells.\n"                                                             \
+    "  fSX, fSY (float): the velocity, cells per time unit.\n"                                                   \
+    "  fR, fD (float): the polar radius (cells) and angle (radians) of a motion added as (r cos a, -r sin a).\n" \
+    "  fSR, fSD (float): the change of fR (cells) and fD (radians) per time unit.\n"                            \
+    "  bAir (int): 1 lets gliding objects push the particle.\n"                                                  \
+    "  bPin (int): 1 keeps it when the list is full; 0 lets it be reused.\n"                                     \
+    "  fGravity (float): acceleration towards the world's ulDirBottom, cells per time unit squared.\n"          \
+    "  bCollide (int): 1 changes cells it hits and bounces off objects meeting ulCMaskPartCollide.\n"           \
+    "  mode (int): the output mode (DDraw.OMode*), OModeAlpha by default (older spelling: ulOutMode)."
 
 }  // namespace
 
 const PyMethodDef kWorldPartsMethods[] = {
     {"PartAddSeq", KwFunc(PartAddSeq), METH_VARARGS | METH_KEYWORDS,
-     "PartAddSeq(Page, pSeq, fASpeed, fX, fY, fSX=0, fSY=0, fR=0, fD=0, fSR=0, fSD=0, bAir=1, bPin=0, "
-     "fGravity=0, bCollide=1, ulOutMode=1)\n"
-     "Adds a particle that plays the animation pSeq (DDraw.AnimType or a frame number) of the image page Page "
-     "once at fASpeed frames per time unit, at cell position (fX, fY). " MOTION_DOC},
+     "PartAddSeq(page, pSeq, fASpeed, fX, fY, fSX=0, fSY=0, fR=0, fD=0, fSR=0, fSD=0, bAir=1, bPin=0, "
+     "fGravity=0, bCollide=1, mode=1)\n"
+     "Adds a particle that plays the animation pSeq (DDraw.AnimType or a frame number) of the image page "
+     "once at fASpeed frames per time unit, at cell position (fX, fY). " MOTION_DOC "\n"
+     "  page (DDraw.PageType): the image page holding the frames (older spelling: Page).\n"
+     "  pSeq (DDraw.AnimType | int): the frames played once, or one frame index.\n"
+     "  fASpeed (float): frames per time unit."},
     {"PartAddTxt", KwFunc(PartAddTxt), METH_VARARGS | METH_KEYWORDS,
-     "PartAddTxt(Page, Txt, wLiveTime, wFlashMask, fX, fY, fSX=0, fSY=0, fR=0, fD=0, fSR=0, fSD=0, bAir=1, "
-     "bPin=0, fGravity=0, bCollide=1, ulOutMode=1)\n"
-     "Adds a text particle: Txt drawn with the font page Page centred on its point for wLiveTime time units, "
-     "shown while wFlashMask < the remaining life or (life & wFlashMask) != 0. " MOTION_DOC},
+     "PartAddTxt(page, text, wLiveTime, wFlashMask, fX, fY, fSX=0, fSY=0, fR=0, fD=0, fSR=0, fSD=0, bAir=1, "
+     "bPin=0, fGravity=0, bCollide=1, mode=1)\n"
+     "Adds a text particle: text drawn with the font page centred on its point for wLiveTime time units, "
+     "shown while wFlashMask < the remaining life or (life & wFlashMask) != 0. " MOTION_DOC "\n"
+     "  page (DDraw.PageType): the font page (older spelling: Page).\n"
+     "  text (str): the text, Latin-1 characters (older spelling: Txt).\n"
+     "  wLiveTime (int): the life in time units, 0-65535.\n"
+     "  wFlashMask (int): 0-65535; once the remaining life is at most wFlashMask the text shows only while "
+     "life & wFlashMask is not 0, so it flashes."},
     {"PartsCycle", FastFunc(PartsCycle), METH_FASTCALL,
-     "PartsCycle(t)\nAdvances every particle by time t: life, animation, polar motion, velocity, gravity and "
-     "cell changes with bounces; ended particles are released."},
+     "PartsCycle(dt)\nAdvances every particle by time dt: life, animation, polar motion, velocity, gravity and "
+     "cell changes with bounces; ended particles are released.\n"
+     "Arguments:\n"
+     "  dt (float): the time that passed, the world's time units."},
     {"PartsFlushAll", PartsFlushAll, METH_NOARGS, "PartsFlushAll()\nReleases every particle."},
     {"PartsCountGet", PartsCountGet, METH_NOARGS, "PartsCountGet() -> int\nThe number of particles."},
     {nullptr, nullptr, 0, nullptr},

@@ -172,10 +172,21 @@ PyMethodDef kListMethods[] = {
     {"Add", FastFunc(ListAdd), kFast,
      "Add(handler, data, ulMinDelay, ulMaxDelay, ulTimers, fRadius) -> AmbSndGroupType\nAdds a group with ulTimers "
      "random timers (delays in engine milliseconds). Each time a timer falls due, the nearest world object within "
-     "fRadius cells whose AmbSnd is this group and that has not sounded for ulMinDelay gets handler(obj, data)."},
+     "fRadius cells whose AmbSnd is this group and that has not sounded for ulMinDelay gets handler(obj, data).\n"
+     "Arguments:\n"
+     "  handler (Callable[..., Any]): called as handler(obj, data) for the object chosen when a timer "
+     "falls due.\n"
+     "  data (object): passed to handler.\n"
+     "  ulMinDelay, ulMaxDelay (int): the range of a timer's random delay, engine milliseconds; an object "
+     "sounds again only after ulMinDelay.\n"
+     "  ulTimers (int): how many timers the group runs at once.\n"
+     "  fRadius (float): how far from the listener an object may be, cells."},
     {"Cycle", FastFunc(ListCycle), kFast,
      "Cycle(world, fX, fY)\nRuns the due timers of every group for the objects of world, with the listener at "
-     "cell (fX, fY)."},
+     "cell (fX, fY).\n"
+     "Arguments:\n"
+     "  world (WorldListType): the world whose objects make the sounds.\n"
+     "  fX, fY (float): the listener's position, cells."},
     {"FlushAll", ListFlushAll, METH_NOARGS,
      "FlushAll()\nRemoves every group (objects keep their AmbSnd attributes)."},
     {nullptr, nullptr, 0, nullptr},

@@ -336,61 +336,145 @@ constexpr int kFast = METH_FASTCALL;
 const PyMethodDef kWorldCellMethods[] = {
     {"Cell2World", FastFunc(Cell2World), kFast,
      "Cell2World(x, y) -> (x, y)\nCell coordinates times the cell size, rounded to the nearest pixel (ties to "
-     "even)."},
+     "even).\n"
+     "Arguments:\n"
+     "  x, y (float): the cell position, cells."},
     {"Cell2WorldF", FastFunc(Cell2WorldF), kFast, "Cell2WorldF(x, y) -> (x, y)\nCell coordinates times the cell "
-                                                  "size, as floats (pixels)."},
+                                                  "size, as floats (pixels).\n"
+     "Arguments:\n"
+     "  x, y (float): the cell position, cells."},
     {"Cell2Scr", FastFunc(Cell2Scr), kFast,
-     "Cell2Scr(x, y) -> (x, y)\nThe screen pixel of cell (x, y): lScrX + floor(x * fShX), lScrY + floor(y * fShY)."},
+     "Cell2Scr(x, y) -> (x, y)\nThe screen pixel of cell (x, y): lScrX + floor(x * fShX), lScrY + floor(y * fShY).\n"
+     "Arguments:\n"
+     "  x, y (int): the cell's column and row."},
     {"Cell2ScrF", FastFunc(Cell2ScrF), kFast,
-     "Cell2ScrF(x, y) -> (x, y)\nThe screen pixel of the float cell position (x, y), as Cell2Scr."},
+     "Cell2ScrF(x, y) -> (x, y)\nThe screen pixel of the float cell position (x, y), as Cell2Scr.\n"
+     "Arguments:\n"
+     "  x, y (float): the cell position, cells."},
     {"Scr2Cell", FastFunc(Scr2Cell), kFast,
-     "Scr2Cell(x, y) -> (x, y)\nThe cell of screen pixel (x, y), rounded to the nearest cell (ties to even)."},
+     "Scr2Cell(x, y) -> (x, y)\nThe cell of screen pixel (x, y), rounded to the nearest cell (ties to even).\n"
+     "Arguments:\n"
+     "  x, y (int): the screen pixel."},
     {"Scr2CellF", FastFunc(Scr2CellF), kFast,
-     "Scr2CellF(x, y) -> (x, y)\nThe float cell position of screen pixel (x, y)."},
+     "Scr2CellF(x, y) -> (x, y)\nThe float cell position of screen pixel (x, y).\n"
+     "Arguments:\n"
+     "  x, y (int): the screen pixel."},
     {"Obj2World", FastFunc(Obj2World), kFast,
-     "Obj2World(obj) -> (x, y)\nThe object's position (cell plus shift) in world pixels, rounded."},
+     "Obj2World(obj) -> (x, y)\nThe object's position (cell plus shift) in world pixels, rounded.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world."},
     {"Obj2WorldF", FastFunc(Obj2WorldF), kFast,
-     "Obj2WorldF(obj) -> (x, y)\nThe object's position in world pixels, as floats."},
-    {"Obj2Scr", FastFunc(Obj2Scr), kFast, "Obj2Scr(obj) -> (x, y)\nThe object's screen position, rounded."},
-    {"Obj2ScrF", FastFunc(Obj2ScrF), kFast, "Obj2ScrF(obj) -> (x, y)\nThe object's screen position, as floats."},
+     "Obj2WorldF(obj) -> (x, y)\nThe object's position in world pixels, as floats.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world."},
+    {"Obj2Scr", FastFunc(Obj2Scr), kFast, "Obj2Scr(obj) -> (x, y)\nThe object's screen position, rounded.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world."},
+    {"Obj2ScrF", FastFunc(Obj2ScrF), kFast, "Obj2ScrF(obj) -> (x, y)\nThe object's screen position, as floats.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world."},
     {"CellIsOkCheck", FastFunc(CellIsOkCheck), kFast,
-     "CellIsOkCheck(cell) -> bool\nTrue when the cell (an object or (x, y)) lies in the grid."},
+     "CellIsOkCheck(cell) -> bool\nTrue when the cell (an object or (x, y)) lies in the grid.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell."},
     {"CellByDir", FastFunc(CellByDir), kFast,
-     "CellByDir(cell, dir) -> (x, y)\nThe neighbour of the cell in direction dir (0..3), without range check."},
+     "CellByDir(cell, dir) -> (x, y)\nThe neighbour of the cell in direction dir (0..3), without range check.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  dir (int): the direction, DirLeft .. DirBottom (0..3)."},
     {"CellObjGet", FastFunc(CellObjQuery<Query::kGet>), kFast,
      "CellObjGet(cell, mask=0, excludeMask=0, default=None, excluded=None, cls=None) -> obj\nThe first live "
      "object linked into the cell whose ulCMask meets mask (any non-shadow object for 0) and not excludeMask, "
-     "that is not excluded and is an instance of cls; else the default."},
+     "that is not excluded and is an instance of cls; else the default.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  mask (int): ulCMask bits an object must meet; 0 accepts any object that is not a shadow object.\n"
+     "  excludeMask (int): ulCMask bits an object must not have.\n"
+     "  default (object): returned when no object is accepted or the cell is outside the grid.\n"
+     "  excluded (WorldBaseType | None): an object never accepted (usually the one asking).\n"
+     "  cls (type | None): a class the object must be an instance of; None for any."},
     {"CellObjDump", FastFunc(CellObjQuery<Query::kDump>), kFast,
      "CellObjDump(cell, mask=0, excludeMask=0, default, excluded=None, cls=None) -> list\nEvery object "
-     "CellObjGet would accept, in cell order."},
+     "CellObjGet would accept, in cell order.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  mask (int): ulCMask bits an object must meet; 0 accepts any object that is not a shadow object.\n"
+     "  excludeMask (int): ulCMask bits an object must not have.\n"
+     "  default (object): returned for a cell outside the grid.\n"
+     "  excluded (WorldBaseType | None): an object never accepted.\n"
+     "  cls (type | None): a class the object must be an instance of; None for any."},
     {"CellObjCount", FastFunc(CellObjQuery<Query::kCount>), kFast,
      "CellObjCount(cell, mask=0, excludeMask=0, default, excluded=None, cls=None) -> int\nThe number of objects "
-     "CellObjGet would accept."},
+     "CellObjGet would accept.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  mask (int): ulCMask bits an object must meet; 0 accepts any object that is not a shadow object.\n"
+     "  excludeMask (int): ulCMask bits an object must not have.\n"
+     "  default (object): returned for a cell outside the grid.\n"
+     "  excluded (WorldBaseType | None): an object never accepted.\n"
+     "  cls (type | None): a class the object must be an instance of; None for any."},
     {"CellObjCheck", FastFunc(CellObjQuery<Query::kCheck>), kFast,
      "CellObjCheck(cell, mask=0, excludeMask=0, default, excluded=None, cls=None) -> bool\nTrue when CellObjGet "
-     "would find an object."},
+     "would find an object.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  mask (int): ulCMask bits an object must meet; 0 accepts any object that is not a shadow object.\n"
+     "  excludeMask (int): ulCMask bits an object must not have.\n"
+     "  default (object): returned for a cell outside the grid.\n"
+     "  excluded (WorldBaseType | None): an object never accepted (usually the one asking).\n"
+     "  cls (type | None): a class the object must be an instance of; None for any."},
     {"CellObjStill", FastFunc(CellObjStill), kFast,
-     "CellObjStill(cell, default) -> bool\nTrue when no non-shadow object in the cell is moving."},
+     "CellObjStill(cell, default) -> bool\nTrue when no non-shadow object in the cell is moving.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  default (object): returned for a cell outside the grid."},
     {"CellObjStillOrDir", FastFunc(CellObjStillOrDir), kFast,
      "CellObjStillOrDir(cell, dir, default) -> bool\nTrue when every non-shadow object in the cell is still or "
-     "moves on the primary channel only, in direction dir."},
+     "moves on the primary channel only, in direction dir.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  dir (int): the direction allowed, DirLeft .. DirBottom (0..3).\n"
+     "  default (object): returned for a cell outside the grid."},
     {"CellDirLocked", FastFunc(CellDirLocked), kFast,
-     "CellDirLocked(cell, dir, default) -> bool\nTrue when an object in the cell is locked against dir."},
+     "CellDirLocked(cell, dir, default) -> bool\nTrue when an object in the cell is locked against dir.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  dir (int): the direction, DirLeft .. DirBottom (0..3).\n"
+     "  default (object): returned for a cell outside the grid."},
     {"CellLastTimeSet", FastFunc(CellLastTimeSet), kFast,
      "CellLastTimeSet(cell, duration=ulFallSlideLockTime)\nLocks the cell until now + duration (ms) unless it "
-     "is locked longer; cells outside the grid are ignored."},
+     "is locked longer; cells outside the grid are ignored.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  duration (int): how long the cell stays locked, milliseconds; the world's ulFallSlideLockTime "
+     "when left out."},
     {"CellLastTimeGood", FastFunc(CellLastTimeGood), kFast,
-     "CellLastTimeGood(cell, default) -> bool\nTrue when the cell's lock time has passed."},
+     "CellLastTimeGood(cell, default) -> bool\nTrue when the cell's lock time has passed.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  default (object): returned for a cell outside the grid."},
     {"CellTempSetAll", FastFunc(CellTempSetAll), kFast,
-     "CellTempSetAll(value)\nSets every cell's temperature time to the low 31 bits of value (ms)."},
+     "CellTempSetAll(value)\nSets every cell's temperature time to the low 31 bits of value (ms).\n"
+     "Arguments:\n"
+     "  value (int): the time set, milliseconds of the engine clock (low 31 bits kept)."},
     {"CellTempAdd", FastFunc(CellTempAdd), kFast,
      "CellTempAdd(x, y, duration) -> bool\nWhen the cell's temperature time has passed, sets it to now + "
-     "duration (ms) and answers True; else False."},
+     "duration (ms) and answers True; else False.\n"
+     "Arguments:\n"
+     "  x, y (int): the cell's column and row.\n"
+     "  duration (int): milliseconds added to now."},
     {"CellFlagSet", FastFunc(CellFlagSet), kFast,
-     "CellFlagSet(cell, value=1) -> bool\nStores the cell flag; returns its previous state."},
-    {"CellFlagGet", FastFunc(CellFlagGet), kFast, "CellFlagGet(cell, default) -> bool\nThe cell flag."},
-    {"CellFlagSetAll", FastFunc(CellFlagSetAll), kFast, "CellFlagSetAll(value=1)\nSets or clears every cell flag."},
+     "CellFlagSet(cell, value=1) -> bool\nStores the cell flag; returns its previous state.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  value (int): non-zero sets the flag, 0 clears it."},
+    {"CellFlagGet", FastFunc(CellFlagGet), kFast, "CellFlagGet(cell, default) -> bool\nThe cell flag.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell.\n"
+     "  default (object): returned for a cell outside the grid."},
+    {"CellFlagSetAll", FastFunc(CellFlagSetAll), kFast, "CellFlagSetAll(value=1)\nSets or clears every cell flag.\n"
+     "Arguments:\n"
+     "  value (int): non-zero sets every flag, 0 clears them."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -114,24 +114,40 @@ const PyMethodDef kWorldEditMethods[] = {
     {"WorldRotStart", FastFunc(WorldRotStart), kFast,
      "WorldRotStart(cell, fSpeed, callback=None)\nStarts a quarter turn of the whole world about cell (an object "
      "or an (x, y) tuple) at fSpeed radians per time unit (negative: counter-clockwise); callback(negative) is "
-     "called with 1 or 0 when the turn completes (None removes it)."},
+     "called with 1 or 0 when the turn completes (None removes it).\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): the cell turned about, a world object (its cell) or an "
+     "(x, y) cell.\n"
+     "  fSpeed (float): radians per time unit; negative turns counter-clockwise.\n"
+     "  callback (Callable[..., Any] | None): called as callback(negative) with 1 or 0 when the turn "
+     "ends."},
     {"WorldRotIsPresent", WorldRotIsPresent, METH_NOARGS,
      "WorldRotIsPresent() -> bool\nTrue while a turn runs; call WorldRotCycle only then."},
     {"WorldRotCycle", FastFunc(WorldRotCycle), kFast,
      "WorldRotCycle(dt)\nAdvances the turn; gliding objects settle into their cells meanwhile. Past a quarter "
      "turn the gliding objects arrive, the grid (with its objects, particles, lock times and temperatures) turns "
-     "and the callback runs."},
+     "and the callback runs.\n"
+     "Arguments:\n"
+     "  dt (float): the time that passed, the world's time units."},
     {"EdLineAdd", FastFunc(EdLineAdd), kFast,
      "EdLineAdd(y)\nInserts an empty row at y (0..ulSizeY); the rows from y move one down with their objects. "
-     "Every cell becomes fresh."},
+     "Every cell becomes fresh.\n"
+     "Arguments:\n"
+     "  y (int): where the row is inserted, 0..ulSizeY."},
     {"EdLineDel", FastFunc(EdLineDel), kFast,
      "EdLineDel(y)\nDeletes row y (0..ulSizeY-1): its objects are killed, its particles destroyed, the rows below "
-     "move up. The last remaining row cannot be deleted."},
+     "move up. The last remaining row cannot be deleted.\n"
+     "Arguments:\n"
+     "  y (int): the row deleted, 0..ulSizeY-1."},
     {"EdColAdd", FastFunc(EdColAdd), kFast,
-     "EdColAdd(x)\nInserts an empty column at x (0..ulSizeX); the columns from x move one right."},
+     "EdColAdd(x)\nInserts an empty column at x (0..ulSizeX); the columns from x move one right.\n"
+     "Arguments:\n"
+     "  x (int): where the column is inserted, 0..ulSizeX."},
     {"EdColDel", FastFunc(EdColDel), kFast,
      "EdColDel(x)\nDeletes column x (0..ulSizeX-1): its objects are killed, its particles destroyed. The last "
-     "remaining column cannot be deleted."},
+     "remaining column cannot be deleted.\n"
+     "Arguments:\n"
+     "  x (int): the column deleted, 0..ulSizeX-1."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -90,11 +90,15 @@ constexpr int kFast = METH_FASTCALL;
 
 const PyMethodDef kWorldFallMethods[] = {
     {"CellFallSlideTry", FastFunc(CellFallSlideTry), kFast,
-     "CellFallSlideTry(cell)\nRuns the fall and slide check for every object linked into the cell, in order."},
+     "CellFallSlideTry(cell)\nRuns the fall and slide check for every object linked into the cell, in order.\n"
+     "Arguments:\n"
+     "  cell (WorldBaseType | tuple[int, int]): a world object (its cell) or an (x, y) cell."},
     {"ObjFallSlide", FastFunc(ObjFallSlide), kFast,
      "ObjFallSlide(obj) -> bool\nThe fall and slide check of one object: WEvOnFall when the cell below "
      "(ulDirBottom) is open, WEvOnSlide(obj, side1, side2) when it may roll off round objects; True when a way "
-     "exists."},
+     "exists.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world."},
     {"ListFallSlideCycle", ListFallSlideCycle, METH_NOARGS,
      "ListFallSlideCycle() -> bool\nThe check for every resting object, from the last row up; True if any was."},
     {nullptr, nullptr, 0, nullptr},

@@ -235,18 +235,21 @@ PyType_Slot kWorldSlots[] = {
                     "WorldListType(ulSizeX, ulSizeY, fShX, fShY, fShZX, fShZY, ulFallSlideLockTime, "
                     "ulCMaskNotEmpty, ulCMaskNotEmpty2, ulCMaskRoundCap, ulCMaskShadowObj, ulCMaskPartCollide, "
                     "ulCMaskReciveShadow, ulPartsListMax, fPartsAirMult, fPartsResp)\n"
-                    "A tile world: a grid of cells (fShX x fShY pixels each) and the world objects standing "
-                    "in them. ulSizeX, ulSizeY: the grid in cells; fShX, fShY: a cell's size in pixels; "
-                    "fShZX, fShZY: the screen offset in pixels of one unit of an object's height fShZ; "
-                    "ulFallSlideLockTime: milliseconds a cell stays locked after an object left it; "
-                    "ulCMaskNotEmpty: objects whose ulCMask meets it fill a cell for falling and sliding "
-                    "(ulCMaskNotEmpty2 for objects marked with StateFallSlide2MaskSet); ulCMaskRoundCap: "
-                    "round objects others roll off (WEvOnSlide); ulCMaskShadowObj: shadow objects, never "
-                    "announced, never locking cells; ulCMaskPartCollide: objects particles with bCollide "
-                    "bounce off; ulCMaskReciveShadow: objects that get the DInds shadow of the object above; "
-                    "ulPartsListMax: particles at most (the oldest unpinned one is reused); fPartsAirMult: how "
-                    "strongly a gliding object pushes its cell's particles (times its speed); fPartsResp: the "
-                    "share of its speed a particle keeps when it bounces.")},
+                    "A tile world: a grid of cells (fShX x fShY pixels each) and the world objects standing in them.\n"
+                    "Arguments:\n"
+                    "  ulSizeX, ulSizeY (int): the grid's columns and rows, cells.\n"
+                    "  fShX, fShY (float): a cell's width and height, pixels.\n"
+                    "  fShZX, fShZY (float): the screen offset in pixels of one unit of an object's height fShZ.\n"
+                    "  ulFallSlideLockTime (int): milliseconds a cell stays locked after an object left it.\n"
+                    "  ulCMaskNotEmpty (int): objects whose ulCMask meets it fill a cell for falling and sliding.\n"
+                    "  ulCMaskNotEmpty2 (int): the same for objects marked with StateFallSlide2MaskSet.\n"
+                    "  ulCMaskRoundCap (int): round objects that others roll off (WEvOnSlide).\n"
+                    "  ulCMaskShadowObj (int): shadow objects, never announced and never locking cells.\n"
+                    "  ulCMaskPartCollide (int): objects that particles with bCollide bounce off.\n"
+                    "  ulCMaskReciveShadow (int): objects that get the DInds shadow of the object above.\n"
+                    "  ulPartsListMax (int): the most particles at once (the oldest unpinned one is reused).\n"
+                    "  fPartsAirMult (float): how strongly a gliding object pushes its cell's particles, times its speed.\n"
+                    "  fPartsResp (float): the share of its speed a particle keeps when it bounces, 0.0-1.0.")},
     {0, nullptr},
 };
 

@@ -157,26 +157,54 @@ constexpr int kFast = METH_FASTCALL;
 const PyMethodDef kWorldMotionMethods[] = {
     {"ObjMoveJump", FastFunc(ObjMoveJump), kFast,
      "ObjMoveJump(obj, x, y)\nMoves the object to cell (x, y) at once; shifts, channels and flags stay, no event "
-     "fires."},
+     "fires.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world.\n"
+     "  x, y (int): the new cell's column and row."},
     {"ObjMoveJumpInt", FastFunc(ObjMoveJumpInt), kFast,
      "ObjMoveJumpInt(obj, x, y, fShX, fShY)\nMoves the object to cell (x, y) and ends its moves as an arrival "
-     "(announced, WEvOnCell), then sets the shifts (cells) and both directions to none."},
+     "(announced, WEvOnCell), then sets the shifts (cells) and both directions to none.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world.\n"
+     "  x, y (int): the new cell's column and row.\n"
+     "  fShX, fShY (float): the new shift from the cell, cells."},
     {"ObjMoveDir", FastFunc(ObjMoveDir), kFast,
      "ObjMoveDir(obj, speed, dir=4, secondary=0)\nStarts or continues a glide on a channel at speed cells per "
-     "time unit toward dir (4 keeps the channel's direction); a resting object enters the neighbour cell at once."},
+     "time unit toward dir (4 keeps the channel's direction); a resting object enters the neighbour cell at once.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world.\n"
+     "  speed (float): cells per time unit.\n"
+     "  dir (int): the direction, DirLeft .. DirBottom (0..3); 4 keeps the channel's direction.\n"
+     "  secondary (int): 0 for the primary motion channel, 1 for the secondary one."},
     {"ObjMoveStop", FastFunc(ObjMoveStop), kFast,
-     "ObjMoveStop(obj, secondary=0)\nStops the channel; the shift stays."},
+     "ObjMoveStop(obj, secondary=0)\nStops the channel; the shift stays.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world.\n"
+     "  secondary (int): 0 for the primary motion channel, 1 for the secondary one."},
     {"ObjMoveShift", FastFunc(ObjMoveShift), kFast,
      "ObjMoveShift(obj, dx, dy) -> bool\nAdds (dx, dy) cells to the shifts and moves the object into the cell "
-     "they round to; False when both round to 0."},
+     "they round to; False when both round to 0.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world.\n"
+     "  dx, dy (float): added to the shifts, cells."},
     {"ObjMoveToNear", FastFunc(ObjMoveToNear), kFast,
-     "ObjMoveToNear(obj, reset=0)\nMoves the object to the cell nearest its position; reset zeroes the shifts."},
+     "ObjMoveToNear(obj, reset=0)\nMoves the object to the cell nearest its position; reset zeroes the shifts.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world.\n"
+     "  reset (int): 1 also sets the shifts to 0."},
     {"ObjIsOnCell", FastFunc(ObjIsOnCell), kFast,
-     "ObjIsOnCell(obj, dir=4) -> bool\nTrue when the shift along dir's axis (both axes for 4) is below 0.05 cells."},
+     "ObjIsOnCell(obj, dir=4) -> bool\nTrue when the shift along dir's axis (both axes for 4) is below 0.05 cells.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world.\n"
+     "  dir (int): a direction whose axis is checked (0..3), or 4 for both axes."},
     {"ListCycle", FastFunc(ListCycle), kFast,
      "ListCycle(dt, dt2, quiet=0)\nOne frame of the world: springs, glides with their arrival and half-way "
      "events, animations, countdowns and cell membership; dt2 for objects on the second time step; quiet fires "
-     "only WEvOnCell."},
+     "only WEvOnCell.\n"
+     "Arguments:\n"
+     "  dt (float): the frame's time step, the world's time units (speeds are cells per time unit).\n"
+     "  dt2 (float): the second time step, for objects set with StateSCycle.\n"
+     "  quiet (int): 1 fires only WEvOnCell."},
     {nullptr, nullptr, 0, nullptr},
 };
 

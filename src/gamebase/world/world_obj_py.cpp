@@ -289,13 +289,28 @@ PyMethodDef kWObjMethods[] = {
     {"ObjRender", FastFunc(WorldObjRenderPy), kFast, kWorldObjRenderDoc},
     {"EvSet", FastFunc(EvSet), kFast,
      "EvSet(slot, handler, data=0.0) -> previous handler\n"
-     "Puts a handler (None empties) and its float datum into event slot 0..9 (WEv...)."},
-    {"EvGet", FastFunc(EvGet), kFast, "EvGet(slot) -> handler\nThe handler in event slot 0..9, or None."},
-    {"EvDataGet", FastFunc(EvDataGet), kFast, "EvDataGet(slot) -> float\nThe datum of event slot 0..9."},
-    {"EvDataSet", FastFunc(EvDataSet), kFast, "EvDataSet(slot, data)\nSets the datum of event slot 0..9."},
+     "Puts a handler (None empties) and its float datum into event slot 0..9 (WEv...).\n"
+     "Arguments:\n"
+     "  slot (int): the event slot, 0..9 (WEv*).\n"
+     "  handler (Callable[..., Any] | None): the handler; None empties the slot.\n"
+     "  data (float): the slot's datum."},
+    {"EvGet", FastFunc(EvGet), kFast, "EvGet(slot) -> handler\nThe handler in event slot 0..9, or None.\n"
+     "Arguments:\n"
+     "  slot (int): the event slot, 0..9 (WEv*)."},
+    {"EvDataGet", FastFunc(EvDataGet), kFast, "EvDataGet(slot) -> float\nThe datum of event slot 0..9.\n"
+     "Arguments:\n"
+     "  slot (int): the event slot, 0..9 (WEv*)."},
+    {"EvDataSet", FastFunc(EvDataSet), kFast, "EvDataSet(slot, data)\nSets the datum of event slot 0..9.\n"
+     "Arguments:\n"
+     "  slot (int): the event slot, 0..9 (WEv*).\n"
+     "  data (float): the slot's new datum."},
     {"EvCollSet", FastFunc(EvCollSet), kFast,
      "EvCollSet(handler, mask)\nThe ListCollide handler, called with (obj, other) for objects in the same cell "
-     "whose ulCMask meets mask; None removes the handler and keeps the mask."},
+     "whose ulCMask meets mask; None removes the handler and keeps the mask.\n"
+     "Arguments:\n"
+     "  handler (Callable[..., Any] | None): called as handler(obj, other) by ListCollide; None removes "
+     "it and keeps the mask.\n"
+     "  mask (int): the ulCMask bits an object in the same cell must meet."},
     {"StateKill", FlagOn<gb::kWKilled>, kNo,
      "StateKill()\nMarks the object killed; ListFlushKilled removes it from its world."},
     {"StateIsKilled", FlagIs<gb::kWKilled>, kNo, "StateIsKilled() -> bool\nTrue when the object is killed."},
@@ -314,22 +329,38 @@ PyMethodDef kWObjMethods[] = {
     {"StateFlagGet", FlagIs<gb::kWFlag>, kNo, "StateFlagGet() -> bool\nThe script flag, free for the game's use."},
     {"FlagGet", FlagIs<gb::kWFlag>, kNo, "FlagGet() -> bool\nThe script flag, free for the game's use."},
     {"StateFlagSet", FastFunc(StateFlagSet), kFast,
-     "StateFlagSet(value=1) -> bool\nSets or clears the script flag; returns its previous state."},
+     "StateFlagSet(value=1) -> bool\nSets or clears the script flag; returns its previous state.\n"
+     "Arguments:\n"
+     "  value (int): non-zero sets the flag, 0 clears it."},
     {"FlagSet", FastFunc(FlagSet), kFast,
-     "FlagSet(value=1) -> bool\nSets or clears the script flag; returns its previous state."},
+     "FlagSet(value=1) -> bool\nSets or clears the script flag; returns its previous state.\n"
+     "Arguments:\n"
+     "  value (int): non-zero sets the flag, 0 clears it."},
     {"StateFallSlide2MaskSet", FastFunc(StateFallSlide2MaskSet), kFast,
      "StateFallSlide2MaskSet(value=1) -> bool\nMakes the fall and slide check use the world's second blocking "
-     "mask; returns the previous state."},
+     "mask; returns the previous state.\n"
+     "Arguments:\n"
+     "  value (int): non-zero uses the second mask, 0 the first."},
     {"StateFallSlide2MaskGet", FlagIs<gb::kWFallSlide2>, kNo,
      "StateFallSlide2MaskGet() -> bool\nTrue when the fall and slide check uses the second blocking mask."},
     {"LockDirSet", FastFunc(LockDirSet), kFast,
-     "LockDirSet(dir, value=1)\nSets or clears the lock against direction dir (0..3; larger counts as 3)."},
+     "LockDirSet(dir, value=1)\nSets or clears the lock against direction dir (0..3; larger counts as 3).\n"
+     "Arguments:\n"
+     "  dir (int): the direction, DirLeft, DirTop, DirRight or DirBottom (0..3; larger counts as 3).\n"
+     "  value (int): non-zero locks, 0 unlocks."},
     {"StiffSetK", FastFunc(StiffSetK), kFast,
-     "StiffSetK(w, d)\nSpring constants: angular frequency w and damping exponent d (negative decays), per time unit."},
+     "StiffSetK(w, d)\nSpring constants: angular frequency w and damping exponent d (negative decays), per time unit.\n"
+     "Arguments:\n"
+     "  w (float): the angular frequency, radians per time unit.\n"
+     "  d (float): the damping exponent per time unit (negative decays)."},
     {"StiffSetPos", FastFunc(StiffSetPos), kFast,
-     "StiffSetPos(dx, dy)\nReplaces the drawn spring offset (pixels) and starts the spring."},
+     "StiffSetPos(dx, dy)\nReplaces the drawn spring offset (pixels) and starts the spring.\n"
+     "Arguments:\n"
+     "  dx, dy (float): the spring's new offset, pixels."},
     {"StiffSetSp", FastFunc(StiffSetSp), kFast,
-     "StiffSetSp(vx, vy)\nReplaces the spring's velocity (pixels per time unit) and starts the spring."},
+     "StiffSetSp(vx, vy)\nReplaces the spring's velocity (pixels per time unit) and starts the spring.\n"
+     "Arguments:\n"
+     "  vx, vy (float): the spring's new velocity, pixels per time unit."},
     {"AnimIndGet", AnimIndGet, kNo,
      "AnimIndGet() -> int\nThe current frame number: AInds at fAInd (rounded, modulo its length), or AInds when "
      "it is an integer, else 0."},
@@ -342,13 +373,24 @@ PyMethodDef kWObjMethods[] = {
     {"CoordNearGet", CoordNearGet, kNo,
      "CoordNearGet() -> (x, y)\nThe position in cells rounded to the nearest integers (ties to even)."},
     {"MoveDirGet", FastFunc(MoveDirGet), kFast,
-     "MoveDirGet(secondary=0) -> int\nThe direction of the channel (0..3, 4 for none)."},
+     "MoveDirGet(secondary=0) -> int\nThe direction of the channel (0..3, 4 for none).\n"
+     "Arguments:\n"
+     "  secondary (int): 0 for the primary motion channel, 1 for the secondary one."},
     {"MoveSpeedGet", FastFunc(MoveSpeedGet), kFast,
-     "MoveSpeedGet(secondary=0) -> float\nThe speed of the channel, in cells per time unit."},
+     "MoveSpeedGet(secondary=0) -> float\nThe speed of the channel, in cells per time unit.\n"
+     "Arguments:\n"
+     "  secondary (int): 0 for the primary motion channel, 1 for the secondary one."},
     {"MoveDirSet", FastFunc(MoveDirSet), kFast,
-     "MoveDirSet(dir, secondary=0)\nStores the channel's direction without starting a move."},
-    {"MoveIsDo", FastFunc(MoveIsDo), kFast, "MoveIsDo(secondary=0) -> bool\nTrue while the channel moves."},
-    {"MoveIsNo", FastFunc(MoveIsNo), kFast, "MoveIsNo(secondary=0) -> bool\nTrue while the channel is still."},
+     "MoveDirSet(dir, secondary=0)\nStores the channel's direction without starting a move.\n"
+     "Arguments:\n"
+     "  dir (int): the direction, 0..3 (DirLeft .. DirBottom), 4 for none.\n"
+     "  secondary (int): 0 for the primary motion channel, 1 for the secondary one."},
+    {"MoveIsDo", FastFunc(MoveIsDo), kFast, "MoveIsDo(secondary=0) -> bool\nTrue while the channel moves.\n"
+     "Arguments:\n"
+     "  secondary (int): 0 for the primary motion channel, 1 for the secondary one."},
+    {"MoveIsNo", FastFunc(MoveIsNo), kFast, "MoveIsNo(secondary=0) -> bool\nTrue while the channel is still.\n"
+     "Arguments:\n"
+     "  secondary (int): 0 for the primary motion channel, 1 for the secondary one."},
     {"MoveVecGet", MoveVecGet, kNo,
      "MoveVecGet() -> (vx, vy)\nThe velocity of the moving channel (secondary first), in cells per time unit."},
     {nullptr, nullptr, 0, nullptr},

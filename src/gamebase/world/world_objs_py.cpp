@@ -312,53 +312,92 @@ constexpr int kNo = METH_NOARGS;
 const PyMethodDef kWorldListMethods[] = {
     {"ObjAdd", FastFunc(ObjAdd), kFast,
      "ObjAdd(obj, x, y, fShX=0.0, fShY=0.0, silent=0) -> obj\nPuts a WorldBaseType on cell (x, y) with the "
-     "shifts (cells) at the front of the world, announcing it in its cell (WEvObjHere) unless silent."},
+     "shifts (cells) at the front of the world, announcing it in its cell (WEvObjHere) unless silent.\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object in no world.\n"
+     "  x, y (int): the cell's column and row.\n"
+     "  fShX, fShY (float): the shift from the cell, cells.\n"
+     "  silent (int): 1 adds it without announcing it (no WEvObjHere)."},
     {"ObjDel", FastFunc(ObjDel), kFast,
-     "ObjDel(obj)\nTakes an object out of the world and of its cell (locking a cell it leaves)."},
+     "ObjDel(obj)\nTakes an object out of the world and of its cell (locking a cell it leaves).\n"
+     "Arguments:\n"
+     "  obj (WorldBaseType): an object of this world."},
     {"ObjFrontPop", ObjFrontPop, kNo, "ObjFrontPop() -> obj\nTakes out and returns the first object."},
     {"ObjBackPop", ObjBackPop, kNo, "ObjBackPop() -> obj\nTakes out and returns the last object."},
     {"ObjFrontGet", ObjFrontGet, kNo, "ObjFrontGet() -> obj\nThe first object."},
     {"ObjBackGet", ObjBackGet, kNo, "ObjBackGet() -> obj\nThe last object."},
-    {"ObjByInd", FastFunc(ObjByInd), kFast, "ObjByInd(n) -> obj\nThe n-th object from the front (from 0)."},
+    {"ObjByInd", FastFunc(ObjByInd), kFast, "ObjByInd(n) -> obj\nThe n-th object from the front (from 0).\n"
+     "Arguments:\n"
+     "  n (int): the position from the front, from 0."},
     {"FlushAll", FlushAll, kNo,
      "FlushAll()\nRemoves every object (no kill handlers run), the rotation callback and the grid: the world "
      "is 0 by 0 until it is constructed again."},
     {"ListFlushKilled", FastFunc(ListFlushKilled), kFast,
      "ListFlushKilled(notify) -> bool\nRemoves the killed objects, calling WEvOnKill when notify; True if any. "
-     "notify is required here (on an ObjListType it is optional, default 1)."},
-    {"ListFlagSet", FastFunc(ListFlagSet), kFast, "ListFlagSet(value=1)\nSets or clears every object's script flag."},
+     "notify is required here (on an ObjListType it is optional, default 1).\n"
+     "Arguments:\n"
+     "  notify (int): 1 calls each removed object's WEvOnKill handler first; 0 removes them silently."},
+    {"ListFlagSet", FastFunc(ListFlagSet), kFast, "ListFlagSet(value=1)\nSets or clears every object's script flag.\n"
+     "Arguments:\n"
+     "  value (int): non-zero sets every flag, 0 clears them."},
     {"IsEmptyCheck", IsEmptyCheck, kNo, "IsEmptyCheck() -> bool\nTrue when the world has no object."},
     {"IsContainCheck", IsContainCheck, kNo, "IsContainCheck() -> bool\nTrue when the world has an object."},
     {"ListLenCalc", CountCalc, kNo, "ListLenCalc() -> int\nThe number of objects."},
     {"CountCalc", CountCalc, kNo, "CountCalc() -> int\nThe number of objects."},
     {"ListTypeCheck", FastFunc(TypeQueryInstance<Query::kCheck>), kFast,
-     "ListTypeCheck(cls) -> bool\nTrue when a live object is an instance of cls."},
+     "ListTypeCheck(cls) -> bool\nTrue when a live object is an instance of cls.\n"
+     "Arguments:\n"
+     "  cls (type): the class; subclasses count."},
     {"ListTypeCheckExact", FastFunc(TypeQueryExact<Query::kCheck>), kFast,
-     "ListTypeCheckExact(type) -> bool\nTrue when a live object is exactly of type."},
+     "ListTypeCheckExact(type) -> bool\nTrue when a live object is exactly of type.\n"
+     "Arguments:\n"
+     "  type (type): the exact type."},
     {"ListTypeCount", FastFunc(TypeQueryInstance<Query::kCount>), kFast,
-     "ListTypeCount(cls) -> int\nThe number of live objects that are instances of cls."},
+     "ListTypeCount(cls) -> int\nThe number of live objects that are instances of cls.\n"
+     "Arguments:\n"
+     "  cls (type): the class; subclasses count."},
     {"ListTypeCountExact", FastFunc(TypeQueryExact<Query::kCount>), kFast,
-     "ListTypeCountExact(type) -> int\nThe number of live objects exactly of type."},
+     "ListTypeCountExact(type) -> int\nThe number of live objects exactly of type.\n"
+     "Arguments:\n"
+     "  type (type): the exact type."},
     {"ListTypeDump", FastFunc(TypeQueryInstance<Query::kDump>), kFast,
-     "ListTypeDump(cls) -> list\nThe live objects that are instances of cls, in list order."},
+     "ListTypeDump(cls) -> list\nThe live objects that are instances of cls, in list order.\n"
+     "Arguments:\n"
+     "  cls (type): the class; subclasses count."},
     {"ListTypeDumpExact", FastFunc(TypeQueryExact<Query::kDump>), kFast,
-     "ListTypeDumpExact(type) -> list\nThe live objects exactly of type, in list order."},
+     "ListTypeDumpExact(type) -> list\nThe live objects exactly of type, in list order.\n"
+     "Arguments:\n"
+     "  type (type): the exact type."},
     {"CMaskCheck", FastFunc(MaskQuery<Query::kCheck, false>), kFast,
-     "CMaskCheck(mask) -> bool\nTrue when some object's ulCMask meets mask (killed ones too)."},
+     "CMaskCheck(mask) -> bool\nTrue when some object's ulCMask meets mask (killed ones too).\n"
+     "Arguments:\n"
+     "  mask (int): the ulCMask bits looked for."},
     {"CMaskCount", FastFunc(MaskQuery<Query::kCount, false>), kFast,
-     "CMaskCount(mask) -> int\nThe number of objects whose ulCMask meets mask."},
+     "CMaskCount(mask) -> int\nThe number of objects whose ulCMask meets mask.\n"
+     "Arguments:\n"
+     "  mask (int): the ulCMask bits looked for."},
     {"CMaskDump", FastFunc(MaskQuery<Query::kDump, false>), kFast,
-     "CMaskDump(mask) -> list\nThe objects whose ulCMask meets mask, in list order."},
+     "CMaskDump(mask) -> list\nThe objects whose ulCMask meets mask, in list order.\n"
+     "Arguments:\n"
+     "  mask (int): the ulCMask bits looked for."},
     {"CMask2Check", FastFunc(MaskQuery<Query::kCheck, true>), kFast,
-     "CMask2Check(mask) -> bool\nTrue when some object's ulCMask2 meets mask (killed ones too)."},
+     "CMask2Check(mask) -> bool\nTrue when some object's ulCMask2 meets mask (killed ones too).\n"
+     "Arguments:\n"
+     "  mask (int): the ulCMask2 bits looked for."},
     {"CMask2Count", FastFunc(MaskQuery<Query::kCount, true>), kFast,
-     "CMask2Count(mask) -> int\nThe number of objects whose ulCMask2 meets mask."},
+     "CMask2Count(mask) -> int\nThe number of objects whose ulCMask2 meets mask.\n"
+     "Arguments:\n"
+     "  mask (int): the ulCMask2 bits looked for."},
     {"CMask2Dump", FastFunc(MaskQuery<Query::kDump, true>), kFast,
-     "CMask2Dump(mask) -> list\nThe objects whose ulCMask2 meets mask, in list order."},
+     "CMask2Dump(mask) -> list\nThe objects whose ulCMask2 meets mask, in list order.\n"
+     "Arguments:\n"
+     "  mask (int): the ulCMask2 bits looked for."},
     {"StateChangedGet", StateChangedGet, kNo,
      "StateChangedGet() -> bool\nThe changed bit: set when objects join or leave or the grid changes."},
     {"StateChangedSet", FastFunc(StateChangedSet), kFast,
-     "StateChangedSet(value) -> bool\nStores the changed bit (bit 0 of value); returns its previous state."},
+     "StateChangedSet(value) -> bool\nStores the changed bit (bit 0 of value); returns its previous state.\n"
+     "Arguments:\n"
+     "  value (int): bit 0 is stored."},
     {"ListSpatalPump", ListSpatalPump, kNo,
      "ListSpatalPump()\nLinks every object that belongs in its cell (not killed, not hidden, ulCMask not 0) "
      "and unlinks every other one."},
@@ -367,7 +406,9 @@ const PyMethodDef kWorldListMethods[] = {
      "ulCMask meets its collision mask; True removes the handler."},
     {"ListPhisTime", FastFunc(ListPhisTime), kFast,
      "ListPhisTime(distance) -> float\ndistance divided by the fastest secondary-channel speed of a shown "
-     "object; 10000.0 when none moves."},
+     "object; 10000.0 when none moves.\n"
+     "Arguments:\n"
+     "  distance (float): the distance, cells."},
     {nullptr, nullptr, 0, nullptr},
 };
 

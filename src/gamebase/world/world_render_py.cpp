@@ -132,10 +132,15 @@ PyObject* RenderLine(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
 }  // namespace
 
 const char kWorldObjRenderDoc[] =
-    "ObjRender(world, x, y, background=0, l=0, t=0, r=800, b=600)\n"
+    "ObjRender(world, x, y, background=0, left=0, top=0, right=800, bottom=600)\n"
     "Draws this object at (x, y) as a world draws it: its main layers (shadow when the object of the cell "
     "below receives it, second page behind, main frame, second page in front, overlay on the engine clock), or "
-    "with background set its background layer only. The last four arguments have no effect.";
+    "with background set its background layer only. The last four arguments have no effect.\n"
+    "Arguments:\n"
+    "  world (WorldListType): the world whose rules (shadows, height offsets) apply.\n"
+    "  x, y (int): where the object's cell position goes, pixels.\n"
+    "  background (int): 1 draws the background layer instead of the main layers.\n"
+    "  left, top, right, bottom (int): accepted for old scripts and unused.";
 
 PyObject* WorldObjRenderPy(PyObject* self, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* world = nullptr;
@@ -155,39 +160,67 @@ PyObject* WorldObjRenderPy(PyObject* self, PyObject* const* args, Py_ssize_t nar
 
 const PyMethodDef kWorldRenderMethods[] = {
     {"ListRenderPlain", FastFunc(ListRenderPlain), METH_FASTCALL,
-     "ListRenderPlain(l=0, t=0, r=800, b=600)\n"
+     "ListRenderPlain(left=0, top=0, right=800, bottom=600)\n"
      "Draws every object that is neither killed nor hidden, in list order, at lScrX + floor(fShX * (ulCellX + "
      "obj.fShX)), lScrY + floor(fShY * (ulCellY + obj.fShY)): background layer, then main layers. Height, "
-     "springs, particles and rotation are not drawn. The arguments have no effect."},
+     "springs, particles and rotation are not drawn. The arguments have no effect.\n"
+     "Arguments:\n"
+     "  left, top, right, bottom (int): accepted for old scripts and unused."},
     {"ListRenderSort", FastFunc(ListRenderSort), METH_FASTCALL,
-     "ListRenderSort(l, t, r, b, exclude=0, noShift=0)\n"
+     "ListRenderSort(left, top, right, bottom, exclude=0, noShift=0)\n"
      "Rebuilds the render list: the cells holding particles and the objects (not hidden, not hidden from sorted "
-     "rendering, ulCMask not meeting exclude) whose screen position lies in the window (l, t, r, b), bounds "
+     "rendering, ulCMask not meeting exclude) whose screen position lies in the window (left, top, right, bottom), bounds "
      "included; with noShift objects stand on whole cells and a running rotation is not applied. Sorted by "
-     "RPass (low 8 bits, signed; cells count as pass 1), then by x - y. Draws nothing."},
+     "RPass (low 8 bits, signed; cells count as pass 1), then by x - y. Draws nothing.\n"
+     "Arguments:\n"
+     "  left, top, right, bottom (int): the window in screen pixels whose objects and particles are listed.\n"
+     "  exclude (int): objects whose ulCMask meets it are left out.\n"
+     "  noShift (int): 1 stands objects on whole cells and leaves a running rotation out."},
     {"ListRender", FastFunc(ListRender), METH_FASTCALL,
-     "ListRender(l=0, t=0, r=800, b=600)\n"
+     "ListRender(left=0, top=0, right=800, bottom=600)\n"
      "Draws the render list in order: particles of cell entries, background and main layers of objects. The "
-     "arguments have no effect."},
+     "arguments have no effect.\n"
+     "Arguments:\n"
+     "  left, top, right, bottom (int): accepted for old scripts and unused."},
     {"ListRenderCust", FastFunc(ListRenderCust), METH_FASTCALL,
      "ListRenderCust(img)\n"
      "Draws the current AInds frame of every object entry on an image page into the CustImg.ImgType img at "
-     "its render list position, blended."},
+     "its render list position, blended.\n"
+     "Arguments:\n"
+     "  img (CustImg.ImgType): the image drawn into."},
     {"ListRenderMap", FastFunc(ListRenderMap), METH_FASTCALL,
      "ListRenderMap(img, mx, my)\n"
      "Draws a scaled map of the render list's objects into the CustImg.ImgType img: with kx = mx // int(fShX) "
      "and ky = my // int(fShY), each object's current frame, anchored at its cell (ulCellX, ulCellY) taken as "
-     "pixels, is copied scaled by kx, ky (clipped to the image)."},
+     "pixels, is copied scaled by kx, ky (clipped to the image).\n"
+     "Arguments:\n"
+     "  img (CustImg.ImgType): the image drawn into.\n"
+     "  mx, my (int): the map's scale: a cell becomes mx // int(fShX) by my // int(fShY) pixels."},
     {"RenderGrid", FastFunc(RenderGrid), METH_FASTCALL,
-     "RenderGrid(page, inside, outside, x0, y0, sx, sy, cols, rows, (l, t, r, b))\n"
-     "Draws cols x rows tiles at (x0 + j * sx, y0 + i * sy): frame inside for l <= j < r and t <= i < b, "
-     "else frame outside, with output mode 1. ValueError for a frame the page does not have."},
+     "RenderGrid(page, inside, outside, x0, y0, sx, sy, cols, rows, (left, top, right, bottom))\n"
+     "Draws cols x rows tiles at (x0 + j * sx, y0 + i * sy): frame inside for left <= j < right and top <= i < bottom, "
+     "else frame outside, with output mode 1. ValueError for a frame the page does not have.\n"
+     "Arguments:\n"
+     "  page (DDraw.PageType): the page holding both frames.\n"
+     "  inside, outside (int): the frame drawn inside the rectangle (left, top, right, bottom) and outside it.\n"
+     "  x0, y0 (int): the first tile's position, pixels.\n"
+     "  sx, sy (int): the step between tiles, pixels.\n"
+     "  cols, rows (int): how many tiles across and down.\n"
+     "  (left, top, right, bottom) (tuple[int, int, int, int]): the tile columns left..right-1 and rows "
+     "top..bottom-1 that get the inside frame."},
     {"RenderLine", FastFunc(RenderLine), METH_FASTCALL,
      "RenderLine(points, page, frame, spacing, phase, ox=0.0, oy=0.0)\n"
      "Draws a dotted line of frames along the polyline points (a tuple of (x, y) pairs): one every spacing "
      "pixels along the longer axis of each segment (0 counts as 1), starting at phase mod spacing and carrying "
      "the distance over into the next segment, offset by (ox, oy), with output mode 1. ValueError for a point "
-     "that is not a pair of numbers or a frame the page does not have."},
+     "that is not a pair of numbers or a frame the page does not have.\n"
+     "Arguments:\n"
+     "  points (tuple[tuple[float, float], ...]): the polyline's (x, y) points, pixels.\n"
+     "  page (DDraw.PageType): the page holding the frame.\n"
+     "  frame (int): the frame drawn at each dot.\n"
+     "  spacing (int): pixels between dots along the longer axis (0 counts as 1).\n"
+     "  phase (int): where the first dot falls, pixels from the start.\n"
+     "  ox, oy (float): added to every dot, pixels."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -64,11 +64,23 @@ PyObject* CellObjs(PyObject*, PyObject* args) {
 
 const PyMethodDef kTestWorldMethods[] = {
     {"WorldClockSet", WorldClockSet, METH_O,
-     "WorldClockSet(ms)\nThe engine time the game framework reads (None: the engine clock again)."},
-    {"CellLockGet", CellLockGet, METH_VARARGS, "CellLockGet(world, x, y) -> int\nThe cell's lock time."},
-    {"CellTempGet", CellTempGet, METH_VARARGS, "CellTempGet(world, x, y) -> int\nThe cell's temperature time."},
+     "WorldClockSet(ms)\nThe engine time the game framework reads (None: the engine clock again).\n"
+     "Arguments:\n"
+     "  ms (int | None): the time the game framework reads, milliseconds; None returns it to the engine "
+     "clock."},
+    {"CellLockGet", CellLockGet, METH_VARARGS, "CellLockGet(world, x, y) -> int\nThe cell's lock time.\n"
+     "Arguments:\n"
+     "  world (GameBase.WorldListType): the world.\n"
+     "  x, y (int): the cell's column and row."},
+    {"CellTempGet", CellTempGet, METH_VARARGS, "CellTempGet(world, x, y) -> int\nThe cell's temperature time.\n"
+     "Arguments:\n"
+     "  world (GameBase.WorldListType): the world.\n"
+     "  x, y (int): the cell's column and row."},
     {"CellObjs", CellObjs, METH_VARARGS,
-     "CellObjs(world, x, y) -> list\nEvery object linked into the cell, killed and shadow ones too, in order."},
+     "CellObjs(world, x, y) -> list\nEvery object linked into the cell, killed and shadow ones too, in order.\n"
+     "Arguments:\n"
+     "  world (GameBase.WorldListType): the world.\n"
+     "  x, y (int): the cell's column and row."},
     {nullptr, nullptr, 0, nullptr},
 };
 

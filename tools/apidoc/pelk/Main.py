@@ -6,12 +6,17 @@ Run by the engine as a game from this folder (see docs/api_docs.cmake):
   BF_API_CHECK=FILE   compare the reference with FILE (the committed one)
 Every function, method, type and attribute must have a docstring whose first
 line is its call signature (functions and methods: "Name(args)"), followed
-by at least one line saying what it does. Missing or malformed docstrings are
-listed one per line as "API REFERENCE: MISSING <Module.Name>"; the last line
-is "API REFERENCE: OK" or "API REFERENCE: FAILED".
+by at least one line saying what it does, and (when it takes arguments) an
+"Arguments:" block with a line for each argument (see Args.py). Missing or
+malformed docstrings are listed one per line as "API REFERENCE: MISSING
+<Module.Name>"; the last line is "API REFERENCE: OK" or "API REFERENCE: FAILED".
 """
 import os
 import sys
+
+import Args
+import Constants
+import Stubs
 
 MODULES = ["App", "StrHost", "DSound", "DDraw", "GameBase", "SQLite", "CustImg",
            "SoundMod", "FuzzyBase"]
@@ -40,7 +45,29 @@ def check_callable(qualname, name, obj):
                         + name + "(...), not " + repr(lines[0][:40]) + ")")
     elif len(lines) < 2 or not "".join(lines[1:]).strip():
         problems.append("MISSING " + qualname + " (no line of meaning after the signature)")
+    else:
+        check_arguments(qualname, name, lines)
     return lines
+
+
+
+def check_arguments(qualname, name, lines):
+    """Every argument of the signature has a line in the Arguments block,
+    and every line there names an argument of the signature."""
+    sig = Stubs.parse_signature(lines[0], name)
+    if sig is None:
+        return
+    wanted = Args.signature_names(sig[0])
+    _, entries, bad = Args.parse(lines[1:])
+    for b in bad:
+        problems.append("MISSING " + qualname + " (" + b + ")")
+    for extra in [n for n in entries if n not in wanted]:
+        problems.append("MISSING " + qualname + " (the Arguments block names " + extra
+                        + ", which the signature lacks)")
+    lacking = [n for n in wanted if n not in entries]
+    if lacking:
+        problems.append("MISSING " + qualname + " (no line in its Arguments block for "
+                        + ", ".join(lacking) + ")")
 
 
 def check_plain(qualname, obj, what):
@@ -60,7 +87,7 @@ def entry(out, heading, lines):
 
 def callable_entry(out, prefix, lines, name):
     if lines and lines[0].startswith(name + "("):
-        entry(out, prefix + lines[0], lines[1:])
+        entry(out, prefix + lines[0], Args.render(lines[1:]))
     else:
         entry(out, prefix + name + "(...)", lines)
 
@@ -134,7 +161,8 @@ def type_section(out, module, name, cls):
         if "(" in lines[0]:
             out.append("Made by calling `" + module + "." + lines[0] + "`.")
             out.append("")
-        lines = lines[1:]
+            check_arguments(qual, name, lines)
+        lines = Args.render(lines[1:])
     out.extend(lines)
     out.append("")
     methods, attributes = class_members(cls)
@@ -179,11 +207,14 @@ def module_section(out, name):
     if constants:
         out.append("### Constants")
         out.append("")
-        out.append("| Name | Value |")
-        out.append("|---|---|")
+        out.append("| Name | Value | Meaning |")
+        out.append("|---|---|---|")
         for attr, value in constants:
             shown = hex(value) if isinstance(value, int) and not isinstance(value, bool) and value > 0xFFFF else repr(value)
-            out.append("| `" + name + "." + attr + "` | `" + shown + "` |")
+            what = Constants.meaning(name + "." + attr)
+            if what is None:
+                problems.append("MISSING " + name + "." + attr + " (no meaning in Constants.py)")
+            out.append("| `" + name + "." + attr + "` | `" + shown + "` | " + (what or "") + " |")
         out.append("")
 
 
@@ -194,9 +225,10 @@ def reference():
         "Every module, function, type and attribute the engine gives game scripts,",
         "generated from their docstrings by `cmake --build build --target api_docs`",
         "(do not edit by hand: `./scripts/test.sh` fails when this file and the",
-        "code differ). Signatures give argument names and defaults; colours are",
-        "32-bit ARGB (`DDraw.RGB`, `DDraw.RGBA`), times are milliseconds of the",
-        "engine clock unless a line says otherwise.",
+        "code differ). Signatures give argument names and defaults, and each",
+        "function's Arguments list gives every argument's type, meaning and unit;",
+        "colours are 32-bit ARGB (`DDraw.RGB`, `DDraw.RGBA`), times are",
+        "milliseconds of the engine clock unless a line says otherwise.",
         "",
         "Modules: " + ", ".join("[" + m + "](#" + m.lower() + ")" for m in MODULES) + ".",
         "",
@@ -210,7 +242,6 @@ def stubs():
     """BF_STUBS_OUT=DIR writes DIR/<Module>.pyi for every module;
     BF_STUBS_CHECK=DIR compares them with the files there. True when the
     committed stubs are stale."""
-    import Stubs
     # The test module BfTest (registered with BRACKENFOLD_TEST=1) gets a
     # stub too, for the games' tests; it is not part of the reference.
     texts = {name: Stubs.module_stub(name, __import__(name), module_kinds(__import__(name)),
@@ -240,8 +271,50 @@ def stubs():
     return bool(stale)
 
 
+def argument_check_works():
+    """The argument check run on docstrings with known faults: True when it
+    reports each of them and nothing for a complete one (so a broken check
+    cannot pass the reference silently)."""
+    cases = [
+        (["F(a, b=1)", "Does it.", "Arguments:", "  a, b (int): numbers."], []),
+        (["F((x, y), z=0)", "Does it.", "Arguments:", "  (x, y) (tuple[int, int]): a point.",
+          "  z (float): a depth."], []),
+        (["F(a, b=1)", "Does it."], ["a, b"]),
+        (["F(a, b=1)", "Does it.", "Arguments:", "  a (int): a number."], ["b"]),
+        (["F(a)", "Does it.", "Arguments:", "  a (int): a number.", "  c (int): gone."], ["names c"]),
+        (["F(a)", "Does it.", "Arguments:", "  a: no type."], ["malformed", "for a"]),
+    ]
+    global problems
+    kept = problems
+    try:
+        for lines, expected in cases:
+            problems = []
+            check_arguments("Self.F", "F", lines)
+            if len(problems) != len(expected) or not all(e in p for e, p in zip(expected, problems)):
+                return False
+    finally:
+        problems = kept
+    return True
+
+
+def test_module_check():
+    """The test module BfTest is not in the reference (docs/guide/testing.md
+    describes it), but its docstrings follow the same rules: they give its
+    stub."""
+    functions, types, _ = module_kinds(__import__("BfTest"))
+    for attr, value in functions:
+        check_callable("BfTest." + attr, attr, value)
+    for attr, cls in types:
+        for method, value in class_members(cls)[0]:
+            fn = value.__func__ if isinstance(value, staticmethod) else value
+            check_callable("BfTest." + attr + "." + method, method, fn)
+
+
 def main():
     text = reference()
+    test_module_check()
+    if not argument_check_works():
+        problems.append("MISSING arguments: the Arguments block check itself misses a known fault")
     failed = bool(problems)
     for p in problems:
         print("API REFERENCE: " + p)

@@ -104,6 +104,59 @@ class Timing(Base):
         self.assertEqual(p.NumbGet(), 1)
 
 
+class KeywordSpellings(Base):
+    def test_older_spellings_draw_the_same_and_both_raise(self):
+        red = DDraw.RGB(255, 0, 0)
+        cases = [("AddSeq", dict(pSeq=0, lTime=10, fX=20, fY=20),
+                  dict(page=self.page, mode=DDraw.OModeColorMultAlpha, colour=red),
+                  dict(pPage=self.page, ulOMode=DDraw.OModeColorMultAlpha, ulColor=red)),
+                 ("AddText", dict(wLiveTime=10, fX=40, fY=40),
+                  dict(page=self.font, text="ab", mode=DDraw.OModeColorMultAlpha, colour=red),
+                  dict(Page=self.font, Text="ab", ulOMode=DDraw.OModeColorMultAlpha, ulColor=red))]
+        for name, base, current, older in cases:
+            images = []
+            for kw in (current, older, dict(current, colour=-1)):
+                def render(kw=kw):
+                    p = Parts2D()
+                    getattr(p, name)(**base, **kw)
+                    p.Render()
+                images.append(frame_bytes(render, "%s_%d" % (name, len(images))))
+            self.assertEqual(images[0], images[1], name)
+            self.assertNotEqual(images[0], images[2], name)  # the colour reached the drawing
+            p = Parts2D()
+            for new, old in zip(current, older):
+                with self.assertRaisesRegex(TypeError, "%s\\(\\) got both '%s' and its older spelling '%s'"
+                                            % (name, new, old)):
+                    getattr(p, name)(**base, **current, **{old: current[new]})
+            self.assertEqual(p.NumbGet(), 0)
+        # A colour written as an unsigned 0xAARRGGBB fits both calls.
+        p = Parts2D()
+        p.AddText(self.font, "x", 10, 0, 0, colour=0xFFFFFFFF)
+        p.AddSeq(self.page, 0, 10, 0, 0, colour=0xFFFFFFFF)
+        self.assertEqual(p.NumbGet(), 2)
+        # An older spelling for an argument also given by position.
+        with self.assertRaisesRegex(TypeError, "colour"):
+            Parts2D().AddSeq(self.page, 0, 10, 0, 0, 0.0, 0.0, 0.0, None, 1.0, None, -1, ulColor=red)
+
+    def test_anim_lists_take_both_spellings(self):
+        # The page's own list calls share the keyword spellings.
+        red = DDraw.RGB(255, 0, 0)
+        current = dict(mode=DDraw.OModeColorMultAlpha, colour=red)
+        older = dict(ulOMode=DDraw.OModeColorMultAlpha, ulColor=red)
+        calls = [("AnimListOut", self.run4), ("AnimListOutEx", [(0, 0.0, 0.0), (1, 20.0, 0.0)])]
+        for name, frames in calls:
+            images = []
+            for kw in (current, older, dict(current, colour=-1), dict(current, colour=0xFFFFFFFF)):
+                def render(kw=kw):
+                    getattr(self.page, name)(frames, 50.0, 60.0, **kw)
+                images.append(frame_bytes(render, "%s_%d" % (name, len(images))))
+            self.assertEqual(images[0], images[1], name)
+            self.assertNotEqual(images[0], images[2], name)
+            self.assertEqual(images[2], images[3], name)  # white written either way
+            with self.assertRaisesRegex(TypeError, "got both 'colour' and its older spelling 'ulColor'"):
+                getattr(self.page, name)(frames, colour=red, ulColor=red)
+
+
 class Errors(Base):
     def test_bad_curves_raise_when_given(self):
         p = Parts2D()

@@ -235,6 +235,22 @@ class WorldDrawing(unittest.TestCase):
         w = world()
         w.PartAddSeq(Page=self.page, pSeq=0, fASpeed=1.0, fX=1.0, fY=1.0, fGravity=2.0, bPin=1)
         self.assertEqual(w.PartsCountGet(), 1)
+        # The page, text and mode keywords and their older spellings: both
+        # add a particle; giving both spellings of one is a TypeError.
+        spellings = [(w.PartAddSeq, dict(pSeq=0, fASpeed=1.0, fX=1.0, fY=1.0),
+                      dict(page=self.page, mode=DDraw.OModeCopy), dict(Page=self.page, ulOutMode=DDraw.OModeCopy)),
+                     (w.PartAddTxt, dict(wLiveTime=1, wFlashMask=0, fX=1.0, fY=1.0),
+                      dict(page=self.font, text="x", mode=DDraw.OModeAlpha),
+                      dict(Page=self.font, Txt="x", ulOutMode=DDraw.OModeAlpha))]
+        for add, base, current, older in spellings:
+            add(**base, **current)
+            add(**base, **older)
+            for new, old in zip(current, older):
+                with self.assertRaisesRegex(TypeError, "got both '%s' and its older spelling '%s'" % (new, old)):
+                    add(**base, **current, **{old: current[new]})
+        self.assertEqual(w.PartsCountGet(), 5)
+        w.PartsFlushAll()
+        w.PartAddSeq(Page=self.page, pSeq=0, fASpeed=1.0, fX=1.0, fY=1.0, fGravity=2.0, bPin=1)
         for call in (lambda: w.PartAddSeq(None, 0, 1.0, 1.0, 1.0), lambda: w.PartAddTxt(self.font, b"x", 1, 0, 0.0, 0.0),
                      lambda: w.PartAddTxt(self.font, "x", 1, 0, 0.0), lambda: w.PartsCycle("a")):
             with self.assertRaises(TypeError):

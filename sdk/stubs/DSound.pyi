@@ -11,7 +11,7 @@ VolTypeMus: int
 VolTypeSnd: int
 
 def BuffMake(name: str, voices: int = ..., volType: int = ...) -> BuffType:
-    """Decodes the Ogg Vorbis entry name ('.ogg' may be left out) into a buffer with up to 1024 voices; ValueError when it cannot."""
+    """Decodes the sound entry name (Ogg Vorbis, WAV or FLAC, any rate, converted to the device rate; tried as name, then with '.ogg', '.wav', '.flac') into a buffer with up to 1024 voices; ValueError when it cannot."""
 
 def Pause(flag: int) -> None:
     """Pauses (True) or resumes (False) every sound."""
@@ -20,7 +20,7 @@ def ReUsePolSet(policy: int) -> None:
     """Sets the default voice reuse policy (ReUseTime, ReUseVol, ReUseNone) used by Play with ReUseDef."""
 
 def StreamMake(name: str, volType: int = ...) -> StreamType:
-    """Prepares the Ogg Vorbis entry name for streaming from the storage; ValueError when it cannot."""
+    """Prepares the sound entry name (Ogg Vorbis, WAV or FLAC, found as for BuffMake) for streaming from the storage, converted to the device rate as it plays; ValueError when there is no such entry."""
 
 def VolGet(volType: int) -> int:
     """The level (0 to 128) of VolTypeSnd or VolTypeMus."""
@@ -43,7 +43,7 @@ class BuffType:
         """Plays the sound with gains of the effects level times the factors left and right."""
 
 class StreamType:
-    """An Ogg Vorbis entry decoded while it plays; made by DSound.StreamMake."""
+    """A sound entry decoded while it plays; made by DSound.StreamMake."""
     def Free(self) -> None:
         """Stops the stream and releases its buffer and decoder."""
     def Play(self, loop: int = ..., factor: float = ...) -> None:

@@ -20,6 +20,25 @@ Glyph GlyphGet(Page& page, uint32_t c, int32_t px, int32_t py, bool* fallback) {
     return page.font.Lookup(uint8_t(c <= 0xFF ? c : kFallbackChar), px, py);
 }
 
+LineMetrics LineMetricsGet(Page& page) {
+    LineMetrics m;
+    if (RtFont* f = RtFontOf(page)) {
+        m.height = f->LineHeight();
+        m.ascent = f->Ascender();
+        m.descent = f->Descender();
+        return m;
+    }
+    if (!page.font.Valid()) return m;
+    for (uint32_t c = page.font.First(); c <= page.font.Last(); ++c) {
+        const Glyph g = page.font.Lookup(uint8_t(c), 0, 0);
+        if (!g.present) continue;
+        m.ascent = std::max(m.ascent, -g.top);
+        m.descent = std::max(m.descent, g.bottom);
+    }
+    m.height = m.ascent + m.descent;
+    return m;
+}
+
 int32_t KernGet(Page& page, uint32_t left, uint32_t right) {
     RtFont* f = RtFontOf(page);
     return f ? f->Kern(left, right) : 0;

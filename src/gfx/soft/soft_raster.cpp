@@ -461,7 +461,9 @@ void Fill(const RasterState& s, const Polygon& p, const Planes& pl, const Painte
             continue;
         }
         const int64_t d = (g.dy < 0 ? -g.dy : g.dy) * kSub;
-        const int64_t q = FloorDiv(m, d), qs = FloorDiv(step, d);
+        const int64_t q = FloorDiv(m, d);
+        // One row needs no step (small pieces of shapes are often that).
+        const int64_t qs = yEnd - yBegin > 1 ? FloorDiv(step, d) : 0;
         w[k] = {q, m - q * d, d, qs, step - qs * d};
     }
     for (int32_t py = yBegin; py < yEnd; ++py) {

@@ -407,9 +407,9 @@ std::vector<bool> CoverageOf(const Vertex v[4], bool* convex) {
     return in;
 }
 
-// Sloped edges step their column limit from row to row; tall and steep
-// pieces, slivers, and pieces reaching past the frame must cover exactly
-// what the edge tests cover, and an opaque colour blended by alpha must
+// Row by row, tall and steep pieces, slivers, pieces reaching past the
+// frame and edges whose limits land exactly on pixel centres must cover
+// exactly what the edge tests cover, and an opaque colour blended by alpha must
 // give the same pixels as a copy.
 TEST(SoftRaster, SlopedEdgesCoverWhatTheEdgeTestsCover) {
     struct Case {

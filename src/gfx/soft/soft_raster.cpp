@@ -441,55 +441,22 @@ void Fill(const RasterState& s, const Polygon& p, const Planes& pl, const Painte
         }
         return;
     }
-    if (yBegin >= yEnd || xLo >= xHi) return;
-    // Row by row, each edge's test is a running numerator M = (Y - ay) * dx
-    // + ax * dy - bias that grows by kSub * dx a row. A sloped edge's column
-    // limit is floor(M / D) with D = |dy| * kSub: it is kept as quotient
-    // and remainder, and the step's quotient and remainder are carried
-    // into it, which gives the floor a division on every row would give.
-    struct Walk {
-        int64_t q, r, d, qs, rs;
-    };
-    Walk w[4];
-    const int64_t Y0 = int64_t(yBegin) * kSub;
-    for (int k = 0; k < ne; ++k) {
-        const Edge& g = e[k];
-        if (g.dx == 0) continue;
-        const int64_t m = (Y0 - g.ay) * g.dx + g.ax * g.dy - g.bias, step = kSub * g.dx;
-        if (g.dy == 0) {
-            w[k] = {m, 0, 0, step, 0};
-            continue;
-        }
-        const int64_t d = (g.dy < 0 ? -g.dy : g.dy) * kSub;
-        const int64_t q = FloorDiv(m, d);
-        // One row needs no step (small pieces of shapes are often that).
-        const int64_t qs = yEnd - yBegin > 1 ? FloorDiv(step, d) : 0;
-        w[k] = {q, m - q * d, d, qs, step - qs * d};
-    }
     for (int32_t py = yBegin; py < yEnd; ++py) {
+        const int64_t Y = int64_t(py) * kSub;
         int64_t lo = xLo, hi = xHi;
-        for (int k = 0; k < ne; ++k) {
+        for (int k = 0; k < ne && lo < hi; ++k) {
             const Edge& g = e[k];
             if (g.dx == 0) {
                 g.ClipVertical(lo, hi);
                 continue;
             }
-            Walk& a = w[k];
+            const int64_t c = (Y - g.ay) * g.dx + g.ax * g.dy;
             if (g.dy == 0) {
-                if (a.q < 0) hi = lo;
-                a.q += a.qs;
-                continue;
-            }
-            if (g.dy < 0) {
-                lo = std::max(lo, -a.q);
+                if (c - g.bias < 0) hi = lo;
+            } else if (g.dy < 0) {
+                lo = std::max(lo, -FloorDiv(c - g.bias, -g.dy * kSub));
             } else {
-                hi = std::min(hi, a.q + 1);
-            }
-            a.q += a.qs;
-            a.r += a.rs;
-            if (a.r >= a.d) {
-                ++a.q;
-                a.r -= a.d;
+                hi = std::min(hi, FloorDiv(c - g.bias, g.dy * kSub) + 1);
             }
         }
         if (lo < hi) paint.span(s.frame + size_t(py) * kScreenW, py, int32_t(lo), int32_t(hi), pl, tex, diff);

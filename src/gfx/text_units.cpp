@@ -16,6 +16,12 @@ TextUnits TextUnits::Cut() const {
 
 Glyph GlyphGet(Page& page, uint32_t c, int32_t px, int32_t py, bool* fallback) {
     if (RtFont* f = RtFontOf(page)) return f->Lookup(page, c, px, py, fallback);
+    if (page.font.Wide()) {
+        // A font of code point ranges: what it lacks draws its '?'.
+        const Glyph g = page.font.LookupWide(c, px, py);
+        if (fallback) *fallback = !g.present;
+        return g.present ? g : page.font.LookupWide(kFallbackChar, px, py);
+    }
     if (fallback) *fallback = c > 0xFF;
     return page.font.Lookup(uint8_t(c <= 0xFF ? c : kFallbackChar), px, py);
 }
@@ -29,11 +35,15 @@ LineMetrics LineMetricsGet(Page& page) {
         return m;
     }
     if (!page.font.Valid()) return m;
-    for (uint32_t c = page.font.First(); c <= page.font.Last(); ++c) {
-        const Glyph g = page.font.Lookup(uint8_t(c), 0, 0);
-        if (!g.present) continue;
+    const auto measure = [&m](const Glyph& g) {
+        if (!g.present) return;
         m.ascent = std::max(m.ascent, -g.top);
         m.descent = std::max(m.descent, g.bottom);
+    };
+    if (page.font.Wide()) {
+        for (uint32_t i = 0; i < page.font.WideCount(); ++i) measure(page.font.LookupWide(page.font.WideCode(i), 0, 0));
+    } else {
+        for (uint32_t c = page.font.First(); c <= page.font.Last(); ++c) measure(page.font.Lookup(uint8_t(c), 0, 0));
     }
     m.height = m.ascent + m.descent;
     return m;

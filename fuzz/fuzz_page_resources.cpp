@@ -52,6 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             font.Lookup(static_cast<uint8_t>(c), INT32_MAX, INT32_MIN);
             font.Lookup(static_cast<uint8_t>(c), -12345, 98765);
         }
+        // The variant keyed by code point: every record's code, and codes
+        // around them; a code found is the one asked for.
+        const uint32_t count = font.WideCount() < 4096 ? font.WideCount() : 4096;
+        for (uint32_t i = 0; i <= count; ++i) {
+            const uint32_t code = font.WideCode(i);
+            for (uint32_t c : {code, code + 1, code - 1}) font.LookupWide(c, INT32_MAX, INT32_MIN);
+        }
+        for (uint32_t c : {0u, 0x41u, 0x416u, 0x10FFFFu, 0xFFFFFFFFu}) font.LookupWide(c, 0, 0);
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // App functions of the settings: the full-screen setting and the values that
-// scripts keep by name in the settings store. Value names and texts are
-// Latin-1 (str is encoded, bytes are taken as they are).
+// scripts keep by name in the settings store. Value names are Latin-1 (str
+// is encoded, bytes are taken as they are). Texts are Latin-1 too when they
+// can be, so older stores and readers keep their meaning; a str with other
+// characters is stored as UTF-8 and marked so in the key file.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -73,16 +75,37 @@ PyObject* CfgFullScrSet(PyObject*, PyObject* args) {
 
 PyObject* CfgFullColorGet(PyObject*, PyObject*) { return PyLong_FromLong(app::Host().settings.colorDepth); }
 
+// A str beyond Latin-1 as UTF-8 bytes (a new reference), or null with no
+// error set when the text is Latin-1 or not a str (the "et#" format then
+// reads it as before).
+PyObject* Utf8TextOf(PyObject* args) {
+    if (PyTuple_GET_SIZE(args) < 2) return nullptr;
+    PyObject* text = PyTuple_GET_ITEM(args, 1);
+    if (!PyUnicode_Check(text) || PyUnicode_MAX_CHAR_VALUE(text) <= 0xFF) return nullptr;
+    PyObject* b = PyUnicode_AsUTF8String(text);
+    if (!b) PyErr_Clear();  // lone surrogates: "et#" raises its usual error
+    return b;
+}
+
 PyObject* RCfgStrSet(PyObject*, PyObject* args) {
     ParsedBytes name, text;
     unsigned char user = 1;
-    if (!ParseArgs(args, "etet#|b:RCfgStrSet", "latin-1", &name.p, "latin-1", &text.p, &text.n, &user)) {
+    PyObject* utf8 = Utf8TextOf(args);
+    PyObject* other = nullptr;
+    const bool parsed = utf8 ? ParseArgs(args, "etO|b:RCfgStrSet", "latin-1", &name.p, &other, &user)
+                             : ParseArgs(args, "etet#|b:RCfgStrSet", "latin-1", &name.p, "latin-1", &text.p,
+                                         &text.n, &user);
+    if (!parsed) {
+        Py_XDECREF(utf8);
         return nullptr;
     }
+    const std::string_view bytes =
+        utf8 ? std::string_view(PyBytes_AS_STRING(utf8), size_t(PyBytes_GET_SIZE(utf8))) : text.View();
     std::string err;
     int error = 0;
     const std::string file = app::GameKeyFile(RootOf(user));
-    bool ok = app::ScriptValueSetString(file, name.p, text.View(), &err, &error);
+    bool ok = app::ScriptValueSetString(file, name.p, bytes, &err, &error, utf8 != nullptr);
+    Py_XDECREF(utf8);
     return WriteResult(user, file, ok, err, error);
 }
 
@@ -93,9 +116,13 @@ PyObject* RCfgStrGet(PyObject*, PyObject* args) {
     if (!ParseArgs(args, "et|Ob:RCfgStrGet", "latin-1", &name.p, &def, &user)) return nullptr;
     int error = 0;
     const std::string file = app::GameKeyFile(RootOf(user));
-    std::optional<std::string> v = app::ScriptValueGetString(file, name.p, &error);
+    bool utf8 = false;
+    std::optional<std::string> v = app::ScriptValueGetString(file, name.p, &error, &utf8);
     if (error) return StoreError(error, file);
     if (!v) return DefaultOrNone(def);
+    // Text the store marks as UTF-8 is decoded so (a damaged byte becomes
+    // U+FFFD); anything else is 8-bit text as it always was.
+    if (utf8) return PyUnicode_DecodeUTF8(v->data(), static_cast<Py_ssize_t>(v->size()), "replace");
     return Latin1Str(v->data(), static_cast<Py_ssize_t>(v->size()));
 }
 
@@ -152,9 +179,11 @@ const PyMethodDef kAppSettingsMethods[] = {
     {"RCfgStrSet", RCfgStrSet, METH_VARARGS,
      "RCfgStrSet(name, text, currentUser=True) -> None\n"
      "Stores text under the settings value name (the user's store, or the system-wide "
-     "one with currentUser False). OSError when it cannot be stored (a read-only folder, "
-     "a full disk, the store locked by another process for over 10 s); a system-wide "
-     "store the user may not write is left alone silently.\n"
+     "one with currentUser False). Text with characters beyond Latin-1 is stored as "
+     "UTF-8 and marked so; other text and bytes are stored as 8-bit text. OSError when "
+     "it cannot be stored (a read-only folder, a full disk, the store locked by another "
+     "process for over 10 s); a system-wide store the user may not write is left alone "
+     "silently.\n"
      "Arguments:\n"
      "  name (str): the settings value's name.\n"
      "  text (str): the text stored.\n"

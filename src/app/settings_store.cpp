@@ -165,6 +165,10 @@ bool ParseValueLine(LineReader& in, StoreValue* v, std::string* err) {
     if (!in.Take('=')) return LineReader::Fail(err, "'=' expected after the name");
     in.SkipSpace();
     std::string_view type = in.Word();
+    if (type == "utf" && !in.AtEnd() && in.Peek() == '8') {
+        in.Take('8');
+        type = "utf8";
+    }
     if (type == "binary") {
         v->type = ValueType::kBinary;
         if (!in.AtEnd() && in.Peek() != ' ' && in.Peek() != '\t') {
@@ -173,8 +177,8 @@ bool ParseValueLine(LineReader& in, StoreValue* v, std::string* err) {
         return in.HexBytes(&v->data, err);
     }
     in.SkipSpace();
-    if (type == "string") {
-        v->type = ValueType::kString;
+    if (type == "string" || type == "utf8") {
+        v->type = type == "utf8" ? ValueType::kUtf8String : ValueType::kString;
         if (!in.Take('"')) return LineReader::Fail(err, "string data must be quoted");
         if (!in.Quoted(&v->data, err)) return false;
     } else if (type == "dword") {
@@ -234,8 +238,8 @@ void SettingsKey::SetBinary(std::string_view name, std::string_view bytes) {
     Set(name, ValueType::kBinary, std::string(bytes));
 }
 
-void SettingsKey::SetString(std::string_view name, std::string_view bytes) {
-    Set(name, ValueType::kString, std::string(bytes));
+void SettingsKey::SetString(std::string_view name, std::string_view bytes, bool utf8) {
+    Set(name, utf8 ? ValueType::kUtf8String : ValueType::kString, std::string(bytes));
 }
 
 void SettingsKey::SetDword(std::string_view name, uint32_t value) {
@@ -247,7 +251,7 @@ void SettingsKey::SetDword(std::string_view name, uint32_t value) {
 std::string SettingsKey::Format() const {
     std::string out = kHeader;
     out +=
-        "\n# One value a line: \"name\" = binary HEX BYTES | string \"TEXT\" | dword NUMBER\n"
+        "\n# One value a line: \"name\" = binary HEX BYTES | string \"TEXT\" | utf8 \"TEXT\" | dword NUMBER\n"
         "# In quotes \\\\, \\\" and \\xHH stand for a backslash, a quote and any byte.\n";
     for (const StoreValue& v : values_) {
         AppendQuoted(&out, v.name);
@@ -262,7 +266,8 @@ std::string SettingsKey::Format() const {
             }
             break;
         case ValueType::kString:
-            out += " = string ";
+        case ValueType::kUtf8String:
+            out += v.type == ValueType::kString ? " = string " : " = utf8 ";
             AppendQuoted(&out, v.data);
             break;
         case ValueType::kDword: {

@@ -12,7 +12,9 @@
 
 namespace app {
 
-enum class ValueType : uint8_t { kBinary, kString, kDword };
+// kString holds 8-bit (Latin-1) text as before; kUtf8String ("utf8" in the
+// file) marks text that is UTF-8, so stored files keep their meaning.
+enum class ValueType : uint8_t { kBinary, kString, kDword, kUtf8String };
 
 struct StoreValue {
     std::string name;  // any bytes, as first written
@@ -27,7 +29,7 @@ class SettingsKey {
 public:
     const StoreValue* Find(std::string_view name) const;
     void SetBinary(std::string_view name, std::string_view bytes);
-    void SetString(std::string_view name, std::string_view bytes);
+    void SetString(std::string_view name, std::string_view bytes, bool utf8 = false);
     void SetDword(std::string_view name, uint32_t value);
     const std::vector<StoreValue>& Values() const { return values_; }
 

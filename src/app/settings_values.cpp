@@ -7,13 +7,18 @@ namespace app {
 namespace {
 
 // The bytes of a non-empty value, or nothing.
-std::optional<std::string> Lookup(const std::string& keyFile, std::string_view name, int* error) {
+std::optional<std::string> Lookup(const std::string& keyFile, std::string_view name, int* error,
+                                  bool* utf8 = nullptr) {
     std::optional<std::string> out;
+    if (utf8) *utf8 = false;
     KeyFileView(
         keyFile,
         [&](const SettingsKey& key) {
             const StoreValue* v = key.Find(name);
-            if (v && !v->data.empty()) out = v->data;
+            if (v && !v->data.empty()) {
+                out = v->data;
+                if (utf8) *utf8 = v->type == ValueType::kUtf8String;
+            }
         },
         error);
     return out;
@@ -22,9 +27,10 @@ std::optional<std::string> Lookup(const std::string& keyFile, std::string_view n
 }  // namespace
 
 bool ScriptValueSetString(const std::string& keyFile, std::string_view name, std::string_view text,
-                          std::string* err, int* error) {
+                          std::string* err, int* error, bool utf8) {
     return KeyFileChange(
-        keyFile, [&](SettingsKey& key) { key.SetString(name, text.empty() ? std::string_view("\0", 1) : text); },
+        keyFile,
+        [&](SettingsKey& key) { key.SetString(name, text.empty() ? std::string_view("\0", 1) : text, utf8); },
         err, error, true);
 }
 
@@ -34,8 +40,9 @@ bool ScriptValueSetInt(const std::string& keyFile, std::string_view name, int32_
         keyFile, [&](SettingsKey& key) { key.SetDword(name, static_cast<uint32_t>(value)); }, err, error, true);
 }
 
-std::optional<std::string> ScriptValueGetString(const std::string& keyFile, std::string_view name, int* error) {
-    return Lookup(keyFile, name, error);
+std::optional<std::string> ScriptValueGetString(const std::string& keyFile, std::string_view name, int* error,
+                                                bool* utf8) {
+    return Lookup(keyFile, name, error, utf8);
 }
 
 std::optional<int32_t> ScriptValueGetInt(const std::string& keyFile, std::string_view name, int* error) {

@@ -17,18 +17,20 @@
 namespace app {
 
 // Stores `text` as a string value: exactly its bytes, no terminating zero;
-// the empty text is stored as one zero byte. False with a reason in `err`
+// the empty text is stored as one zero byte; `utf8` marks the bytes as
+// UTF-8 (otherwise they are 8-bit text). False with a reason in `err`
 // and the errno in `error`; a wait for the store's lock ends early (EINTR)
 // when the process is asked to end.
 bool ScriptValueSetString(const std::string& keyFile, std::string_view name, std::string_view text,
-                          std::string* err, int* error = nullptr);
+                          std::string* err, int* error = nullptr, bool utf8 = false);
 // Stores a 32-bit number (4 bytes, little-endian).
 bool ScriptValueSetInt(const std::string& keyFile, std::string_view name, int32_t value, std::string* err,
                        int* error = nullptr);
 
 // The bytes of a value of any type; nothing when it is missing or empty.
+// `utf8` (optional) tells whether the store marks them as UTF-8 text.
 std::optional<std::string> ScriptValueGetString(const std::string& keyFile, std::string_view name,
-                                                int* error = nullptr);
+                                                int* error = nullptr, bool* utf8 = nullptr);
 // A value of 1 to 4 bytes of any type as a little-endian number
 // (zero-extended); nothing when it is missing, empty or longer.
 std::optional<int32_t> ScriptValueGetInt(const std::string& keyFile, std::string_view name, int* error = nullptr);

@@ -129,6 +129,7 @@ std::shared_ptr<RtFont> RtFont::Open(std::vector<uint8_t> bytes, const RtFontOpt
     const FT_Size_Metrics& m = fc.face->size->metrics;
     f->ascender_ = int32_t((m.ascender + 63) >> 6);
     f->lineHeight_ = int32_t((m.height + 63) >> 6);
+    f->descender_ = int32_t((-m.descender + 63) >> 6);
     return f;
 }
 

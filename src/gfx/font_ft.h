@@ -42,6 +42,10 @@ public:
     int32_t Kern(uint32_t left, uint32_t right);
     // Line height (ascender to descender plus gap), in pixels.
     int32_t LineHeight() const { return lineHeight_; }
+    // How far the face reaches above and below its baseline, in pixels
+    // (the baseline lies Ascender() below the pen's y).
+    int32_t Ascender() const { return ascender_; }
+    int32_t Descender() const { return descender_; }
     bool HasChar(uint32_t c) const;
     // Glyphs rasterized so far.
     size_t GlyphCount() const { return glyphs_.size(); }
@@ -63,7 +67,7 @@ private:
     std::unique_ptr<Face> face_;
     std::vector<uint8_t> bytes_;
     RtFontOptions opt_;
-    int32_t ascender_ = 0, lineHeight_ = 0;
+    int32_t ascender_ = 0, lineHeight_ = 0, descender_ = 0;
     std::unordered_map<uint32_t, Entry> glyphs_;
     // Shelf packing of the atlas: the current shelf's top, height and the
     // next free column.

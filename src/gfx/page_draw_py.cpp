@@ -311,6 +311,11 @@ PyObject* TextCharPresent(PyObject* o, PyObject* args) {
     return PyBool_FromLong(CharPresent(P(o), text.units.size ? text.units.At(0) : 0));
 }
 
+PyObject* TextLineInfoGet(PyObject* o, PyObject*) {
+    const gfx::LineMetrics m = gfx::LineMetricsGet(P(o));
+    return Py_BuildValue("(iii)", int(m.height), int(m.ascent), int(m.descent));
+}
+
 PyObject* TextCharInfoGet(PyObject* o, PyObject* args) {
     PyObject* s;
     float x, y;
@@ -503,6 +508,13 @@ const PyMethodDef kPageTextMethods[] = {
      "a character that would draw the fallback glyph).\n"
      "Arguments:\n"
      "  char (str | bytes): its first character is looked up."},
+    {"TextLineInfoGet", TextLineInfoGet, METH_NOARGS,
+     "TextLineInfoGet() -> (height, ascent, descent)\n"
+     "The font's line in pixels: the step from one line's y to the next, and how far "
+     "glyphs reach above and below the baseline. In a run-time font (FontNew) y is the "
+     "top of the line and the baseline lies ascent below it; in a .fnt font the pen "
+     "line is the baseline and height is ascent + descent, measured over its glyphs. "
+     "(0, 0, 0) for a page that is not a font."},
     {"TextCharInfoGet", TextCharInfoGet, METH_VARARGS,
      "TextCharInfoGet(char, x, y) -> (present, penX, penY, left, top, right, bottom, "
      "srcX, srcY)\n"

@@ -1,6 +1,9 @@
 // Sequence and font resources read in place.
 #include "gfx/page_resources.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "storage/storage.h"
 
 namespace gfx {
@@ -76,10 +79,48 @@ FontResource::FontResource(const uint8_t* data, size_t size) {
     if (!data || size < kFontHeaderSize) return;
     data_ = data;
     size_ = size;
+    if (std::memcmp(data, "BFFNTW1", 8) == 0) {
+        wide_ = true;
+        const uint32_t n = uint32_t(data[8]) | uint32_t(data[9]) << 8 | uint32_t(data[10]) << 16 |
+                           uint32_t(data[11]) << 24;
+        count_ = uint32_t(std::min<size_t>(n, (size - kFontHeaderSize) / kWideGlyphRecordSize));
+        defAdvX_ = S16(data + 12);
+        defAdvY_ = S16(data + 14);
+        return;
+    }
     first_ = data[8];
     last_ = data[9];
     defAdvX_ = S16(data + 10);
     defAdvY_ = S16(data + 12);
+}
+
+uint32_t FontResource::WideCode(uint32_t index) const {
+    if (!wide_ || index >= count_) return 0;
+    const uint8_t* r = data_ + kFontHeaderSize + size_t(index) * kWideGlyphRecordSize;
+    return uint32_t(r[0]) | uint32_t(r[1]) << 8 | uint32_t(r[2]) << 16 | uint32_t(r[3]) << 24;
+}
+
+Glyph FontResource::LookupWide(uint32_t c, int32_t px, int32_t py) const {
+    Glyph g;
+    g.advX = defAdvX_;
+    g.advY = defAdvY_;
+    if (!wide_) return c <= 0xFF ? Lookup(uint8_t(c), px, py) : g;
+    // Records out of order (a damaged resource) only make the search miss.
+    uint32_t lo = 0, hi = count_;
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        const uint32_t code = WideCode(mid);
+        if (code == c) {
+            const uint8_t* r = data_ + kFontHeaderSize + size_t(mid) * kWideGlyphRecordSize + 4;
+            return r[0] == 0 ? g : FromRecord(r, px, py);
+        }
+        if (code < c) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return g;
 }
 
 Glyph FontResource::Lookup(uint8_t c, int32_t px, int32_t py) const {
@@ -90,7 +131,12 @@ Glyph FontResource::Lookup(uint8_t c, int32_t px, int32_t py) const {
     const size_t at = kFontHeaderSize + size_t(c - first_) * kGlyphRecordSize;
     if (at + kGlyphRecordSize > size_) return g;
     const uint8_t* r = data_ + at;
-    if (r[0] == 0) return g;
+    if (wide_ || r[0] == 0) return g;
+    return FromRecord(r, px, py);
+}
+
+Glyph FontResource::FromRecord(const uint8_t* r, int32_t px, int32_t py) const {
+    Glyph g;
     g.present = true;
     // Pen positions are in 1/256 pixel and may sit anywhere in 32 bits:
     // add the glyph offset in 64 bits, the shift brings it back in range.

@@ -14,6 +14,11 @@ constexpr size_t kSeqHeaderSize = 12;
 constexpr size_t kSeqRecordSize = 20;
 constexpr size_t kFontHeaderSize = 16;
 constexpr size_t kGlyphRecordSize = 14;
+// The variant for any code points ("BFFNTW1"): its header holds the record
+// count where the byte-indexed font holds its first and last codes, and
+// each record is a 32-bit code point before a glyph record, in ascending
+// order of code point.
+constexpr size_t kWideGlyphRecordSize = 4 + kGlyphRecordSize;
 
 struct Frame {
     int16_t left, top, right, bottom;  // around the anchor; right and bottom outside
@@ -58,9 +63,19 @@ public:
     uint8_t First() const { return first_; }
     uint8_t Last() const { return last_; }
 
+    // The variant for any code points: Lookup takes the code point (a
+    // binary search of the records that lie wholly inside the resource).
+    bool Wide() const { return wide_; }
+    Glyph LookupWide(uint32_t c, int32_t px, int32_t py) const;
+    uint32_t WideCount() const { return count_; }
+    uint32_t WideCode(uint32_t index) const;
+
 private:
+    Glyph FromRecord(const uint8_t* r, int32_t px, int32_t py) const;
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
+    bool wide_ = false;
+    uint32_t count_ = 0;
     uint8_t first_ = 0, last_ = 0;
     int16_t defAdvX_ = 0, defAdvY_ = 0;
 };

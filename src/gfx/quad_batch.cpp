@@ -43,6 +43,9 @@ void GfxDevice::QuadFillQueue(const float corners[4][2], uint32_t color, int set
 // is, which keeps the picture the same.
 void GfxDevice::Reorder() {
     const size_t n = batch_.size();
+    // A batch of one texture (fills and shapes) has nothing to group.
+    const TextureId only = n ? batch_[0].texture : 0;
+    if (std::all_of(batch_.begin(), batch_.end(), [only](const Quad& q) { return q.texture == only; })) return;
     keys_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const Quad& q = batch_[i];

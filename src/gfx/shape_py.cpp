@@ -38,7 +38,17 @@ bool RadiusOk(float r) {
 
 uint32_t Mode(unsigned long mode) { return uint32_t(std::min(mode, 0xFFFFFFFFul)); }
 
-uint32_t Segments(float radius) { return gfx::ShapeSegments(double(radius) * gfx::ShapeScale(Device())); }
+// Scenes draw many curves of one size: the last answer is kept.
+uint32_t Segments(float radius) {
+    static double lastRadius = 0.0;
+    static uint32_t lastSegments = gfx::ShapeSegments(0.0);
+    const double r = double(radius) * gfx::ShapeScale(Device());
+    if (r != lastRadius) {
+        lastRadius = r;
+        lastSegments = gfx::ShapeSegments(r);
+    }
+    return lastSegments;
+}
 
 PyObject* Queue(const ShapeQuads& q, unsigned long color, unsigned long mode) {
     gfx::ShapeQueue(Device(), q, uint32_t(color), Mode(mode));

@@ -16,8 +16,37 @@ TextUnits TextUnits::Cut() const {
 
 Glyph GlyphGet(Page& page, uint32_t c, int32_t px, int32_t py, bool* fallback) {
     if (RtFont* f = RtFontOf(page)) return f->Lookup(page, c, px, py, fallback);
+    if (page.font.Wide()) {
+        // A font of code point ranges: what it lacks draws its '?'.
+        const Glyph g = page.font.LookupWide(c, px, py);
+        if (fallback) *fallback = !g.present;
+        return g.present ? g : page.font.LookupWide(kFallbackChar, px, py);
+    }
     if (fallback) *fallback = c > 0xFF;
     return page.font.Lookup(uint8_t(c <= 0xFF ? c : kFallbackChar), px, py);
+}
+
+LineMetrics LineMetricsGet(Page& page) {
+    LineMetrics m;
+    if (RtFont* f = RtFontOf(page)) {
+        m.height = f->LineHeight();
+        m.ascent = f->Ascender();
+        m.descent = f->Descender();
+        return m;
+    }
+    if (!page.font.Valid()) return m;
+    const auto measure = [&m](const Glyph& g) {
+        if (!g.present) return;
+        m.ascent = std::max(m.ascent, -g.top);
+        m.descent = std::max(m.descent, g.bottom);
+    };
+    if (page.font.Wide()) {
+        for (uint32_t i = 0; i < page.font.WideCount(); ++i) measure(page.font.LookupWide(page.font.WideCode(i), 0, 0));
+    } else {
+        for (uint32_t c = page.font.First(); c <= page.font.Last(); ++c) measure(page.font.Lookup(uint8_t(c), 0, 0));
+    }
+    m.height = m.ascent + m.descent;
+    return m;
 }
 
 int32_t KernGet(Page& page, uint32_t left, uint32_t right) {

@@ -46,4 +46,14 @@ void TextAdvanceUnits(Page& page, TextUnits text, int32_t* px, int32_t* py);
 void TextPosUnits(Page& page, TextUnits text, uint32_t n, int32_t* px, int32_t* py);
 bool TextBoxUnits(Page& page, TextUnits text, int32_t box[4]);
 
+// The font's line: the distance from one line's pen y to the next and how
+// far glyphs reach above and below the baseline, in pixels. A run-time
+// font gives its face's own figures (its baseline lies `ascent` below the
+// pen's y); a .fnt font, whose pen line is the baseline, is measured over
+// its glyphs, and its height is ascent plus descent.
+struct LineMetrics {
+    int32_t height = 0, ascent = 0, descent = 0;
+};
+LineMetrics LineMetricsGet(Page& page);
+
 }  // namespace gfx

@@ -1,6 +1,7 @@
 // The software rasterizer: coverage rule, blend setups, sampling, goldens.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -365,6 +366,108 @@ TEST(SoftRaster, RectanglesMatchEdgeWalking) {
 // Golden frames: a scene of unscaled, scaled and rotated textured quads over
 // a background, for every setup and both filters. The hashes pin the exact
 // bytes; the rules behind them are tested above.
+// The coverage rule worked out pixel by pixel: corners snapped to 1/256
+// pixel (halves away from zero), turned clockwise, and a pixel centre taken
+// when every edge's test passes, on the edge only for top and left edges.
+// Empty when the snapped quad is not convex (the rasterizer then draws
+// two triangles, which this does not model).
+std::vector<bool> CoverageOf(const Vertex v[4], bool* convex) {
+    int64_t x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = std::llround(double(v[i].x) * 256.0);
+        y[i] = std::llround(double(v[i].y) * 256.0);
+    }
+    int64_t area = 0;
+    for (int i = 0; i < 4; ++i) area += x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i];
+    if (area < 0) {
+        std::swap(x[1], x[3]);
+        std::swap(y[1], y[3]);
+    }
+    *convex = area != 0;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4, k = (i + 2) % 4;
+        if ((x[j] - x[i]) * (y[k] - y[j]) - (y[j] - y[i]) * (x[k] - x[j]) < 0) *convex = false;
+    }
+    std::vector<bool> in(kScreenW * kScreenH, false);
+    if (!*convex) return in;
+    for (int py = 0; py < int(kScreenH); ++py) {
+        for (int px = 0; px < int(kScreenW); ++px) {
+            const int64_t X = int64_t(px) * 256, Y = int64_t(py) * 256;
+            bool inside = true;
+            for (int i = 0; i < 4 && inside; ++i) {
+                const int j = (i + 1) % 4;
+                const int64_t dx = x[j] - x[i], dy = y[j] - y[i];
+                if (dx == 0 && dy == 0) continue;
+                const int64_t bias = (dy == 0 && dx > 0) || dy < 0 ? 0 : 1;
+                inside = (Y - y[i]) * dx - (X - x[i]) * dy - bias >= 0;
+            }
+            in[size_t(py) * kScreenW + px] = inside;
+        }
+    }
+    return in;
+}
+
+// Row by row, tall and steep pieces, slivers, pieces reaching past the
+// frame and edges whose limits land exactly on pixel centres must cover
+// exactly what the edge tests cover, and an opaque colour blended by alpha must
+// give the same pixels as a copy.
+TEST(SoftRaster, SlopedEdgesCoverWhatTheEdgeTestsCover) {
+    struct Case {
+        float l, t, r, b;
+        double deg;
+    };
+    const Case cases[] = {
+        {100.3f, 50.7f, 140.1f, 450.2f, 17.0},     // tall, turned a little
+        {300.0f, 100.0f, 300.9f, 500.0f, 3.3},     // a sliver, steep
+        {50.5f, 300.5f, 750.5f, 303.5f, 0.7},      // long and nearly flat
+        {400.2f, 250.6f, 420.8f, 271.4f, 45.0},    // a diamond
+        {-40.3f, -60.1f, 90.7f, 130.2f, 33.0},     // off the top left
+        {700.1f, 520.9f, 860.4f, 700.3f, 71.0},    // off the bottom right
+        {200.5f, 200.5f, 260.5f, 204.5f, 89.5},    // nearly upright
+        {500.25f, 100.75f, 600.125f, 300.5f, -121.0},
+    };
+    // Parallelograms with whole slopes (1/3, 2/5 and 7/2 pixels a row): their
+    // column limits land exactly on pixel centres, every few rows.
+    const float shears[][3] = {{100.5f, 30.0f, 90.0f}, {300.0f, -40.0f, 100.0f}, {500.5f, 350.0f, 100.0f}};
+    std::vector<std::array<Vertex, 4>> quads;
+    for (const Case& c : cases) {
+        Vertex v[4];
+        Corners(v, c.l, c.t, c.r, c.b, 0xFF3366CCu);
+        Rotate(v, c.deg, (c.l + c.r) / 2, (c.t + c.b) / 2);
+        quads.push_back({v[0], v[1], v[2], v[3]});
+    }
+    for (const auto& sh : shears) {
+        Vertex v[4];
+        Corners(v, sh[0], 100.5f, sh[0] + 12.0f, 100.5f + sh[2], 0xFF3366CCu);
+        v[2].x += sh[1];
+        v[3].x += sh[1];
+        quads.push_back({v[0], v[1], v[2], v[3]});
+    }
+    for (const auto& q : quads) {
+        const Vertex* v = q.data();
+        const Case c{0, 0, 0, 0, double(v[0].x)};
+        bool convex = false;
+        const std::vector<bool> want = CoverageOf(v, &convex);
+        ASSERT_TRUE(convex) << c.deg;
+        Frame copied, blended;
+        for (int setup : {12, 15}) {
+            Frame& f = setup == 12 ? copied : blended;
+            RasterState s;
+            s.frame = f.px.data();
+            s.setup = setup;
+            QuadDraw(s, v);
+        }
+        size_t drawn = 0;
+        for (size_t i = 0; i < want.size(); ++i) {
+            const uint32_t p = copied.px[i];
+            ASSERT_EQ(p != 0, bool(want[i])) << "case " << c.deg << " pixel " << i % kScreenW << "," << i / kScreenW;
+            drawn += p != 0;
+        }
+        EXPECT_GT(drawn, 0u);
+        EXPECT_EQ(copied.px, blended.px) << c.deg;
+    }
+}
+
 TEST(SoftRaster, GoldenFrames) {
     std::vector<uint32_t> tex(256 * 256);
     for (int y = 0; y < 256; ++y) {

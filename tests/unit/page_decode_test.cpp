@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "gfx/page_image.h"
+#include "gfx/page_pack.h"
 #include "gfx/page_resources.h"
 #include "page_fixtures.h"
 
@@ -351,6 +352,45 @@ TEST(FontResource, GlyphBoxesAndDefaults) {
     FontResource cut(reinterpret_cast<const uint8_t*>(bytes.data()), 16 + 14 + 3);
     EXPECT_TRUE(cut.Lookup('A', 0, 0).present);
     EXPECT_FALSE(cut.Lookup('B', 0, 0).present);
+}
+
+// The variant keyed by code point: records written in order whatever order
+// they were given in, found by code point; the byte-indexed lookup finds
+// nothing in it; records cut off by the end of the resource are missing.
+TEST(FontResource, WideVariantFindsCodePoints) {
+    std::vector<FontGlyph> glyphs(3);
+    glyphs[0] = {4, 6, 0, 0, 6 * 256, 0, 10, 20};
+    glyphs[1] = {3, 5, -1, 2 * 256, 4 * 256, 0, 1, 2};
+    glyphs[2] = {0, 0, 0, 0, 9 * 256, 0, 0, 0};  // width 0: no glyph
+    const std::vector<uint32_t> codes = {0x1F600, 0x416, 0x41};
+    const std::string bytes = FontWriteWide(5 * 256, 0, codes, glyphs);
+    ASSERT_EQ(bytes.size(), kFontHeaderSize + 3 * kWideGlyphRecordSize);
+    FontResource font(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_TRUE(font.Wide());
+    ASSERT_EQ(font.WideCount(), 3u);
+    EXPECT_EQ(font.WideCode(0), 0x41u);
+    EXPECT_EQ(font.WideCode(2), 0x1F600u);
+    const Glyph emoji = font.LookupWide(0x1F600, 0, 0);
+    EXPECT_TRUE(emoji.present);
+    EXPECT_EQ(emoji.right - emoji.left, 4);
+    EXPECT_EQ(emoji.srcX, 10);
+    EXPECT_EQ(font.LookupWide(0x416, 256, 0).left, 0);
+    for (uint32_t c : {0x41u, 0x42u, 0x415u, 0x10FFFFu, 0u}) {
+        const Glyph g = font.LookupWide(c, 0, 0);
+        EXPECT_FALSE(g.present) << c;
+        EXPECT_EQ(g.advX, 5 * 256) << c;
+    }
+    for (int c = 0; c < 256; ++c) EXPECT_FALSE(font.Lookup(uint8_t(c), 0, 0).present) << c;
+    FontResource cut(reinterpret_cast<const uint8_t*>(bytes.data()), kFontHeaderSize + 2 * kWideGlyphRecordSize + 5);
+    EXPECT_EQ(cut.WideCount(), 2u);
+    EXPECT_TRUE(cut.LookupWide(0x416, 0, 0).present);
+    EXPECT_FALSE(cut.LookupWide(0x1F600, 0, 0).present);
+    // A byte-indexed font answers wide lookups of its own codes only.
+    const std::string old = bftest::FontBytes('A', 'A', 256, 0, {{'A', 4, 6, 0, 0, 6 * 256, 0, 10, 20}});
+    FontResource narrow(reinterpret_cast<const uint8_t*>(old.data()), old.size());
+    EXPECT_FALSE(narrow.Wide());
+    EXPECT_TRUE(narrow.LookupWide('A', 0, 0).present);
+    EXPECT_FALSE(narrow.LookupWide(0x141, 0, 0).present);
 }
 
 }  // namespace

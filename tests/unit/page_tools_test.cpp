@@ -13,6 +13,7 @@
 
 #include "gfx/page.h"
 #include "gfx/page_draw.h"
+#include "gfx/text_units.h"
 #include "page_fixtures.h"
 #include "platform/atomic_file.h"
 #include "test_files.h"
@@ -171,6 +172,41 @@ TEST(FontTool, MeasuredWidthIsTheSumOfFreeTypeAdvances) {
         EXPECT_EQ(px, sum);
         EXPECT_EQ(py, 0);
         EXPECT_FALSE(page.font.Lookup(' ', 0, 0).present);
+    }
+}
+
+// --ranges: the font holds the code points of the ranges the face has, keyed
+// by code point; text in them draws its glyphs, others the '?' glyph, and
+// a bad list is refused.
+TEST(FontTool, RangesHoldAnyCodePoints) {
+    bftest::TempDir dir;
+    ASSERT_EQ(ToolRun("fonttool " + std::string(kFont) + " 16 " + dir.File("w") + " --ranges 65-90,0x3B1-0x3C9,0x410-0x44F,0x4E00"), 0);
+    Page page;
+    ASSERT_TRUE(Decode(Read(dir.File("w.png")), page.img));
+    const std::string fnt = Read(dir.File("w.fnt"));
+    page.ResourceSet(ResourceKind::kFont, reinterpret_cast<const uint8_t*>(fnt.data()), fnt.size());
+    ASSERT_TRUE(page.font.Wide());
+    // 26 capitals, 25 Greek small letters, 64 Cyrillic, '?' and the space;
+    // DejaVu Sans has no CJK, so U+4E00 is left out.
+    EXPECT_EQ(page.font.WideCount(), 26u + 25u + 64u + 2u);
+    for (uint32_t c : {uint32_t('A'), uint32_t('Z'), 0x3B1u, 0x3C9u, 0x410u, 0x44Fu, uint32_t('?')}) {
+        const Glyph g = page.font.LookupWide(c, 0, 0);
+        ASSERT_TRUE(g.present) << c;
+        EXPECT_LE(g.srcX + uint32_t(g.right - g.left), page.img.width);
+        EXPECT_LE(g.srcY + uint32_t(g.bottom - g.top), page.img.height);
+    }
+    bool fallback = false;
+    const Glyph want = page.font.LookupWide('?', 0, 0);
+    for (uint32_t c : {uint32_t('a'), 0x4E00u, 0x20ACu}) {
+        const Glyph g = GlyphGet(page, c, 0, 0, &fallback);
+        EXPECT_TRUE(fallback) << c;
+        EXPECT_EQ(g.srcX, want.srcX) << c;
+        EXPECT_EQ(g.advX, want.advX) << c;
+    }
+    GlyphGet(page, 0x416, 0, 0, &fallback);
+    EXPECT_FALSE(fallback);
+    for (const char* bad : {"x", "90-65", "0x110000", "1-2,,3", "0-31"}) {
+        EXPECT_NE(ToolRun("fonttool " + std::string(kFont) + " 16 " + dir.File("b") + " --ranges " + bad), 0) << bad;
     }
 }
 

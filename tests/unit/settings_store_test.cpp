@@ -62,6 +62,7 @@ TEST(SettingsStore, EveryValueKindRoundTripsThroughTheFile) {
     key.SetBinary("empty bin", "");
     key.SetString("str", AllBytes());
     key.SetString("empty str", "");
+    key.SetString("utf8", "\xe2\x82\xac \xc5\xbc", true);
     key.SetDword("zero", 0);
     key.SetDword("max", 0xFFFFFFFFu);
     key.SetDword("seven", 7);
@@ -85,6 +86,7 @@ TEST(SettingsStore, EveryValueKindRoundTripsThroughTheFile) {
     for (char c : text) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c);
     EXPECT_NE(text.find("\"seven\" = dword 7\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"max\" = dword 4294967295\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"utf8\" = utf8 \"\\xe2\\x82\\xac \\xc5\\xbc\"\n"), std::string::npos) << text;
 }
 
 TEST(SettingsStore, ValueNamesOfAnyBytesStayInsideTheirKeyFile) {

@@ -89,4 +89,36 @@ std::string FontWrite(uint8_t first, int16_t defAdvX, int16_t defAdvY, const std
     return out;
 }
 
+namespace {
+
+void GlyphPut(std::string& out, const FontGlyph& g) {
+    out += char(g.width);
+    out += char(g.height);
+    for (int16_t v : {g.xOffset, g.yOffset, g.advX, g.advY}) Put16(out, uint16_t(v));
+    Put16(out, g.srcX);
+    Put16(out, g.srcY);
+}
+
+}  // namespace
+
+std::string FontWriteWide(int16_t defAdvX, int16_t defAdvY, const std::vector<uint32_t>& codes,
+                          const std::vector<FontGlyph>& glyphs) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < codes.size() && i < glyphs.size(); ++i) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return codes[a] < codes[b]; });
+    order.erase(std::unique(order.begin(), order.end(), [&](size_t a, size_t b) { return codes[a] == codes[b]; }),
+                order.end());
+    std::string out("BFFNTW1\0", 8);
+    Put16(out, uint16_t(order.size()));
+    Put16(out, uint16_t(order.size() >> 16));
+    Put16(out, uint16_t(defAdvX));
+    Put16(out, uint16_t(defAdvY));
+    for (size_t i : order) {
+        Put16(out, uint16_t(codes[i]));
+        Put16(out, uint16_t(codes[i] >> 16));
+        GlyphPut(out, glyphs[i]);
+    }
+    return out;
+}
+
 }  // namespace gfx

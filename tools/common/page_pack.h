@@ -38,4 +38,10 @@ struct FontGlyph {
 // The font resource for codes first..first + glyphs.size() - 1.
 std::string FontWrite(uint8_t first, int16_t defAdvX, int16_t defAdvY, const std::vector<FontGlyph>& glyphs);
 
+// The font resource variant for any code points: glyphs[i] is the glyph of
+// codes[i]; the records are written in ascending order of code point (a
+// code given twice keeps its first glyph).
+std::string FontWriteWide(int16_t defAdvX, int16_t defAdvY, const std::vector<uint32_t>& codes,
+                          const std::vector<FontGlyph>& glyphs);
+
 }  // namespace gfx

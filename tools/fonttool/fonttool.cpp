@@ -1,7 +1,8 @@
 // fonttool: renders a TrueType/OpenType font into a font page (OUT.png)
-// and its font resource (OUT.fnt) for a range of Latin-1 codes.
+// and its font resource (OUT.fnt) for a range of Latin-1 codes, or for any
+// ranges of code points (--ranges: the resource variant keyed by code point).
 //
-//   fonttool FONT.ttf PIXEL_SIZE OUT [--first N] [--last N] [--outline N] [--shadow DX,DY]
+//   fonttool FONT.ttf PIXEL_SIZE OUT [--first N] [--last N] [--ranges R] [--outline N] [--shadow DX,DY]
 //
 // The page is an indexed PNG with a transparency chunk, so pages load with
 // alpha blending as their default output mode: white glyphs (tint them with
@@ -23,15 +24,46 @@
 namespace {
 
 const char kUsage[] =
-    "usage: fonttool FONT.ttf PIXEL_SIZE OUT [--first N] [--last N] [--outline N] [--shadow DX,DY]\n"
+    "usage: fonttool FONT.ttf PIXEL_SIZE OUT [--first N] [--last N] [--ranges R] [--outline N] [--shadow DX,DY]\n"
     "Renders the Latin-1 codes --first..--last (default 32..255) of the font at\n"
     "PIXEL_SIZE pixels into OUT.png (white glyphs on a transparent page) and OUT.fnt\n"
     "(advances and offsets in 1/256 pixel; the default advance is the space's).\n"
+    "--ranges 32-126,0x370-0x3FF,0x400-0x4FF renders the code points of those ranges\n"
+    "that the font has (and '?', drawn for the others) into a font keyed by code point.\n"
     "--outline N adds a black outline N pixels wide; --shadow DX,DY a black shadow.\n";
 
 int Fail(const std::string& msg) {
     std::fprintf(stderr, "fonttool: %s\n", msg.c_str());
     return 1;
+}
+
+// "A-B,C,D-E" (decimal or 0x hex) into the code points it names, without
+// control codes. False on a malformed list or one of over 65535 codes.
+bool ParseRanges(const char* s, std::vector<uint32_t>* codes) {
+    std::string list(s);
+    size_t pos = 0;
+    while (pos <= list.size()) {
+        size_t end = list.find(',', pos);
+        if (end == std::string::npos) end = list.size();
+        const std::string part = list.substr(pos, end - pos);
+        char* stop = nullptr;
+        const unsigned long a = std::strtoul(part.c_str(), &stop, 0);
+        unsigned long b = a;
+        if (stop == part.c_str()) return false;
+        if (*stop == '-') {
+            const char* from = stop + 1;
+            b = std::strtoul(from, &stop, 0);
+            if (stop == from) return false;
+        }
+        if (*stop != 0 || a > b || b > 0x10FFFF) return false;
+        for (unsigned long c = a; c <= b; ++c) {
+            if (c < 32 || (c >= 127 && c < 160)) continue;
+            codes->push_back(uint32_t(c));
+            if (codes->size() > 65535) return false;
+        }
+        pos = end + 1;
+    }
+    return !codes->empty();
 }
 
 bool ParseLong(const char* s, long lo, long hi, long* v) {
@@ -64,6 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     long size, first = 32, last = 255, outline = 0, shx = 0, shy = 0;
+    std::vector<uint32_t> ranges;  // --ranges: the code points asked for
     if (!ParseLong(argv[2], 4, 200, &size)) return Fail("PIXEL_SIZE must be 4..200");
     for (int i = 4; i < argc; i += 2) {
         const std::string opt = argv[i];
@@ -72,6 +105,7 @@ int main(int argc, char** argv) {
         if (opt == "--first" && ParseLong(v, 0, 255, &first)) continue;
         if (opt == "--last" && ParseLong(v, 0, 255, &last)) continue;
         if (opt == "--outline" && ParseLong(v, 0, 8, &outline)) continue;
+        if (opt == "--ranges" && ParseRanges(v, &ranges)) continue;
         if (opt == "--shadow" && std::sscanf(v, "%ld,%ld", &shx, &shy) == 2 && std::labs(shx) <= 16 &&
             std::labs(shy) <= 16)
             continue;
@@ -97,7 +131,21 @@ int main(int argc, char** argv) {
     const int pad = int(outline);
     std::vector<Cell> cells;
     long spaceAdvance = size * 64 / 3;
-    for (long c = first; c <= last; ++c) {
+    std::vector<long> codes;
+    if (ranges.empty()) {
+        for (long c = first; c <= last; ++c) codes.push_back(c);
+    } else {
+        // The code points the face has, with '?' and the space (the
+        // fallback glyph and the default advance).
+        ranges.push_back('?');
+        ranges.push_back(' ');
+        std::sort(ranges.begin(), ranges.end());
+        ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+        for (uint32_t c : ranges) {
+            if (FT_Get_Char_Index(face, FT_ULong(c))) codes.push_back(long(c));
+        }
+    }
+    for (long c : codes) {
         if (c < 32 || (c >= 127 && c < 160)) {
             Cell empty;
             empty.code = uint32_t(c);
@@ -195,7 +243,15 @@ int main(int argc, char** argv) {
 
     std::string png, err;
     if (!gfx::PngEncode(spec, &png, &err)) return Fail(err);
-    const std::string fnt = gfx::FontWrite(uint8_t(first), int16_t(std::clamp(spaceAdvance * 4, -32768L, 32767L)), 0, glyphs);
+    const int16_t defAdvance = int16_t(std::clamp(spaceAdvance * 4, -32768L, 32767L));
+    std::string fnt;
+    if (ranges.empty()) {
+        fnt = gfx::FontWrite(uint8_t(first), defAdvance, 0, glyphs);
+    } else {
+        std::vector<uint32_t> points;
+        for (const Cell& c : cells) points.push_back(c.code);
+        fnt = gfx::FontWriteWide(defAdvance, 0, points, glyphs);
+    }
     const std::string out = argv[3];
     std::string why;
     if (!platform::WriteFileAtomic(out + ".png", png, &why)) return Fail("cannot write " + out + ".png: " + why);

@@ -194,7 +194,17 @@ void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
             Shade<S>(&v, 0, diff);
             Fill32(row + x0, x1 - x0, v);
         } else {
-            for (int32_t x = x0; x < x1; ++x) Shade<S>(row + x, 0, diff);
+            // A colour that covers what is under it (an opaque colour
+            // blended by its alpha) gives every pixel the same value too:
+            // shading two opposite pixels alike shows it.
+            uint32_t under0 = 0, under1 = 0xFFFFFFFFu;
+            Shade<S>(&under0, 0, diff);
+            Shade<S>(&under1, 0, diff);
+            if (under0 == under1) {
+                Fill32(row + x0, x1 - x0, under0);
+            } else {
+                for (int32_t x = x0; x < x1; ++x) Shade<S>(row + x, 0, diff);
+            }
         }
     } else if constexpr (P == Path::kBlit) {
         // Unscaled and unrotated: the texel column steps by one per pixel.
@@ -335,6 +345,10 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
+// The corner after i of an n-gon (n is 3 or 4): a compare, where the
+// remainder would cost a division.
+inline int Next(int i, int n) { return i + 1 == n ? 0 : i + 1; }
+
 struct Polygon {
     int n = 0;
     int64_t x[4], y[4];
@@ -361,7 +375,7 @@ bool Snap(const Vertex* const* v, int n, Polygon& p) {
     }
     int64_t area = 0;
     for (int i = 0; i < n; ++i) {
-        int j = (i + 1) % n;
+        const int j = Next(i, n);
         area += p.x[i] * p.y[j] - p.x[j] * p.y[i];
     }
     if (area == 0) return false;
@@ -374,7 +388,7 @@ bool Snap(const Vertex* const* v, int n, Polygon& p) {
 
 bool Convex(const Polygon& p) {
     for (int i = 0; i < p.n; ++i) {
-        int j = (i + 1) % p.n, k = (i + 2) % p.n;
+        const int j = Next(i, p.n), k = Next(j, p.n);
         int64_t cross = (p.x[j] - p.x[i]) * (p.y[k] - p.y[j]) - (p.y[j] - p.y[i]) * (p.x[k] - p.x[j]);
         if (cross < 0) return false;
     }
@@ -387,7 +401,7 @@ void Fill(const RasterState& s, const Polygon& p, const Planes& pl, const Painte
     int ne = 0;
     int64_t minX = p.x[0], maxX = p.x[0], minY = p.y[0], maxY = p.y[0];
     for (int i = 0; i < p.n; ++i) {
-        int j = (i + 1) % p.n;
+        const int j = Next(i, p.n);
         int64_t dx = p.x[j] - p.x[i], dy = p.y[j] - p.y[i];
         minX = std::min(minX, p.x[i]); maxX = std::max(maxX, p.x[i]);
         minY = std::min(minY, p.y[i]); maxY = std::max(maxY, p.y[i]);

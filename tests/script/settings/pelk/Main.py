@@ -114,6 +114,29 @@ class ScriptValues(unittest.TestCase):
         self.assertEqual(App.RCfgStrGet("Byte\xe9Name"), "v")
         self.assertEqual(App.RCfgStrGet("BYTE\xc9NAME"), "v")
 
+    def test_texts_beyond_latin1_are_stored_as_marked_utf8(self):
+        cases = ["\u20ac 5", "Zaż\u00f3łć", "Ελληνικά", "日本語\0x", "\U0001F600"]
+        for text in cases:
+            self.assertIsNone(App.RCfgStrSet("Wide", text))
+            self.assertEqual(App.RCfgStrGet("Wide"), text)
+        App.RCfgStrSet("Plain", "caf\xe9")
+        with open(STORE, encoding="latin-1") as f:
+            lines = f.read().splitlines()
+        # Latin-1 text stays an 8-bit string value; wider text is marked.
+        self.assertIn('"Plain" = string "caf\\xe9"', lines)
+        self.assertTrue(any(line.startswith('"Wide" = utf8 "') for line in lines), lines)
+
+    def test_stored_files_keep_their_meaning(self):
+        # Bytes of an unmarked string are 8-bit text; marked ones UTF-8,
+        # a damaged sequence shown as U+FFFD.
+        App.RCfgStrSet("First", "x")  # the store and its folders exist
+        with open(STORE, "wb") as f:
+            f.write(b'brackenfold-settings 1\n"Old" = string "\\xc3\\xa9"\n"New" = utf8 "\\xc3\\xa9"\n'
+                    b'"Bad" = utf8 "a\\xffb"\n')
+        self.assertEqual(App.RCfgStrGet("Old"), "\xc3\xa9")
+        self.assertEqual(App.RCfgStrGet("New"), "\xe9")
+        self.assertEqual(App.RCfgStrGet("Bad"), "a\ufffdb")
+
     def test_empty_text_reads_back_as_one_zero_byte(self):
         App.RCfgStrSet("Empty", "")
         self.assertEqual(App.RCfgStrGet("Empty"), "\0")
@@ -122,7 +145,7 @@ class ScriptValues(unittest.TestCase):
 
     def test_text_errors_and_defaults(self):
         with self.assertRaises(UnicodeEncodeError):
-            App.RCfgStrSet("Euro", "\u20ac")
+            App.RCfgStrSet("Euro", "\ud800")  # a lone surrogate is no text
         with self.assertRaises(UnicodeEncodeError):
             App.RCfgStrSet("\u20ac", "x")
         with self.assertRaises(TypeError):

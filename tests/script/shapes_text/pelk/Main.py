@@ -212,6 +212,26 @@ class Text(unittest.TestCase):
             DDraw.FontNew(None, 0)
         self.assertEqual(str(cm.exception), "pixel size must be 1 to 512")
 
+    def test_line_metrics_bound_the_glyphs(self):
+        small, big = DDraw.FontNew(None, 16), DDraw.FontNew(None, 32)
+        for font in (small, big):
+            height, ascent, descent = font.TextLineInfoGet()
+            self.assertGreater(ascent, 0)
+            self.assertGreater(descent, 0)
+            self.assertGreaterEqual(height, ascent + descent - 1)
+            # y is the top of the line: accents and descenders stay inside it.
+            left, top, right, bottom = font.TextOutRectGet("ÉÅgjy", 0, 0)
+            self.assertGreaterEqual(top, 0)
+            self.assertLessEqual(bottom, ascent + descent)
+        self.assertAlmostEqual(big.TextLineInfoGet()[0] / small.TextLineInfoGet()[0], 2.0, delta=0.15)
+        # A .fnt font's pen line is its baseline; its line is measured over its glyphs.
+        height, ascent, descent = self.fnt.TextLineInfoGet()
+        self.assertEqual(height, ascent + descent)
+        self.assertGreater(ascent, 0)
+        tops = [self.fnt.TextOutRectGet(chr(c), 0, 0) for c in range(32, 127)]
+        self.assertEqual(min(t[1] for t in tops), -ascent)
+        self.assertLessEqual(max(t[3] for t in tops), descent)
+
     def test_many_glyphs_grow_the_atlas(self):
         font = DDraw.FontNew(None, 40)
         text = "".join(chr(c) for c in range(0x400, 0x500))  # all of Cyrillic

@@ -207,6 +207,8 @@ class PageType:
         """The glyph of the first character of char drawn with the pen at (x, y): the pen after it, its screen rectangle and where it starts in the image; ValueError for an empty string."""
     def TextCharPresent(self, char: str | bytes) -> bool:
         """True when the page's font has a glyph for the first character of char (False for a character that would draw the fallback glyph)."""
+    def TextLineInfoGet(self) -> tuple[Any, ...]:
+        """The font's line in pixels: the step from one line's y to the next, and how far glyphs reach above and below the baseline."""
     def TextOutCenter(self, text: str | bytes, x: float, y: float, mode: int = ..., colour: int = ...) -> None:
         """Draws one line of text centred on x (pixels), the pen line at y."""
     def TextOutLeft(self, text: str | bytes, x: float, y: float, mode: int = ..., colour: int = ...) -> None:

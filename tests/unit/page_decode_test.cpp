@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "gfx/page_image.h"
-#include "gfx/page_pack.h"
+#include "tools/common/page_pack.h"
 #include "gfx/page_resources.h"
 #include "page_fixtures.h"
 

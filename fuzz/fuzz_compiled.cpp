@@ -7,7 +7,7 @@
 
 #include <sanitizer/lsan_interface.h>
 
-#include "script/compile.h"
+#include "app/interp/compile.h"
 
 namespace {
 script::ToolInterpreter* g_interp = nullptr;  // kept for the process

@@ -18,6 +18,12 @@ set(BF_LAYERS
   "app"             # the host: start-up, window, cycle, settings, interpreter host
 )
 
+# The build reads the same list (one static library per folder, each
+# linking the layer below it): included from a project, this file stops here.
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  return()
+endif()
+
 if(NOT BF_SRC)
   message(FATAL_ERROR "layering.cmake: give -DBF_SRC=<src folder>")
 endif()

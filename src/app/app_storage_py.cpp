@@ -50,14 +50,6 @@ PyObject* CrcCalc(PyObject*, PyObject* args) {
 
 // --- CustStgType ---
 
-struct CustStgObject {
-    PyObject_HEAD
-    uint32_t reserved;
-    sl::CSLFileMap map;
-};
-
-PyTypeObject* g_custStgType = nullptr;
-
 // Opens `name` as given (relative to the current folder), else from the
 // storage folder, else from the executable's folder; at each place a missing
 // "X.stg" may be the folder "X". `why` says why a folder there could not be
@@ -200,20 +192,6 @@ PyType_Spec kCustStgSpec = {"CustStgType", sizeof(CustStgObject), 0, Py_TPFLAGS_
 
 }  // namespace
 
-bool IsCustStg(PyObject* o) {
-    return g_custStgType && PyObject_TypeCheck(o, g_custStgType);
-}
-
-bool CustStgEntryOpen(PyObject* stg, const char* name, gl::CGLFileStorage2Entry& entry) {
-    entry.Clear();
-    if (!IsCustStg(stg)) return false;
-    const sl::CSLFileMap& map = reinterpret_cast<CustStgObject*>(stg)->map;
-    if (!map.IsOpen()) return false;
-    const gl::StringTable& t = gl::TheStorageSet().Strings();
-    if (t.Loaded()) return gl::StorageEntryOpenLocalized(map, name, t.CurrentLangName(), entry);
-    return gl::EntryFind(map, name, entry);
-}
-
 const PyMethodDef kAppStorageMethods[] = {
     {"StgStr", StgStr, METH_VARARGS,
      "StgStr(name) -> bytes or None\n"
@@ -242,7 +220,7 @@ const PyMethodDef kAppStorageMethods[] = {
 
 bool AddAppStorageTypes(PyObject* module) {
     PyObject* type = AddType(module, &kCustStgSpec);
-    g_custStgType = reinterpret_cast<PyTypeObject*>(type);
+    CustStgTypeSet(reinterpret_cast<PyTypeObject*>(type));
     return type != nullptr;
 }
 

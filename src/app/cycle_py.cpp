@@ -1,6 +1,7 @@
 // App functions of the frame cycle and the restart loop.
 #include "app/app_host.h"
 #include "app/cycle.h"
+#include "app/interp/interpreter_host.h"
 #include "script/app_parts.h"
 #include "script/fast_args.h"
 #include "script/interpreter.h"

@@ -9,9 +9,11 @@
 #include "app/dev_loop.h"
 #include "app/game_identity.h"
 #include "app/host_devices.h"
-#include "app/import_hook.h"
+#include "app/interp/import_hook.h"
+#include "app/interp/interpreter_host.h"
 #include "app/settings.h"
 #include "app/usage.h"
+#include "gamebase/engine_clock.h"
 #include "platform/end_requests.h"
 #include "platform/paths.h"
 #include "script/engine_modules.h"
@@ -32,6 +34,8 @@ const ModuleGetter kModuleOrder[kModuleCount] = {
     script::DDrawModule,    script::GameBaseModule, script::SQLiteModule,
     script::CustImgModule,  script::SoundModModule, script::FuzzyBaseModule,
 };
+
+uint32_t GameClockRead() { return static_cast<uint32_t>(Host().gameTime); }
 
 // The game folder given on the command line, ending in '/', or empty.
 std::string g_gameFolder;
@@ -212,6 +216,9 @@ int EngineMain(int argc, char** argv) {
     }
     // Before any backend starts, so SDL leaves the signals to the engine.
     platform::EndRequestsCatch();
+    // The game framework's cell locks and timers read the game clock that
+    // the frame cycle advances.
+    gb::EngineClockInstall(GameClockRead);
     svc::TheEventLog().Load(h.exeDir);
     SettingsLoad();
     int status = kExitOk;

@@ -8,12 +8,12 @@
 #include <cstdio>
 
 #include "app/app_host.h"
+#include "app/interp/interpreter_host.h"
 #include "app/settings.h"
 #include "app/settings_store.h"
 #include "app/settings_values.h"
 #include "gfx/display_host.h"
 #include "platform/store_file.h"
-#include "script/interpreter.h"
 #include "script/app_parts.h"
 #include "script/fast_args.h"
 

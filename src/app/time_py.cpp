@@ -4,7 +4,6 @@
 
 #include "app/app_host.h"
 #include "app/wrap_time.h"
-#include "gamebase/engine_clock.h"
 #include "script/app_parts.h"
 #include "script/fast_args.h"
 
@@ -13,9 +12,6 @@ namespace script {
 namespace {
 
 uint32_t GameClock() { return static_cast<uint32_t>(app::Host().gameTime); }
-
-// The game framework's cell locks and timers read the same clock.
-[[maybe_unused]] const bool kClockInstalled = (gb::EngineClockInstall(GameClock), true);
 
 PyObject* CycleTime(PyObject*, PyObject*) { return PyLong_FromLong(app::Host().frameTime); }
 

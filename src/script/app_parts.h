@@ -1,4 +1,6 @@
-// Parts of the App module, each defined beside the logic it exposes.
+// Parts of the App module, each defined beside the logic it exposes, in the
+// layer that owns it; the host assembles the module from them
+// (app/interp/app_module_py.cpp). Declared here, under every owner.
 #pragma once
 
 #include "script/py.h"
@@ -37,7 +39,7 @@ bool AddAppStorageTypes(PyObject* module);
 extern const PyMethodDef kAppSettingsMethods[];
 
 // Utilities, paths and version, with the module's constants, RandType and
-// ProfTimerType (app/app_utils_py.cpp, script/app_constants_py.cpp, rand_py.cpp,
+// ProfTimerType (app/app_utils_py.cpp, app_constants_py.cpp, rand_py.cpp,
 // prof_timer_py.cpp).
 extern const PyMethodDef kAppUtilMethods[];
 bool AddAppUtilParts(PyObject* module);

@@ -1,4 +1,6 @@
 // The nine engine modules, created in order when the interpreter starts.
+// Each is defined by the glue of the layer it exposes (App by the host, in
+// app/interp/app_module_py.cpp); the host creates them (app/host.cpp).
 #pragma once
 
 #include "script/module_builder.h"

@@ -1,20 +1,13 @@
-// Starting and finalizing the embedded interpreter, and calling scripts.
+// Calling scripts and reporting what they raise: what every module's glue
+// uses. Starting and stopping the interpreter is the host's
+// (app/interp/interpreter_host.h).
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "script/py.h"
 
 namespace script {
-
-// Configures (isolated, optimisation level 2, no bytecode writing) and
-// initialises the interpreter with `argv` as sys.argv (the host installs
-// its import hook next). False when the interpreter could not start.
-bool InterpreterStart(const std::vector<std::string>& argv);
-// Finalizes the interpreter; nothing of it survives to the next start.
-void InterpreterStop();
-bool InterpreterRunning();
 
 // Prints the pending exception with its traceback (source lines included,
 // see error_report.h) to the script's stderr and clears it. SystemExit is
@@ -33,19 +26,6 @@ bool ExitRequestPending();
 // printed and gives 1), KeyboardInterrupt is printed and gives 130, any
 // other exception is printed and gives 1. Clears the exception.
 int ReportMainEnd();
-
-// A termination signal (SIGTERM, SIGINT, SIGHUP) reaches a script that
-// never returns to the engine (an endless loop outside the frame cycle):
-// while the interpreter runs, a watcher thread hands the first signal to
-// the interpreter, which raises it in the running script at its next
-// instruction, as SystemExit (KeyboardInterrupt for SIGINT), so finally
-// blocks and the end-of-pass save still run. A signal is raised in a pass
-// at most once: where the engine itself raises the request (CycleRun), it
-// notes so with TerminationDelivered.
-void TerminationDelivered();
-// Raises the termination request as above (unless it was raised already)
-// and returns true, or false when no termination signal arrived.
-bool TerminationRaise();
 
 // Adds `note` to the pending exception (shown under its message in the
 // traceback), for errors whose message is fixed but whose cause is known.

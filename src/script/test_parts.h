@@ -1,7 +1,7 @@
 // The test module "BfTest": registered only when BRACKENFOLD_TEST=1, so
 // script tests can act as the user and the system on the headless
 // backends. Each subsystem adds its part beside the code it drives and
-// lists it in script/test_module_py.cpp.
+// lists it in app/interp/test_module_py.cpp.
 #pragma once
 
 #include "script/module_builder.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "script/compile.h"
+#include "app/interp/compile.h"
 #include "storage/storage_writer.h"
 #include "storage/string_table.h"
 #include "test_files.h"

@@ -10,7 +10,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_mapping.h"
-#include "script/compile.h"
+#include "app/interp/compile.h"
 #include "storage/folder_storage.h"
 #include "storage/storage_walk.h"
 

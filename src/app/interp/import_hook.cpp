@@ -1,4 +1,4 @@
-#include "app/import_hook.h"
+#include "app/interp/import_hook.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "app/interp/compile.h"
 #include "script/call_guard.h"
-#include "script/compile.h"
 #include "script/error_report.h"
 #include "script/interpreter.h"
 #include "script/py.h"

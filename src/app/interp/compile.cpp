@@ -1,4 +1,4 @@
-#include "script/compile.h"
+#include "app/interp/compile.h"
 
 #include <cstring>
 

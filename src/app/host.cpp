@@ -213,6 +213,8 @@ int EngineMain(int argc, char** argv) {
     // Before any backend starts, so SDL leaves the signals to the engine.
     platform::EndRequestsCatch();
     svc::TheEventLog().Load(h.exeDir);
+    // The game's own settings store from the first pass on.
+    GameIdentityProbe(h.dataDir);
     SettingsLoad();
     int status = kExitOk;
     for (;;) {

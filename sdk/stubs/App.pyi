@@ -137,7 +137,7 @@ def CtrlCharToVKey(text: str) -> int:
     """The virtual-key code that types the first character of text on the current keyboard layout, 255 when none does."""
 
 def CtrlJoyIsPresentCheck() -> bool:
-    """True when a joystick was opened at start."""
+    """True when a joystick was opened at start or a gamepad is connected now (pads plugged in while the game runs count from the next frame)."""
 
 def CtrlJoyKeyCheck(binding: int) -> bool:
     """True while the joystick key bound to a game action is pressed (binding CtrlJoyLeft .."""

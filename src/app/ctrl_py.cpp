@@ -3,6 +3,7 @@
 
 #include "app/app_host.h"
 #include "app/main_window.h"
+#include "input/gamepad.h"
 #include "input/key_chars.h"
 #include "input/vkeys.h"
 #include "platform/video.h"
@@ -85,7 +86,11 @@ PyObject* CtrlJoyKeyCheck(PyObject*, PyObject* const* a, Py_ssize_t n) {
     return PyBool_FromLong(key < input::kJoyKeyCount && ((h.joystick.keyBits >> key) & 1u));
 }
 
-PyObject* CtrlJoyIsPresentCheck(PyObject*, PyObject*) { return PyBool_FromLong(app::Host().joystick.present); }
+// The joystick opened at start, or a pad connected now (plugged in before
+// or during the game): either one presses the joystick keys.
+PyObject* CtrlJoyIsPresentCheck(PyObject*, PyObject*) {
+    return PyBool_FromLong(app::Host().joystick.present || input::ThePads().Numb() > 0);
+}
 
 PyObject* CtrlMouseIsPresentCheck(PyObject*, PyObject*) {
     return PyBool_FromLong(app::Host().flags & app::kFlagMousePresent);
@@ -183,7 +188,8 @@ const PyMethodDef kAppCtrlMethods[] = {
      "  binding (int): the game action, CtrlJoyLeft .. CtrlJoyFire2."},
     {"CtrlJoyIsPresentCheck", CtrlJoyIsPresentCheck, METH_NOARGS,
      "CtrlJoyIsPresentCheck() -> bool\n"
-     "True when a joystick was opened at start."},
+     "True when a joystick was opened at start or a gamepad is connected now "
+     "(pads plugged in while the game runs count from the next frame)."},
     {"CtrlMouseIsPresentCheck", CtrlMouseIsPresentCheck, METH_NOARGS,
      "CtrlMouseIsPresentCheck() -> bool\n"
      "True when the system has a mouse."},

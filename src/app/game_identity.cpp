@@ -72,6 +72,17 @@ const GameIdentity& ActiveIdentity() { return Active(); }
 // The store's key file follows the identity in use (settings_store.h).
 std::string GameKeyFile(StoreRoot root) { return KeyFilePath(StoreRootDir(root), ActiveIdentity().KeyPath()); }
 
+void GameIdentityProbe(const std::string& dataDir) {
+    gl::StorageSet& set = gl::TheStorageSet();
+    std::string why;
+    if (dataDir.empty() || !set.Open(dataDir, "strings.bin", "Eng", &why)) return;
+    const GameIdentity id = IdentityFromStrings(set.Strings());
+    set.Close();
+    if (id == Active()) return;
+    Active() = id;
+    platform::WindowClassHint(id.WindowClass());
+}
+
 void GameIdentityRefresh() {
     gl::StorageSet& set = gl::TheStorageSet();
     const GameIdentity id = IdentityFromStrings(set.Strings());

@@ -45,6 +45,12 @@ GameIdentity IdentityFromStrings(const gl::StringTable& strings);
 // another.
 const GameIdentity& ActiveIdentity();
 
+// Before the first settings are read: opens the storages in `dataDir` only
+// to learn the identity they declare, and takes it, so the first pass reads
+// the game's own settings store (never the engine's default one). Nothing
+// happens when the storages cannot be opened (the pass says why).
+void GameIdentityProbe(const std::string& dataDir);
+
 // After the storages of a pass opened: takes the identity they declare.
 // When it differs from the one in use, the settings of the old one are
 // dropped and the new game's are loaded; a game run from folders whose

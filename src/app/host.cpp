@@ -220,6 +220,8 @@ int EngineMain(int argc, char** argv) {
     // the frame cycle advances.
     gb::EngineClockInstall(GameClockRead);
     svc::TheEventLog().Load(h.exeDir);
+    // The game's own settings store from the first pass on.
+    GameIdentityProbe(h.dataDir);
     SettingsLoad();
     int status = kExitOk;
     for (;;) {

@@ -38,7 +38,8 @@ std::unique_ptr<GlContext> GlContextCreateOffscreen();
 class FramePresenter {
 public:
     virtual ~FramePresenter() = default;
-    // `pixels`: width x height values 0xAARRGGBB, top row first.
+    // `pixels`: width x height values 0xAARRGGBB, top row first; the alpha
+    // byte is ignored (every pixel shows as opaque).
     virtual void Present(const uint32_t* pixels, int32_t width, int32_t height) = 0;
     // With `on`, Present keeps frames at the display's refresh rate (a
     // window's surface has no vsync of its own): it waits out the rest of

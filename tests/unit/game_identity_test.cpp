@@ -163,6 +163,26 @@ TEST(GameIdentity, GamesKeepTheirOwnSettingsScoresAndScreenshots) {
     EXPECT_EQ(FilesIn(home + "/data/Wendmark/Brackenfold/Screenshots"), 1u);
 }
 
+// Every pass of a game that names itself, the first included, reads only
+// its own store: the engine's default store is never touched (here it
+// cannot be read at all, which would be reported).
+TEST(GameIdentity, FirstPassReadsOnlyTheGamesOwnStore) {
+    TempDir d;
+    const std::string home = d.File("home");
+    MakeGame(d.File("moss"), {"StrGameName", "StrGameMaker"}, {"Moss", "Fern Works"}, true);
+    MakeGame(d.File("reed"), {"StrGameName", "StrGameMaker"}, {"Reed", "Fern Works"}, true);
+    fs::create_directories(home + "/cfg/Falchery/pelk.reg");
+    std::string out = RunGame(d.File("moss"), home, "moss1");
+    EXPECT_NE(out.find("FOUND None"), std::string::npos) << out;
+    EXPECT_EQ(out.find("pelk.reg"), std::string::npos) << out;
+    out = RunGame(d.File("reed"), home, "reed1");
+    EXPECT_NE(out.find("FOUND None"), std::string::npos) << out;
+    EXPECT_EQ(out.find("pelk.reg"), std::string::npos) << out;
+    out = RunGame(d.File("moss"), home, "moss2");
+    EXPECT_NE(out.find("FOUND moss1"), std::string::npos) << out;
+    EXPECT_EQ(out.find("pelk.reg"), std::string::npos) << out;
+}
+
 // A game run from its folders starts windowed when it has no settings yet,
 // and keeps what the player chose after that.
 TEST(GameIdentity, GameRunFromFoldersStartsWindowed) {

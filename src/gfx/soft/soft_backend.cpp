@@ -144,12 +144,10 @@ public:
             k += 3;
         }
     }
+    // The frame goes out as it is: the presenter treats every pixel as
+    // opaque, so no copy with the alpha set is needed.
     void Present() override {
-        if (sink_) {
-            std::vector<uint32_t> out;
-            FrameRead(out);
-            sink_(out.data());
-        }
+        if (sink_) sink_(frame_.data());
     }
     bool FrameRead(std::vector<uint32_t>& pixels) override {
         pixels.resize(frame_.size());

@@ -26,6 +26,8 @@ static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_0 == 39 && SDL_SCANCODE_RETURN
 static_assert(SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_F13 == 104 && SDL_SCANCODE_KP_0 == 98);
 static_assert(SDL_SCANCODE_LCTRL == 224 && SDL_SCANCODE_RGUI == 231 && SDL_SCANCODE_SLEEP == 282);
 
+uint32_t g_windowDamage = 0;
+
 constexpr uint32_t kEngineEventsFirst = SDL_WINDOWEVENT;
 constexpr uint32_t kEngineEventsLast = SDL_MOUSEWHEEL;
 static_assert(SDL_TEXTINPUT > kEngineEventsFirst && SDL_TEXTINPUT < kEngineEventsLast);
@@ -374,6 +376,14 @@ private:
 
     void TranslateWindowEvent(const SDL_WindowEvent& we) {
         switch (we.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: ++g_windowDamage; break;
+            default: break;
+        }
+        switch (we.event) {
             case SDL_WINDOWEVENT_CLOSE: Push(WindowMessage::Of(MessageType::kClose)); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 Push(WindowMessage::Of(MessageType::kActivate));
@@ -502,6 +512,8 @@ bool SdlTextEventPush(const char* utf8) {
     SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
     return SDL_PushEvent(&e) == 1;
 }
+
+uint32_t SdlWindowDamageCount() { return g_windowDamage; }
 
 std::unique_ptr<VideoBackend> MakeSdlVideo(bool required) {
     auto v = std::make_unique<SdlVideo>();

@@ -17,4 +17,9 @@ std::unique_ptr<VideoBackend> MakeSdlVideo(bool required);
 // events are not running.
 bool SdlTextEventPush(const char* utf8);
 
+// Grows whenever a window's contents may have been lost on the display
+// (exposed, shown, restored, resized): a presenter that sends only the
+// changed part of each frame sends the whole frame again after a change.
+uint32_t SdlWindowDamageCount();
+
 }  // namespace platform

@@ -73,6 +73,7 @@ class Pads(unittest.TestCase):
         return p
 
     def test_1_no_pads(self):
+        self.assertFalse(App.CtrlJoyIsPresentCheck())
         self.assertEqual(App.PadNumbGet(), 0)
         self.assertIsNone(App.PadNameGet(0))
         self.assertFalse(App.PadButtonCheck(0, App.PadButtonA))
@@ -100,6 +101,19 @@ class Pads(unittest.TestCase):
         self.assertEqual(f.pad_events, [(1, App.PadEventRemoved, 0, 0.0)])
         self.assertEqual(App.PadNumbGet(), 1)
         self.assertFalse(App.PadButtonCheck(1, App.PadButtonB))
+
+    def test_2b_a_pad_plugged_in_while_running_is_a_joystick(self):
+        # No joystick at start: a pad plugged in later counts from the
+        # next frame, and stops counting when it leaves.
+        self.assertFalse(App.CtrlJoyIsPresentCheck())
+        seen = []
+        p = []
+        Frames([lambda: p.append(self.attach()), lambda: seen.append(App.CtrlJoyIsPresentCheck()), None]).run()
+        self.assertEqual(seen, [True])
+        f = Frames([lambda: BfTest.PadButtonSet(p[0], App.PadButtonA, True), None]).run()
+        self.assertEqual(f.joy_events, [(App.VKJoyBtn1, 1)])
+        Frames([lambda: BfTest.PadDetach(p[0]), None]).run()
+        self.assertFalse(App.CtrlJoyIsPresentCheck())
 
     def test_3_buttons_and_axes_by_name(self):
         p = self.attach()

@@ -65,8 +65,9 @@ class Waiter:
     """Runs a cycle until `done()` holds (checked each frame) or patience
     runs out; `start` is called in the first frame."""
 
-    def __init__(self, start, done):
+    def __init__(self, start, done, draw=None):
         self.start, self.done = start, done
+        self.draw = draw or render
         self.frames = 0
         self.moves = []
         self.deadline = time.monotonic() + PATIENCE_SECONDS
@@ -81,7 +82,7 @@ class Waiter:
             App.CycleStop()
 
     def run(self):
-        App.CycleRun(self.update, render, None, None, lambda x, y: self.moves.append((x, y)))
+        App.CycleRun(self.update, self.draw, None, None, lambda x, y: self.moves.append((x, y)))
         return time.monotonic() < self.deadline
 
 
@@ -172,6 +173,28 @@ class Resized(unittest.TestCase):
         Waiter(type_text, done).run()
         App.CtrlTextStop()
         self.assertIn("".join(got), (typed + pushed, pushed + typed))
+
+    def test_5_unscaled_frames_send_their_changes(self):
+        # At the frame's own size the frame goes straight to the window and
+        # only changed rows are sent: what changed, and what did not, must
+        # both be right on the X server.
+        self.resize(800, 600)
+        square = [100, 100]
+
+        def draw():
+            render()
+            DDraw.RectFill(square[0], square[1], square[0] + 10, square[1] + 10, RED, DDraw.FModeCopy)
+
+        def frames():
+            for _ in range(3):
+                Waiter(None, lambda: True, draw).run()
+
+        probes = [(105, 105), (405, 305), (300, 200), (5, 5), (795, 595)]
+        frames()
+        self.assertEqual(pixels(self.wid, *probes), ["0xff0000", "0x0000ff", "0x0000ff", "0xff0000", "0x00ff00"])
+        square[:] = [400, 300]
+        frames()
+        self.assertEqual(pixels(self.wid, *probes), ["0x0000ff", "0xff0000", "0x0000ff", "0xff0000", "0x00ff00"])
 
 
 bftest.run(globals())

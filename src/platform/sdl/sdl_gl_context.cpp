@@ -198,15 +198,9 @@ void RowUpdate(const uint32_t* src, uint32_t* dst, int32_t width, int32_t* x0, i
 
 class SdlFramePresenter final : public FramePresenter {
 public:
-    explicit SdlFramePresenter(SDL_Window* w) : window_(w) {
-        // SDL would otherwise show a window's surface through an OpenGL
-        // texture, which on a software OpenGL (llvmpipe: Xvfb, remote
-        // desktops, machines without a GPU driver) costs several full-frame
-        // passes per present. X11's own shared-memory image path is cheap
-        // everywhere. A user's SDL_FRAMEBUFFER_ACCELERATION still decides.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
+    // The window surface is shown through the system's own window buffer,
+    // not an OpenGL texture: SdlVideo asks SDL for that when video starts.
+    explicit SdlFramePresenter(SDL_Window* w) : window_(w) {}
     void VsyncSet(bool on) override {
         paced_ = on;
         pacer_ = FramePacer(true);

@@ -1,9 +1,8 @@
 """What the game remembers between runs: the level reached (settings store),
 the high-score table (the engine's high-score functions, kept in the
-settings store; its names are Latin-1, see `table_name`) and each level's
+settings store; names in any language, see `name_fits`) and each level's
 best time (an SQLite database in the shared data folder, "pelk-times.db")."""
 import os
-import unicodedata
 
 import App
 import SQLite
@@ -77,26 +76,19 @@ def score_enter(score):
     return App.HScoreBestPlace(ROW, score, 0)
 
 
-# Letters beyond Latin-1 that do not decompose into a Latin-1 letter and a mark.
-_PLAIN = {"ł": "l", "Ł": "L", "đ": "d", "Đ": "D", "ı": "i", "œ": "oe", "Œ": "OE"}
-
-
-def table_name(name):
-    """The name as the engine's high-score table keeps it: Latin-1, at most
-    App.HScoreNameLen characters. Letters beyond Latin-1 keep their base
-    letter where there is one (Ż is kept as Z, ł as l), others become '?'."""
-    out = []
-    for ch in name:
-        if ord(ch) > 0xFF:
-            ch = _PLAIN.get(ch) or unicodedata.normalize("NFKD", ch)[0]
-            if ord(ch[0]) > 0xFF:
-                ch = "?"
-        out.append(ch)
-    return "".join(out)[:App.HScoreNameLen]
+def name_fits(name):
+    """True when the high-score table keeps all of name: at most
+    App.HScoreNameLen characters when Latin-1 holds them, otherwise at most
+    App.HScoreNameLen bytes of UTF-8 (the table cuts longer names)."""
+    try:
+        return len(name.encode("latin-1")) <= App.HScoreNameLen
+    except UnicodeEncodeError:
+        return len(name.encode("utf-8")) <= App.HScoreNameLen
 
 
 def score_name(place, name):
-    App.HScoreNameSet(ROW, place, table_name(name or DEFAULT_NAME))
+    """Names a table entry as the player typed it."""
+    App.HScoreNameSet(ROW, place, name or DEFAULT_NAME)
 
 
 def scores():

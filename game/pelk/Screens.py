@@ -197,10 +197,10 @@ class ScoresScene(Scene.Scene):
             self._type(App.CtrlTextGet())
 
     def _type(self, typed):
-        """Adds typed letters to the name, up to the table's name length;
+        """Adds typed letters to the name while the table keeps them all;
         control characters (a pasted line break, a tab) are left out."""
         for ch in typed:
-            if ch.isprintable() and len(self.name) < App.HScoreNameLen:
+            if ch.isprintable() and Records.name_fits(self.name + ch):
                 self.name += ch
 
     def _keep(self):

@@ -263,7 +263,7 @@ def HScoreNameGet(row: int, place: int) -> str:
     """The player name of one entry."""
 
 def HScoreNameSet(row: int, place: int, name: str) -> None:
-    """Renames one entry (at most 14 characters), makes the name the default player name, and saves the settings."""
+    """Renames one entry, makes the name the default player name, and saves the settings."""
 
 def HScoreSave(name: str | None = ...) -> None:
     """Asks the high-score library to save the running game; nothing locally."""

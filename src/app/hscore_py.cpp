@@ -1,6 +1,8 @@
 // App functions of the high-score table (HScore*): the local table in the
 // settings and the running game's counters, or, once a script has bound
-// libHScoreDll.so with HScoreDll, that library. Names are Latin-1.
+// libHScoreDll.so with HScoreDll, that library. Names in the local table
+// may be in any language (Latin-1 where it suffices, else UTF-8); the
+// library takes Latin-1 only.
 #include <cstdint>
 #include <string>
 
@@ -62,6 +64,43 @@ PyObject* LibEntry(const svc::HScoreLibApi& lib, int32_t place, int32_t row) {
     return Py_BuildValue("(Ok)", name.get(), static_cast<unsigned long>(static_cast<uint32_t>(lib.valGet(place, row))));
 }
 
+// A player name argument: Latin-1 when it fits (a bytes object is taken as
+// Latin-1 as it always was), otherwise its UTF-8 bytes.
+struct PlayerName {
+    std::string text;
+    bool utf8 = false;
+    // The name for the library, which takes Latin-1: characters beyond it
+    // become '?'.
+    std::string Latin1() const { return utf8 ? svc::HScoreNameLatin1(text) : text; }
+};
+
+int PlayerNameParse(PyObject* o, PlayerName* out, bool nulAllowed) {
+    if (PyUnicode_Check(o) && PyUnicode_MAX_CHAR_VALUE(o) > 0xFF) {
+        Py_ssize_t size = 0;
+        const char* bytes = PyUnicode_AsUTF8AndSize(o, &size);
+        if (!bytes) return 0;
+        out->text.assign(bytes, static_cast<size_t>(size));
+        out->utf8 = true;
+        if (!nulAllowed && out->text.find('\0') != std::string::npos) {
+            PyErr_SetString(PyExc_ValueError, "embedded null character");
+            return 0;
+        }
+        return 1;
+    }
+    out->utf8 = false;
+    return nulAllowed ? Latin1Arg(o, &out->text) : Latin1NameArg(o, &out->text);
+}
+
+// "O&" converters: names used as C strings, and the record name (which may
+// hold a NUL; the name then ends there).
+int PlayerNameArg(PyObject* o, void* target) { return PlayerNameParse(o, static_cast<PlayerName*>(target), false); }
+int RecordNameArg(PyObject* o, void* target) { return PlayerNameParse(o, static_cast<PlayerName*>(target), true); }
+
+PyObject* EntryName(const svc::ScoreEntry& e) {
+    if (e.utf8) return PyUnicode_DecodeUTF8(e.name.data(), static_cast<Py_ssize_t>(e.name.size()), "replace");
+    return Latin1ToStr(e.name);
+}
+
 // An optional name argument: null when it was not given.
 struct OptionalName {
     std::string text;
@@ -91,28 +130,29 @@ PyObject* HScoreDll(PyObject*, PyObject*) {
 
 PyObject* HScoreEnsure(PyObject*, PyObject* args) {
     unsigned long rows = 0, places = 0;
-    std::string name;
-    if (!ParseArgs(args, "kkO&:HScoreEnsure", &rows, &places, Latin1NameArg, &name)) return nullptr;
+    PlayerName name;
+    if (!ParseArgs(args, "kkO&:HScoreEnsure", &rows, &places, PlayerNameArg, &name)) return nullptr;
     // The table keeps its counts in one byte each.
     if (rows > svc::kHScoreMaxCount || places > svc::kHScoreMaxCount) {
         PyErr_SetString(PyExc_ValueError, "not valid hscore size");
         return nullptr;
     }
     if (const svc::HScoreLibApi* lib = Lib()) {
-        lib->init(static_cast<int32_t>(places), static_cast<int32_t>(rows), name.c_str());
+        lib->init(static_cast<int32_t>(places), static_cast<int32_t>(rows), name.Latin1().c_str());
     } else {
-        svc::HScoreEnsure(&Table(), static_cast<uint32_t>(rows), static_cast<uint32_t>(places), name);
+        svc::HScoreEnsure(&Table(), static_cast<uint32_t>(rows), static_cast<uint32_t>(places), name.text,
+                          name.utf8);
     }
     Py_RETURN_NONE;
 }
 
 PyObject* HScoreClear(PyObject*, PyObject* args) {
-    std::string name;
-    if (!ParseArgs(args, "O&:HScoreClear", Latin1NameArg, &name)) return nullptr;
+    PlayerName name;
+    if (!ParseArgs(args, "O&:HScoreClear", PlayerNameArg, &name)) return nullptr;
     if (const svc::HScoreLibApi* lib = Lib()) {
-        lib->clear(name.c_str());
+        lib->clear(name.Latin1().c_str());
     } else {
-        svc::HScoreClear(&Table(), name);
+        svc::HScoreClear(&Table(), name.text, name.utf8);
     }
     Py_RETURN_NONE;
 }
@@ -133,7 +173,7 @@ PyObject* HScoreGet(PyObject*, PyObject* args) {
             entry.reset(LibEntry(*lib, k, static_cast<int32_t>(row)));
         } else {
             const svc::ScoreEntry e = svc::HScoreRecord(Table(), row, static_cast<uint32_t>(k));
-            PyRef name(Latin1ToStr(e.name));
+            PyRef name(EntryName(e));
             if (name) entry.reset(Py_BuildValue("(Ok)", name.get(), static_cast<unsigned long>(e.score)));
         }
         if (!entry || PyList_Append(list.get(), entry.get()) != 0) return nullptr;
@@ -166,19 +206,20 @@ PyObject* HScoreNameGet(PyObject*, PyObject* args) {
     if (const svc::HScoreLibApi* lib = Lib()) {
         return NameText(lib->nameGet(static_cast<int32_t>(place), static_cast<int32_t>(row)));
     }
-    return Latin1ToStr(svc::HScoreRecord(Table(), static_cast<uint32_t>(row), static_cast<uint32_t>(place)).name);
+    return EntryName(svc::HScoreRecord(Table(), static_cast<uint32_t>(row), static_cast<uint32_t>(place)));
 }
 
 PyObject* HScoreNameSet(PyObject*, PyObject* args) {
     unsigned long row = 0;
     long place = 0;
-    std::string name;
-    if (!ParseArgs(args, "klO&:HScoreNameSet", &row, &place, Latin1Arg, &name)) return nullptr;
+    PlayerName name;
+    if (!ParseArgs(args, "klO&:HScoreNameSet", &row, &place, RecordNameArg, &name)) return nullptr;
     if (!RecordValid(static_cast<uint32_t>(row), static_cast<uint32_t>(place))) return nullptr;
     if (const svc::HScoreLibApi* lib = Lib()) {
-        lib->nameSet(static_cast<int32_t>(place), name.c_str(), static_cast<int32_t>(row));
+        lib->nameSet(static_cast<int32_t>(place), name.Latin1().c_str(), static_cast<int32_t>(row));
     } else {
-        svc::HScoreNameSet(&Table(), static_cast<uint32_t>(row), static_cast<uint32_t>(place), name);
+        svc::HScoreNameSet(&Table(), static_cast<uint32_t>(row), static_cast<uint32_t>(place), name.text,
+                           name.utf8);
     }
     app::SettingsSave();
     Py_RETURN_NONE;
@@ -307,12 +348,14 @@ const PyMethodDef kAppHScoreMethods[] = {
      "entries for name, unless the table already has these counts.\n"
      "Arguments:\n"
      "  rows, places (int): the table's rows and the entries in each, each at most 255.\n"
-     "  name (str): the name of the default entries."},
+     "  name (str): the name of the default entries, in any language (with the high-score library: "
+     "Latin-1, characters beyond it passed as '?')."},
     {"HScoreClear", HScoreClear, METH_VARARGS,
      "HScoreClear(name)\nRefills every entry with its default: name and the score 5 x (places x (row + 1) - "
      "place).\n"
      "Arguments:\n"
-     "  name (str): the name the entries get."},
+     "  name (str): the name the entries get, in any language (with the high-score library: Latin-1, "
+     "characters beyond it passed as '?')."},
     {"HScoreGet", HScoreGet, METH_VARARGS,
      "HScoreGet(row) -> [(name, score), ...]\nThe entries of one row, best first.\n"
      "Arguments:\n"
@@ -330,12 +373,14 @@ const PyMethodDef kAppHScoreMethods[] = {
      "  row (int): the table's row.\n"
      "  place (int): the entry's place in the row, 0 best."},
     {"HScoreNameSet", HScoreNameSet, METH_VARARGS,
-     "HScoreNameSet(row, place, name)\nRenames one entry (at most 14 characters), makes the name the default "
-     "player name, and saves the settings.\n"
+     "HScoreNameSet(row, place, name)\nRenames one entry, makes the name the default player name, and saves "
+     "the settings. A name Latin-1 can hold keeps at most 14 characters; any other is kept as UTF-8 in at "
+     "most 14 bytes, cut between characters (7 Greek or Cyrillic letters, 4 Japanese ones). The high-score "
+     "library takes Latin-1 only: characters beyond it reach it as '?'.\n"
      "Arguments:\n"
      "  row (int): the table's row.\n"
      "  place (int): the entry's place in the row, 0 best.\n"
-     "  name (str): the new name, at most 14 characters."},
+     "  name (str): the new name, in any language."},
     {"HScoreDefaultName", HScoreDefaultName, METH_NOARGS,
      "HScoreDefaultName() -> str or None\nThe user's login name cut to 14 characters, or None."},
     {"HScoreLvlNew", HScoreLvlNew, METH_VARARGS,

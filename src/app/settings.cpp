@@ -107,8 +107,10 @@ std::string ScoreValueEncode(Settings* s) {
     table.resize(size_t{s->scoreRows} * s->scorePlaces * kScoreRecordSize, '\0');
     s->scoreChecksum = ScoreChecksum(table);
 
+    // The default name's last byte marks a UTF-8 name, as in the records.
     std::string v = s->playerName.substr(0, kPlayerNameMax);
     v.resize(kPlayerNameMax + 1, '\0');
+    if (s->playerNameUtf8) v[kPlayerNameMax] = static_cast<char>(svc::kHScoreNameUtf8Mark);
     PutU32(&v, s->scoreChecksum);
     v += static_cast<char>(s->scoreRows);
     v += static_cast<char>(s->scorePlaces);
@@ -131,6 +133,7 @@ bool ScoreValueDecode(std::string_view stored, Settings* s) {
     std::string_view name = std::string_view(v).substr(0, kPlayerNameMax + 1);
     name = name.substr(0, name.find('\0'));
     s->playerName = std::string(name.substr(0, kPlayerNameMax));
+    s->playerNameUtf8 = Byte(v, kPlayerNameMax) == svc::kHScoreNameUtf8Mark;
     s->scoreChecksum = checksum;
     s->scoreRows = rows;
     s->scorePlaces = places;
@@ -145,6 +148,7 @@ static void StoredNote(Settings* s) {
     st.snd = SndValueEncode(*s);
     st.gfx = GfxValueEncode(*s);
     st.playerName = s->playerName;
+    st.playerNameUtf8 = s->playerNameUtf8;
     st.scoreRows = s->scoreRows;
     st.scorePlaces = s->scorePlaces;
     st.scoreTable = s->scoreTable;
@@ -188,6 +192,7 @@ bool SettingsSaveTo(const std::string& keyFile, Settings* s, std::string* err) {
             if (s->scoreRows == 0 || s->scorePlaces == 0) return;
             const StoreValue* score = key.Find("Score");
             const bool changed = !st.known || s->scoreTable != st.scoreTable || s->playerName != st.playerName ||
+                                 s->playerNameUtf8 != st.playerNameUtf8 ||
                                  s->scoreRows != st.scoreRows || s->scorePlaces != st.scorePlaces;
             if (!changed && score) return;
             // Entries another instance saved since this one loaded survive

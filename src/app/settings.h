@@ -55,6 +55,7 @@ struct Settings : svc::ScoreTable {
         bool known = false;  // false before the first load: everything is written
         std::string game, snd, gfx;
         std::string playerName;
+        bool playerNameUtf8 = false;
         uint8_t scoreRows = 0, scorePlaces = 0;
         std::vector<uint8_t> scoreTable;
     } stored;

@@ -18,10 +18,26 @@ namespace svc {
 constexpr size_t kHScoreNameLen = 14;   // characters of a player name
 constexpr uint32_t kHScoreMaxCount = 255;  // rows and places are one byte each
 
+// A player name is kept in the record's 15 name bytes as Latin-1, exactly
+// as tables always held it, unless it has characters beyond Latin-1: then
+// its UTF-8 bytes go there, cut to at most 14 bytes at a character
+// boundary, and the 15th byte (otherwise always zero) carries
+// kHScoreNameUtf8Mark. Names that Latin-1 can hold are always stored as
+// Latin-1, so such a table is byte for byte what it was.
+constexpr uint8_t kHScoreNameUtf8Mark = 1;
+
 struct ScoreEntry {
-    std::string name;  // Latin-1, at most 14 bytes
+    std::string name;   // Latin-1, or UTF-8 when `utf8`; at most 14 bytes
     uint32_t score = 0;
+    bool utf8 = false;
 };
+
+// The longest prefix of the UTF-8 text `text` of at most `maxBytes` bytes
+// that ends on a character boundary.
+size_t HScoreUtf8Cut(std::string_view text, size_t maxBytes);
+// A UTF-8 name as Latin-1; characters beyond Latin-1 (and malformed bytes)
+// become '?'. For callers that only take Latin-1.
+std::string HScoreNameLatin1(std::string_view utf8);
 
 // Row and place checks against the table's counts (unsigned, so negative
 // values given by a script fail too).
@@ -31,10 +47,11 @@ bool HScorePlaceValid(const ScoreTable& s, uint32_t place);
 // A table of `rows` x `places` filled with the default records for `name`,
 // unless the table already has exactly these counts (a loaded table stays).
 // Both counts must be at most 255. True when a new table was made.
-bool HScoreEnsure(ScoreTable* s, uint32_t rows, uint32_t places, std::string_view name);
+// `utf8` says `name` is UTF-8 rather than Latin-1 (as for every name below).
+bool HScoreEnsure(ScoreTable* s, uint32_t rows, uint32_t places, std::string_view name, bool utf8 = false);
 // Refills every record with its default: `name`, the score
 // 5 x (places x (row + 1) - place) and entry byte 0.
-void HScoreClear(ScoreTable* s, std::string_view name);
+void HScoreClear(ScoreTable* s, std::string_view name, bool utf8 = false);
 
 // The records of a valid row, best first.
 std::vector<ScoreEntry> HScoreRow(const ScoreTable& s, uint32_t row);
@@ -47,9 +64,10 @@ uint8_t HScoreEntryByte(const ScoreTable& s, uint32_t row, uint32_t place);
 // place down (the last falls out). The place it took, or nothing when it
 // did not beat the last place.
 std::optional<uint32_t> HScoreBestPlace(ScoreTable* s, uint32_t row, uint32_t score, uint8_t entry);
-// Renames a valid record to the first 14 bytes of `name` and makes that the
-// default player name. The caller saves the settings.
-void HScoreNameSet(ScoreTable* s, uint32_t row, uint32_t place, std::string_view name);
+// Renames a valid record to the first 14 bytes of `name` (a UTF-8 name cut
+// at a character boundary) and makes that the default player name. The
+// caller saves the settings.
+void HScoreNameSet(ScoreTable* s, uint32_t row, uint32_t place, std::string_view name, bool utf8 = false);
 
 // Merges a table another instance saved (`disk`) into `s`'s, record by
 // record: the records `disk` holds beyond `base` (the table this process

@@ -14,7 +14,8 @@ namespace svc {
 constexpr size_t kScoreRecordSize = 20;
 
 struct ScoreTable {
-    std::string playerName;  // at most 14 bytes, Latin-1
+    std::string playerName;  // at most 14 bytes, Latin-1 (UTF-8 when playerNameUtf8)
+    bool playerNameUtf8 = false;
     uint8_t scoreRows = 0;    // completion rows (C)
     uint8_t scorePlaces = 0;  // places per row (P)
     std::vector<uint8_t> scoreTable;  // C x P records of 20 bytes, row by row

@@ -397,8 +397,10 @@ TEST(PelkFlow, AGamepadAndTypedTextLeadThroughAGame) {
                                     "SCENE LevelSelectScene", "MAPS [0]",
                                     "SCENE TitleScene", "SCENE PlayScene 1", "PAUSED True",
                                     "SCENE GameOverScene", "SCENE ScoresScene",
-                                    "NAME \\u017baneta \\xd6l\\xe7e",
-                                    "TABLE Zaneta \\xd6l\\xe7e", "SCENE TitleScene"};
+                                    // The r would not fit the table's 14 bytes, so the
+                                    // backspace took the e.
+                                    "NAME \\u017baneta \\xd6l\\xe7\n",
+                                    "TABLE \\u017baneta \\xd6l\\xe7\n", "SCENE TitleScene"};
     size_t at = 0;
     for (const std::string& e : expected) {
         const size_t found = out.find(e, at);

@@ -111,6 +111,118 @@ TEST(HScoreTable, TheSettingsStoreKeepsEveryByteOfTheTable) {
     EXPECT_EQ(HScoreEntryByte(back, 1, 1), 200);
 }
 
+// Names beyond Latin-1 are kept as UTF-8 in the record's 14 bytes, cut
+// between characters; names Latin-1 can hold stay Latin-1 however given.
+TEST(HScoreNames, Utf8NamesAreCutBetweenCharactersAndLatin1StaysLatin1) {
+    struct Case {
+        const char* given;  // UTF-8
+        std::string stored;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"\xc5\xbb" "aneta", "\xc5\xbb" "aneta", true},                          // Zaneta with Z-dot, 7 bytes
+        {"J\xc3\xbcrgen", "J\xfc" "rgen", false},                                  // Latin-1 letters: Latin-1
+        {"\xc3\x9c" "ber M\xc3\xbcller-Sch\xc3\xb6n", "\xdc" "ber M\xfcller-Sc", false},  // 14 characters
+        // Nine Greek letters (18 bytes): seven fit.
+        {"\xce\x91\xce\xbb\xce\xad\xce\xbe\xce\xb1\xce\xbd\xce\xb4\xcf\x81\xce\xb1",
+         "\xce\x91\xce\xbb\xce\xad\xce\xbe\xce\xb1\xce\xbd\xce\xb4", true},
+        // Five kana of three bytes: four fit (12 bytes), never a part of the fifth.
+        {"\xe3\x82\x84\xe3\x81\xbe\xe3\x81\xa0\xe3\x81\x9f\xe3\x82\x8d",
+         "\xe3\x82\x84\xe3\x81\xbe\xe3\x81\xa0\xe3\x81\x9f", true},
+        // Four-byte characters: three fit.
+        {"\xf0\x9f\x90\x89\xf0\x9f\x90\x89\xf0\x9f\x90\x89\xf0\x9f\x90\x89",
+         "\xf0\x9f\x90\x89\xf0\x9f\x90\x89\xf0\x9f\x90\x89", true},
+        // A two-byte letter across the 14th byte is dropped whole.
+        {"abcdefghijklm\xc5\xbb", "abcdefghijklm", false},
+        {"abcdefghijkl\xc5\xbb" "x", "abcdefghijkl\xc5\xbb", true},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        app::Settings s = Table();
+        HScoreNameSet(&s, 0, 1, c.given, true);
+        const ScoreEntry e = HScoreRecord(s, 0, 1);
+        EXPECT_EQ(e.name, c.stored) << c.given;
+        EXPECT_EQ(e.utf8, c.utf8) << c.given;
+        EXPECT_EQ(s.playerName, c.stored) << c.given;
+        EXPECT_EQ(s.playerNameUtf8, c.utf8) << c.given;
+        EXPECT_EQ(e.score, 10u);
+        // The next entry takes the name as it was kept.
+        ASSERT_EQ(HScoreBestPlace(&s, 1, 99, 0), 0u);
+        EXPECT_EQ(HScoreRecord(s, 1, 0).name, c.stored);
+        EXPECT_EQ(HScoreRecord(s, 1, 0).utf8, c.utf8);
+    }
+}
+
+TEST(HScoreNames, Latin1NamesKeepTheRecordBytesTablesAlwaysHad) {
+    // A record as tables have always held it: the Latin-1 name, zeros up
+    // to 15 bytes, the score XOR 0xA5C3E17B little-endian, the entry byte.
+    auto record = [](std::string name, uint32_t score) {
+        std::vector<uint8_t> r(name.begin(), name.end());
+        r.resize(20, 0);
+        const uint32_t v = score ^ 0xA5C3E17Bu;
+        for (int i = 0; i < 4; ++i) r[15 + i] = static_cast<uint8_t>(v >> (8 * i));
+        return r;
+    };
+    std::vector<uint8_t> want;
+    for (uint32_t score : {10u, 5u}) {
+        const std::vector<uint8_t> r = record("Zo\xeb", score);
+        want.insert(want.end(), r.begin(), r.end());
+    }
+    for (bool utf8 : {false, true}) {
+        app::Settings s;
+        HScoreEnsure(&s, 1, 2, utf8 ? "Zo\xc3\xab" : "Zo\xeb", utf8);
+        EXPECT_EQ(s.scoreTable, want) << utf8;
+    }
+    // Such a stored record reads as Latin-1, as it always did.
+    app::Settings old;
+    old.scoreRows = 1;
+    old.scorePlaces = 2;
+    old.scoreTable = want;
+    EXPECT_EQ(RowOf(old, 0), (Row{{"Zo\xeb", 10}, {"Zo\xeb", 5}}));
+    EXPECT_FALSE(HScoreRecord(old, 0, 0).utf8);
+}
+
+TEST(HScoreNames, Latin1ForTheLibraryReplacesWhatItCannotHold) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Zo\xc3\xab", "Zo\xeb"},
+        {"\xc5\xbb" "aneta", "?aneta"},
+        {"a\xe3\x82\x84" "b\xf0\x9f\x90\x89" "c", "a?b?c"},
+        {"x\xff\x80y\xc3", "x??y?"},  // malformed bytes
+    };
+    for (const auto& [utf8, latin1] : cases) EXPECT_EQ(HScoreNameLatin1(utf8), latin1) << utf8;
+}
+
+TEST(HScoreNames, NamesInAnyLanguageSurviveTheSettingsStore) {
+    bftest::TempDir dir;
+    const std::string file = app::KeyFilePath(dir.Path(), app::kGameKeyPath);
+    const std::string zaneta = "\xc5\xbb" "aneta";
+    const std::string greek = "\xce\x9d\xce\xaf\xce\xba\xce\xb7";
+    app::Settings s = Table();
+    HScoreNameSet(&s, 1, 2, "R\xe9mi");
+    HScoreNameSet(&s, 0, 0, greek, true);
+    HScoreNameSet(&s, 1, 0, zaneta, true);
+    std::string err;
+    ASSERT_TRUE(app::SettingsSaveTo(file, &s, &err)) << err;
+
+    app::Settings back;
+    app::SettingsLoadFrom(file, &back);
+    EXPECT_EQ(back.scoreTable, s.scoreTable);
+    EXPECT_EQ(back.playerName, zaneta);
+    EXPECT_TRUE(back.playerNameUtf8);
+    EXPECT_EQ(RowOf(back, 0), (Row{{greek, 15}, {"ABC", 10}, {"ABC", 5}}));
+    EXPECT_EQ(RowOf(back, 1), (Row{{zaneta, 30}, {"ABC", 25}, {"R\xe9mi", 20}}));
+    EXPECT_TRUE(HScoreRecord(back, 0, 0).utf8);
+    EXPECT_FALSE(HScoreRecord(back, 1, 2).utf8);
+
+    // A Latin-1 default name saved after a UTF-8 one loses the mark.
+    HScoreNameSet(&back, 0, 1, "Pat");
+    ASSERT_TRUE(app::SettingsSaveTo(file, &back, &err)) << err;
+    app::Settings again;
+    app::SettingsLoadFrom(file, &again);
+    EXPECT_EQ(again.playerName, "Pat");
+    EXPECT_FALSE(again.playerNameUtf8);
+}
+
 TEST(HScoreCounters, ValuesWrapAtThirtyTwoBits) {
     GuardedCounter c(0x12345678u);
     for (uint32_t v : {0u, 1u, 100u, 0x80000000u, 0xFFFFFFFFu}) {

@@ -409,6 +409,28 @@ TEST_F(SettingsFile, HighScoresOfTwoInstancesAreMergedEntryByEntry) {
     EXPECT_EQ(row(Loaded(), 0), (Row{{"Ann", 500}, {"Cy", 400}, {"Cy", 400}}));
 }
 
+TEST_F(SettingsFile, NamesBeyondLatin1AreMergedLikeAnyOther) {
+    const std::string zaneta = "\xc5\xbb" "aneta";
+    Settings setup;
+    svc::HScoreEnsure(&setup, 1, 3, "ABC");  // 15 10 5
+    Save(&setup);
+    Settings early = Loaded();
+    Settings late = Loaded();
+    svc::HScoreNameSet(&early, 0, 2, zaneta, true);  // the default name for the next entry
+    ASSERT_EQ(svc::HScoreBestPlace(&early, 0, 500, 0), 0u);
+    late.playerName = "Bob";
+    ASSERT_EQ(svc::HScoreBestPlace(&late, 0, 300, 0), 0u);
+    Save(&late);
+    Save(&early);
+    Save(&early);  // saving again doubles nothing
+    const Settings merged = Loaded();
+    std::vector<std::pair<std::string, bool>> names;
+    for (const svc::ScoreEntry& e : svc::HScoreRow(merged, 0)) names.emplace_back(e.name, e.utf8);
+    EXPECT_EQ(names, (std::vector<std::pair<std::string, bool>>{{zaneta, true}, {"Bob", false}, {"ABC", false}}));
+    EXPECT_EQ(merged.playerName, zaneta);
+    EXPECT_TRUE(merged.playerNameUtf8);
+}
+
 TEST_F(SettingsFile, TablesOfAnotherSizeAreReplacedNotMerged) {
     Settings a = Loaded();
     Settings b = Loaded();

@@ -87,6 +87,31 @@ class Table(unittest.TestCase):
         self.assertEqual(App.HScoreNameGet(1, 1), "Abcdefghijklmn")
         self.assertEqual(App.HScoreNameLen, 14)
 
+    def test_names_in_any_language(self):
+        # Names beyond Latin-1 keep at most 14 bytes of UTF-8, cut between
+        # characters.
+        dragon = "\U0001F409"
+        cases = [("\u017baneta", "\u017baneta"),
+                 ("\u039d\u03af\u03ba\u03b7 \u03a0\u03b1\u03c0\u03b1", "\u039d\u03af\u03ba\u03b7 \u03a0\u03b1"),
+                 ("\u3055\u304f\u3089\u3055\u304f\u3089", "\u3055\u304f\u3089\u3055"),
+                 ("ab" + dragon * 4, "ab" + dragon * 3),
+                 ("\u017b\0x", "\u017b"),  # the name ends at a NUL, as Latin-1 names do
+                 ("J\xfcrgen", "J\xfcrgen")]
+        for given, kept in cases:
+            with self.subTest(given=ascii(given)):
+                fresh_table()
+                App.HScoreNameSet(0, 2, given)
+                self.assertEqual(App.HScoreNameGet(0, 2), kept)
+                self.assertEqual(App.HScoreBestPlace(1, 26, 0), 1)
+                self.assertEqual(App.HScoreGet(1)[1], (kept, 26))
+        App.HScoreEnsure(1, 2, "\u0395\u03bb\u03bb\u03ac\u03b4\u03b1")
+        self.assertEqual(App.HScoreGet(0), [("\u0395\u03bb\u03bb\u03ac\u03b4\u03b1", 10),
+                                            ("\u0395\u03bb\u03bb\u03ac\u03b4\u03b1", 5)])
+        App.HScoreClear("\u017bo\u0142d")
+        self.assertEqual(App.HScoreNameGet(0, 1), "\u017bo\u0142d")
+        self.assertRaises(ValueError, App.HScoreClear, "\u017b\0x")
+        self.assertRaises(UnicodeEncodeError, App.HScoreNameSet, 0, 0, "\u017b\ud800")
+
     def test_errors(self):
         cases = [
             (lambda: App.HScoreNameGet(2, 0), ValueError, "not valid compl 2"),
@@ -152,6 +177,9 @@ class Persistence(unittest.TestCase):
         App.HScoreBestPlace(1, 26, 5)
         App.HScoreNameSet(1, 1, "R\xe9mi")
         self.assertEqual(table_in_new_engine()[1], [("ABC", 30), ("R\xe9mi", 26), ("ABC", 25)])
+        # A name beyond Latin-1 reaches the next process as it was.
+        App.HScoreNameSet(0, 0, "\u017baneta")
+        self.assertEqual(table_in_new_engine()[0], [("\u017baneta", 99), ("ABC", 15), ("ABC", 10)])
 
     def test_3_a_kill_during_repeated_saves_leaves_the_old_or_the_new_table(self):
         rng = random.Random(14)

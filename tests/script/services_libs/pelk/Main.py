@@ -97,6 +97,9 @@ class HighScoreLibrary(unittest.TestCase):
             (lambda: App.HScoreNameGet(1, 2), "ABC2", ["KwHScoreNameGet 2 1"]),
             (lambda: App.HScoreNameSet(0, 1, "Zed"), None, ["KwHScoreNameSet 1 Zed 0"]),
             (lambda: App.HScoreClear("Q"), None, ["KwHScoreClear Q"]),
+            # The library takes Latin-1: letters beyond it reach it as '?'.
+            (lambda: App.HScoreNameSet(0, 1, "\u017baneta"), None, ["KwHScoreNameSet 1 ?aneta 0"]),
+            (lambda: App.HScoreClear("\u3055\u304f\U0001F409"), None, ["KwHScoreClear ???"]),
             (lambda: App.HScoreGameNew(3, 9), None, ["KwHScoreGameNew2 3 9"]),
             (lambda: App.HScoreScoreAdd(50), None, ["KwHScoreGameScoreAdd 50"]),
             (lambda: App.HScoreLifeAdd(-1), None, ["KwHScoreGameLifesAdd -1"]),
@@ -110,6 +113,7 @@ class HighScoreLibrary(unittest.TestCase):
             (lambda: App.HScoreSave("s1"), None, ["KwHScoreGameSave s1"]),
             (lambda: App.HScoreLoad("saved"), True, ["KwHScoreGameLoad 0 saved"]),
             (App.HScoreLoad, False, ["KwHScoreGameLoad 0 (null)"]),
+            (lambda: App.HScoreEnsure(2, 3, "\u0395\u03bb"), None, ["KwHScoreInit 3 2 ??"]),
         ]
         for call, result, lines in cases:
             with self.subTest(lines=lines):

@@ -20,7 +20,7 @@ double ShapeScale(const GfxDevice& d);
 // that fades from the shape's colour to nothing, as fills whose corners
 // differ in colour: the alpha falls to 0 (FModeAlpha; FModeCopy then draws
 // the whole shape opaque with alpha blending), the added colour to black
-// (FModeAdd) or the multiplying colour to white (FModeModulate).
+// (FModeAdd) or the multiplying colour to white (FModeMult).
 void ShapeQueue(GfxDevice& d, const ShapeQuads& pieces, uint32_t color, uint32_t mode, bool smooth = false);
 
 }  // namespace gfx

@@ -341,7 +341,7 @@ const PyMethodDef kDDrawShapeMethods[] = {
      "at start. On, every shape drawn afterwards gets a fringe one screen pixel wide around "
      "its outline that fades from the shape's colour to nothing, so slanted and curved edges "
      "look smooth. In FModeAlpha the fringe fades to clear, in FModeAdd to adding nothing, in "
-     "FModeModulate to white; in FModeCopy the shape is drawn opaque and its fringe blended "
+     "FModeMult to white; in FModeCopy the shape is drawn opaque and its fringe blended "
      "over what is under it. Shapes grow by about half a pixel on every side.\n"
      "Arguments:\n"
      "  on (bool): True for smooth edges, False for the hard edges of plain pixel coverage."},

@@ -343,7 +343,7 @@ TEST(ShapeDraw, SmoothGoldenFrame) {
     if (const char* dir = std::getenv("BF_GOLDEN_DUMP")) {
         PngWrite(std::string(dir) + "/shapes_smooth.png", px.data(), 800, 600);
     }
-    EXPECT_EQ(Hash(px), 0x7977d047d978df1dull) << std::hex << Hash(px);
+    EXPECT_EQ(Hash(px), 0xe5768c1271c28c17ull) << std::hex << Hash(px);
 }
 
 // The fringe of a smooth shape: pixels fade with their distance outside

@@ -85,6 +85,12 @@ def RGBA(red: int, green: int, blue: int, alpha: int) -> int:
 def RectFill(left: float, top: float, right: float, bottom: float, colour: int, mode: int = ...) -> None:
     """Fills the rectangle (frame pixels, through the transform) with the ARGB colour in a fill mode: FModeCopy, FModeAdd, FModeMult or FModeAlpha."""
 
+def ShapeSmoothGet() -> bool:
+    """True when the shape functions draw antialiased edges (see ShapeSmoothSet)."""
+
+def ShapeSmoothSet(on: bool) -> None:
+    """Turns antialiased edges of the shape functions (LineOut to ArcFillOut) on or off; off at start."""
+
 def SwfPageMake(PageName: str, ulSizeX: int, ulSizeY: int, fSpeed: float = ..., bLooped: int = ..., ulFrom: int = ..., ulTo: int = ...) -> SwfPageType:
     """Plays "PageName.swf" (beside the executable, else in the current folder) in a page of ulSizeX x ulSizeY pixels at fSpeed frames per millisecond; ValueError when the movie is missing, damaged or too much work to draw, or a size or frame number is out of range; MemoryError when memory runs out."""
 

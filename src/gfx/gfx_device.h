@@ -100,6 +100,8 @@ public:
     void ImageEmit(TileTable& table, float l, float t, float r, float b, int32_t sx, int32_t sy,
                    int setup, uint32_t color, UploadFn upload, const void* ctx);
     void QuadFillQueue(const float corners[4][2], uint32_t color, int setup);
+    // A fill whose corners have their own colours, shaded across.
+    void QuadShadeQueue(const float corners[4][2], const uint32_t colors[4], int setup);
     // True when the quad (corners as queued) covers the whole screen and
     // the clip rectangle is the screen.
     bool CoversScreen(const float corners[4][2]) const;

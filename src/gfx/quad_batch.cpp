@@ -36,6 +36,15 @@ void GfxDevice::QuadFillQueue(const float corners[4][2], uint32_t color, int set
     if (QuadFinite(q)) batch_.push_back(q);
 }
 
+void GfxDevice::QuadShadeQueue(const float corners[4][2], const uint32_t colors[4], int setup) {
+    Quad q;
+    q.texture = 0;
+    q.setup = uint8_t(setup);
+    for (int i = 0; i < 4; ++i) q.v[i] = {corners[i][0], corners[i][1], 1.0f, 1.0f, colors[i], 0.0f, 0.0f};
+    BoxSet(q);
+    if (QuadFinite(q)) batch_.push_back(q);
+}
+
 // Moves each quad back next to an earlier quad of the same texture when it
 // overlaps none of the quads it passes. Boxes that only touch do not
 // overlap. The walk back is bounded, so a frame of n quads costs at most

@@ -15,6 +15,12 @@ double ShapeScale(const GfxDevice& d);
 
 // Queues the pieces through the top transform in fill mode `mode`
 // (FModeCopy .. FModeAlpha); nothing for an undrawn mode or a lost device.
-void ShapeQueue(GfxDevice& d, const ShapeQuads& pieces, uint32_t color, uint32_t mode);
+//
+// `smooth` adds a fringe one screen pixel wide outside the shape's outline
+// that fades from the shape's colour to nothing, as fills whose corners
+// differ in colour: the alpha falls to 0 (FModeAlpha; FModeCopy then draws
+// the whole shape opaque with alpha blending), the added colour to black
+// (FModeAdd) or the multiplying colour to white (FModeMult).
+void ShapeQueue(GfxDevice& d, const ShapeQuads& pieces, uint32_t color, uint32_t mode, bool smooth = false);
 
 }  // namespace gfx

@@ -50,10 +50,22 @@ uint32_t Segments(float radius) {
     return lastSegments;
 }
 
+// Whether shapes get fading edges (ShapeSmoothSet).
+bool gSmooth = false;
+
 PyObject* Queue(const ShapeQuads& q, unsigned long color, unsigned long mode) {
-    gfx::ShapeQueue(Device(), q, uint32_t(color), Mode(mode));
+    gfx::ShapeQueue(Device(), q, uint32_t(color), Mode(mode), gSmooth);
     Py_RETURN_NONE;
 }
+
+PyObject* ShapeSmoothSet(PyObject*, PyObject* const* a, Py_ssize_t n) {
+    int on;
+    if (!ParseArgs(a, n, "p:ShapeSmoothSet", &on)) return nullptr;
+    gSmooth = on != 0;
+    Py_RETURN_NONE;
+}
+
+PyObject* ShapeSmoothGet(PyObject*, PyObject*) { return PyBool_FromLong(gSmooth); }
 
 // A number of a point pair: float or anything with __float__.
 bool Coord(PyObject* o, float* out) {
@@ -323,6 +335,19 @@ const PyMethodDef kDDrawShapeMethods[] = {
      "axis.\n"
      "  colour (int): the colour, 0xAARRGGBB.\n"
      "  mode (int): the fill mode (DDraw.FMode*), as for RectFill."},
+    {"ShapeSmoothSet", FastFunc(ShapeSmoothSet), METH_FASTCALL,
+     "ShapeSmoothSet(on)\n"
+     "Turns antialiased edges of the shape functions (LineOut to ArcFillOut) on or off; off "
+     "at start. On, every shape drawn afterwards gets a fringe one screen pixel wide around "
+     "its outline that fades from the shape's colour to nothing, so slanted and curved edges "
+     "look smooth. In FModeAlpha the fringe fades to clear, in FModeAdd to adding nothing, in "
+     "FModeMult to white; in FModeCopy the shape is drawn opaque and its fringe blended "
+     "over what is under it. Shapes grow by about half a pixel on every side.\n"
+     "Arguments:\n"
+     "  on (bool): True for smooth edges, False for the hard edges of plain pixel coverage."},
+    {"ShapeSmoothGet", ShapeSmoothGet, METH_NOARGS,
+     "ShapeSmoothGet() -> bool\n"
+     "True when the shape functions draw antialiased edges (see ShapeSmoothSet)."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace gfx {
 
@@ -274,6 +275,107 @@ void ShapePolyFill(ShapeQuads& out, const ShapePoint* p, size_t n, FillRule rule
                 Push(out, Pt(l.top, y0), Pt(r.top, y0), Pt(r.bottom, y1), Pt(l.bottom, y1));
             }
         }
+    }
+}
+
+void ShapeOutline(std::vector<ShapeEdge>& out, const ShapeQuads& pieces) {
+    out.clear();
+    // Slanted and vertical edges: kept when no other piece has the same
+    // two corners. Horizontal edges: gathered by height, then the spans
+    // facing up and those facing down cancel where they overlap.
+    struct Slanted {
+        ShapePoint lo, hi;  // the corners in a fixed order, to find twins
+        size_t index;       // in `out`
+    };
+    struct Flat {
+        float y, x0, x1;  // x0 < x1
+        bool down;        // the piece lies below (at larger y)
+    };
+    thread_local std::vector<Slanted> slanted;
+    thread_local std::vector<Flat> flats;
+    thread_local std::vector<uint8_t> keep;
+    slanted.clear();
+    flats.clear();
+    auto less = [](ShapePoint p, ShapePoint q) { return p.x < q.x || (p.x == q.x && p.y < q.y); };
+    for (size_t i = 0; i + 4 <= pieces.size(); i += 4) {
+        const ShapePoint* p = &pieces[i];
+        double area = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const ShapePoint a = p[k], b = p[(k + 1) & 3];
+            area += double(a.x) * b.y - double(b.x) * a.y;
+        }
+        if (!(std::fabs(area) > 1e-12)) continue;  // no inside, no outline
+        for (int k = 0; k < 4; ++k) {
+            ShapePoint a = p[k], b = p[(k + 1) & 3];
+            if (area < 0.0) std::swap(a, b);
+            if (a.x == b.x && a.y == b.y) continue;
+            if (a.y == b.y) {
+                // Walked with positive area, an edge running towards +x has
+                // the piece below it.
+                flats.push_back({a.y, std::min(a.x, b.x), std::max(a.x, b.x), b.x > a.x});
+                continue;
+            }
+            slanted.push_back(less(a, b) ? Slanted{a, b, out.size()} : Slanted{b, a, out.size()});
+            out.push_back({a, b});
+        }
+    }
+    // Twins cancel.
+    keep.assign(out.size(), 1);
+    std::sort(slanted.begin(), slanted.end(), [&](const Slanted& s, const Slanted& t) {
+        if (s.lo.x != t.lo.x || s.lo.y != t.lo.y) return less(s.lo, t.lo);
+        return less(s.hi, t.hi);
+    });
+    for (size_t i = 0; i < slanted.size();) {
+        size_t j = i + 1;
+        while (j < slanted.size() && slanted[j].lo.x == slanted[i].lo.x && slanted[j].lo.y == slanted[i].lo.y &&
+               slanted[j].hi.x == slanted[i].hi.x && slanted[j].hi.y == slanted[i].hi.y) {
+            ++j;
+        }
+        if (j - i > 1) {
+            for (size_t k = i; k < j; ++k) keep[slanted[k].index] = 0;
+        }
+        i = j;
+    }
+    size_t w = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (keep[i]) out[w++] = out[i];
+    }
+    out.resize(w);
+    // Horizontal spans: at each height, walk the span ends in order and
+    // count the pieces above and below that reach over each stretch.
+    std::sort(flats.begin(), flats.end(), [](const Flat& a, const Flat& b) { return a.y < b.y; });
+    enum : uint8_t { kBelowIn, kBelowOut, kAboveIn, kAboveOut };
+    thread_local std::vector<std::pair<float, uint8_t>> ends;  // x, what starts or stops there
+    for (size_t i = 0; i < flats.size();) {
+        size_t j = i;
+        ends.clear();
+        while (j < flats.size() && flats[j].y == flats[i].y) {
+            const Flat& f = flats[j++];
+            ends.push_back({f.x0, f.down ? kBelowIn : kAboveIn});
+            ends.push_back({f.x1, f.down ? kBelowOut : kAboveOut});
+        }
+        std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const float y = flats[i].y;
+        int below = 0, above = 0;
+        float from = 0.0f;
+        int state = 0;  // 1: piece below only, -1: piece above only
+        for (size_t k = 0; k < ends.size(); ++k) {
+            switch (ends[k].second) {
+            case kBelowIn: ++below; break;
+            case kBelowOut: --below; break;
+            case kAboveIn: ++above; break;
+            default: --above; break;
+            }
+            if (k + 1 < ends.size() && ends[k + 1].first == ends[k].first) continue;
+            const float x = ends[k].first;
+            const int now = (below > 0) == (above > 0) ? 0 : (below > 0 ? 1 : -1);
+            if (now == state) continue;
+            if (state == 1) out.push_back({{from, y}, {x, y}});
+            if (state == -1) out.push_back({{x, y}, {from, y}});
+            state = now;
+            from = x;
+        }
+        i = j;
     }
 }
 

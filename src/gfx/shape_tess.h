@@ -56,4 +56,18 @@ void ShapePieFill(ShapeQuads& out, float cx, float cy, float rx, float ry, doubl
 // trapezoids between the heights of its corners and crossings.
 void ShapePolyFill(ShapeQuads& out, const ShapePoint* p, size_t n, FillRule rule);
 
+// One edge of a shape's outline, walked in the direction the edges of a
+// piece of positive area (sum of x0 * y1 - x1 * y0) run: the shape lies
+// on the side of (b.y - a.y, a.x - b.x) opposite to the outside.
+struct ShapeEdge {
+    ShapePoint a, b;
+};
+
+// The outline of the pieces: the edges no other piece continues across.
+// Edges that two pieces share corner for corner drop out, and so do the
+// parts of horizontal edges that a piece on the other side covers (the
+// strips of a filled polygon meet at T-junctions). Edges are in order of
+// the pieces.
+void ShapeOutline(std::vector<ShapeEdge>& out, const ShapeQuads& pieces);
+
 }  // namespace gfx

@@ -4,6 +4,7 @@
 // software one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -141,6 +142,62 @@ TEST(ShapeTess, DegenerateInputDrawsNothing) {
     EXPECT_EQ(ShapeSegments(40) % 4, 0u);
 }
 
+// The outline of the pieces is the shape's own: its length is the
+// perimeter (no edge between two pieces is left), and walked as given it
+// encloses the area with a positive sign (the outside on the normal's side).
+TEST(ShapeTess, OutlineIsThePerimeterWalkedOneWay) {
+    const std::vector<ShapePoint> ell = {{0, 0}, {100, 0}, {100, 30}, {30, 30}, {30, 100}, {0, 100}};
+    const std::vector<ShapePoint> hole = {{0, 0}, {90, 0}, {90, 90}, {0, 90}, {0, 0},
+                                          {30, 30}, {30, 60}, {60, 60}, {60, 30}, {30, 30}};
+    const std::vector<ShapePoint> zig = {{20, 40}, {120, 10}, {150, 90}, {260, 30}};
+    const std::vector<ShapePoint> star = Star(0, 0, 100, 5, 2);
+    const double inner = 100 * std::sin(kPi / 10) / std::sin(7 * kPi / 10);
+    // Side of the star's points: from a tip to a middle corner.
+    const double side = std::hypot(100 - inner * std::cos(kPi / 5), inner * std::sin(kPi / 5));
+    struct Case {
+        const char* what;
+        double perimeter, slack;  // slack: the chords' shortfall allowed, relative
+        std::function<void(ShapeQuads&)> make;
+    };
+    const Case cases[] = {
+        {"line", 2 * 100 + 2 * 6, 1e-6, [](ShapeQuads& q) { ShapeLine(q, 10, 10, 70, 90, 6); }},
+        {"circle", 2 * kPi * 40, 0.005, [](ShapeQuads& q) { ShapeEllipseFill(q, 0, 0, 40, 40, ShapeSegments(40)); }},
+        {"ring", 2 * kPi * 42 + 2 * kPi * 38, 0.005,
+         [](ShapeQuads& q) { ShapeEllipseRing(q, 0, 0, 40, 40, 4, 0, 7, ShapeSegments(42)); }},
+        {"quarter pie", 2 * 50 + kPi * 50 / 2, 0.005,
+         [](ShapeQuads& q) { ShapePieFill(q, 0, 0, 50, 50, 0, kPi / 2, ShapeSegments(50)); }},
+        {"concave polygon", 400, 1e-6, [&](ShapeQuads& q) { ShapePolyFill(q, ell.data(), ell.size(), FillRule::kEvenOdd); }},
+        {"square with a hole", 4 * 90 + 4 * 30, 1e-6,
+         [&](ShapeQuads& q) { ShapePolyFill(q, hole.data(), hole.size(), FillRule::kNonZero); }},
+        {"star, non-zero", 10 * side, 1e-4,
+         [&](ShapeQuads& q) { ShapePolyFill(q, star.data(), star.size(), FillRule::kNonZero); }},
+        {"star, even-odd", 10 * side + 5 * 2 * inner * std::sin(kPi / 5), 1e-4,
+         [&](ShapeQuads& q) { ShapePolyFill(q, star.data(), star.size(), FillRule::kEvenOdd); }},
+    };
+    for (const Case& c : cases) {
+        ShapeQuads q;
+        c.make(q);
+        std::vector<ShapeEdge> edges;
+        ShapeOutline(edges, q);
+        double length = 0, twiceArea = 0;
+        for (const ShapeEdge& e : edges) {
+            length += std::hypot(double(e.b.x) - e.a.x, double(e.b.y) - e.a.y);
+            twiceArea += double(e.a.x) * e.b.y - double(e.b.x) * e.a.y;
+        }
+        EXPECT_LE(length, c.perimeter * (1 + 1e-5) + 1e-3) << c.what;
+        EXPECT_GE(length, c.perimeter * (1 - c.slack)) << c.what;
+        EXPECT_NEAR(twiceArea * 0.5, PieceArea(q), PieceArea(q) * 1e-5) << c.what;
+    }
+    // A polyline's pieces meet at their joins: the outline goes round it.
+    ShapeQuads q;
+    ShapePolyLine(q, zig.data(), zig.size(), 8, false);
+    std::vector<ShapeEdge> edges;
+    ShapeOutline(edges, q);
+    double twiceArea = 0;
+    for (const ShapeEdge& e : edges) twiceArea += double(e.a.x) * e.b.y - double(e.b.x) * e.a.y;
+    EXPECT_NEAR(twiceArea * 0.5, PieceArea(q), PieceArea(q) * 1e-5);
+}
+
 // The software renderer on the display device, for whole frames.
 class SoftFrame {
 public:
@@ -158,10 +215,13 @@ public:
     }
 };
 
+// Whether the scenes below draw smooth shapes.
+bool gSmooth = false;
+
 void Queue(GfxDevice& d, const std::function<void(ShapeQuads&)>& make, uint32_t color, uint32_t mode) {
     ShapeQuads q;
     make(q);
-    ShapeQueue(d, q, color, mode);
+    ShapeQueue(d, q, color, mode, gSmooth);
 }
 
 // Drawn adding 1 to each channel, a shape whose pieces overlapped anywhere
@@ -273,6 +333,90 @@ TEST(ShapeDraw, GoldenFrame) {
     EXPECT_EQ(Hash(px), 0x8119cb224606231bull) << std::hex << Hash(px);
 }
 
+// Smooth edges: the same scene with fading fringes has its own golden
+// frame; with smoothing off the plain golden above stays as it was.
+TEST(ShapeDraw, SmoothGoldenFrame) {
+    SoftFrame f;
+    gSmooth = true;
+    std::vector<uint32_t> px = f.Draw(ShapeScene);
+    gSmooth = false;
+    if (const char* dir = std::getenv("BF_GOLDEN_DUMP")) {
+        PngWrite(std::string(dir) + "/shapes_smooth.png", px.data(), 800, 600);
+    }
+    EXPECT_EQ(Hash(px), 0xe5768c1271c28c17ull) << std::hex << Hash(px);
+}
+
+// The fringe of a smooth shape: pixels fade with their distance outside
+// the outline, nothing beyond a pixel and a half is touched, and drawn
+// adding, no pixel gets more than the shape's own colour (the fringe never
+// lies over the shape or over itself at the outward corners).
+TEST(ShapeDraw, SmoothFringeFadesOverOnePixel) {
+    SoftFrame f;
+    gSmooth = true;
+    struct Case {
+        const char* what;
+        std::function<void(ShapeQuads&)> make;
+        // Distance outside the shape, pixels (NaN: not measured there).
+        std::function<double(double, double)> outside;
+        bool rotated;
+    };
+    const std::vector<ShapePoint> tri = {{500, 80}, {700, 150}, {560, 260}};
+    auto segDist = [](double x, double y, ShapePoint a, ShapePoint b) {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(x - a.x - t * dx, y - a.y - t * dy);
+    };
+    const Case cases[] = {
+        {"circle", [](ShapeQuads& q) { ShapeEllipseFill(q, 200.3f, 150.6f, 80, 80, ShapeSegments(80)); },
+         [](double x, double y) { return std::hypot(x - 200.3, y - 150.6) - 80; }, false},
+        {"triangle",
+         [&](ShapeQuads& q) { ShapePolyFill(q, tri.data(), tri.size(), FillRule::kNonZero); },
+         [&](double x, double y) {
+             bool in = true;
+             double d = 1e9;
+             for (size_t i = 0; i < 3; ++i) {
+                 const ShapePoint a = tri[i], b = tri[(i + 1) % 3];
+                 in = in && (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x) >= 0;
+                 d = std::min(d, segDist(x, y, a, b));
+             }
+             return in ? -d : d;
+         },
+         false},
+        {"slanted line", [](ShapeQuads& q) { ShapeLine(q, 100, 400, 700, 520, 9); },
+         [&](double x, double y) {
+             // Along its middle only: the square ends are not measured.
+             const double t = ((x - 100) * 600 + (y - 400) * 120) / (600.0 * 600 + 120 * 120);
+             return t > 0.02 && t < 0.98 ? segDist(x, y, {100, 400}, {700, 520}) - 4.5 : NAN;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> px = f.Draw([&](GfxDevice& d) { Queue(d, c.make, 0xFF808080u, 1); });
+        size_t fringe = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                const int v = int(px[size_t(y) * 800 + x] & 0xFF);
+                const double out = c.outside(x + 0.5, y + 0.5);
+                EXPECT_LE(v, 0x80) << c.what << " " << x << "," << y;
+                if (out > 1.5) {
+                    EXPECT_EQ(v, 0) << c.what << " " << x << "," << y;
+                }
+                if (out < -0.5) {
+                    EXPECT_EQ(v, 0x80) << c.what << " " << x << "," << y;
+                }
+                if (out > 0.05 && out < 0.95) {
+                    // Across an edge: about (1 - distance); near corners the
+                    // wedge cuts the corner, hence the wide margin.
+                    EXPECT_NEAR(v, 128 * (1 - out), 40) << c.what << " " << x << "," << y;
+                    ++fringe;
+                }
+            }
+        }
+        EXPECT_GT(fringe, 100u) << c.what;
+    }
+    gSmooth = false;
+}
+
 // Frames of both renderers for `scene`, software first; empty when no
 // OpenGL context can be made.
 std::vector<std::vector<uint32_t>> BothRenderers(const std::function<void(GfxDevice&)>& scene) {
@@ -379,6 +523,21 @@ TEST(ShapeDraw, OpenGlAgreesWithSoftware) {
     // than 3 in a channel (edges exactly through a pixel centre may fall
     // either way).
     EXPECT_LE(off, frames[0].size() / 2000);
+}
+
+TEST(ShapeDraw, SmoothOpenGlAgreesWithSoftware) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the OpenGL comparison is not run under AddressSanitizer";
+#endif
+    gSmooth = true;
+    auto frames = BothRenderers(ShapeScene);
+    gSmooth = false;
+    if (frames.empty()) GTEST_SKIP() << "no OpenGL 3.3 context here";
+    if (const char* dir = std::getenv("BF_GL_DUMP")) {
+        PngWrite(std::string(dir) + "/smooth_soft.png", frames[0].data(), 800, 600);
+        PngWrite(std::string(dir) + "/smooth_gl.png", frames[1].data(), 800, 600);
+    }
+    EXPECT_LE(PixelsOff(frames[0], frames[1]), frames[0].size() / 2000);
 }
 
 }  // namespace

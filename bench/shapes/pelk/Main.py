@@ -3,7 +3,8 @@ cleared 800 x 600 frame, a quarter each of filled circles (radius 6),
 circle outlines (radius 8, width 1.5), lines (20 pixels, width 2) and
 filled pentagons (radius 7), moving like the sprite scene's sprites and
 alpha blended; 300 frames timed after 30 of warm-up, then the frames per
-second are printed. BF_SHAPES_N sets N (default 10000). The same scene is
+second are printed. BF_SHAPES_N sets N (default 10000); BF_SHAPES_SMOOTH=1
+draws them with smooth edges (DDraw.ShapeSmoothSet). The same scene is
 written for LOVE (love_shapes/) and pygame (pygame_shapes.py); run all
 three with bench/shapes_compare.sh."""
 import math
@@ -18,6 +19,8 @@ W, H, WARM, FRAMES = 800, 600, 30, 300
 n = int(os.environ.get("BF_SHAPES_N", "10000"))
 
 App.GfxInit(0)
+smooth = os.environ.get("BF_SHAPES_SMOOTH", "0") == "1"
+DDraw.ShapeSmoothSet(smooth)
 rng = random.Random(42)
 xs = [rng.random() * W for _ in range(n)]
 ys = [rng.random() * H for _ in range(n)]
@@ -55,8 +58,8 @@ def update(step):
         clock["t0"] = time.perf_counter()
     elif f == WARM + FRAMES:
         dt = time.perf_counter() - clock["t0"]
-        print("brackenfold-shapes renderer=%s n=%d fps=%.2f frames=%d secs=%.3f"
-              % (os.environ.get("BRACKENFOLD_RENDER", "soft"), n, FRAMES / dt, FRAMES, dt))
+        print("brackenfold-shapes renderer=%s n=%d smooth=%d fps=%.2f frames=%d secs=%.3f"
+              % (os.environ.get("BRACKENFOLD_RENDER", "soft"), n, smooth, FRAMES / dt, FRAMES, dt))
         App.CycleStop()
     clock["frame"] = f + 1
 

@@ -19,7 +19,9 @@ const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;  // z: the texture's layer
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
-flat out vec4 vColor;
+// Interpolated: a quad whose corners differ in colour (the fading edges of
+// smooth shapes) is shaded across; the fragment rounds it to 8-bit steps.
+noperspective out vec4 vColor;
 flat out float vLayer;
 // Every vertex has w = 1: plain linear interpolation gives the same values
 // as the perspective-correct kind without its division per pixel.
@@ -39,7 +41,7 @@ void main() {
 
 // Operation codes: 0 texture, 1 diffuse, 2 modulate, 3 disabled (diffuse).
 const char* kFragmentShader = R"(
-flat in vec4 vColor;
+noperspective in vec4 vColor;
 flat in float vLayer;
 noperspective in vec2 vUv;
 uniform sampler2DArray uTex;
@@ -52,8 +54,9 @@ vec4 Op(int op, vec4 t, vec4 d) {
 }
 void main() {
     vec4 t = TEXTURED ? texture(uTex, vec3(vUv, vLayer)) : vec4(0.0, 0.0, 0.0, 1.0);
-    vec4 c = Op(COLOR_OP, t, vColor);
-    float a = Op(ALPHA_OP, t, vColor).a;
+    vec4 d = Quantize(vColor);
+    vec4 c = Op(COLOR_OP, t, d);
+    float a = Op(ALPHA_OP, t, d).a;
     if (ALPHA_TEST && a < 0.5 / 255.0) discard;
     oColor = vec4(c.rgb, a);
 }

@@ -142,12 +142,15 @@ inline uint32_t SampleLinear(const uint32_t* t, double u, double v) {
 // Texel coordinate planes: u = au + bu * x + cu * y (likewise v), in texels.
 struct Planes {
     double au, bu, cu, av, bv, cv;
+    // Shaded fills: each channel of the diffuse colour (alpha, red, green,
+    // blue) as a + b * x + c * y, in 0..255 units.
+    double ca[4], cb[4], cc[4];
 };
 
 constexpr uint32_t kBlack = 0xFF000000u;
 bool gBlitPath = true;
 
-enum class Path { kFlat, kPoint, kLinear, kBlit };
+enum class Path { kFlat, kPoint, kLinear, kBlit, kShaded };
 
 // Shades n pixels one by one; kept out of line so that the row loops
 // below, which only need it for texels of mixed alpha, stay small.
@@ -186,7 +189,23 @@ inline void RowShade(uint32_t* out, const uint32_t* src, int32_t n, uint32_t dif
 template <int S, Path P>
 void SpanT(uint32_t* row, int32_t y, int32_t x0, int32_t x1, const Planes& pl,
            const uint32_t* tex, uint32_t diff) {
-    if constexpr (P == Path::kFlat) {
+    if constexpr (P == Path::kShaded) {
+        // Colours that differ at the corners: each pixel takes the colour
+        // interpolated at its centre, rounded to the nearest step.
+        const double yd = double(y);
+        for (int32_t x = x0; x < x1; ++x) {
+            const double xd = double(x);
+            uint32_t c = 0;
+            for (int k = 0; k < 4; ++k) {
+                const double f = pl.ca[k] + pl.cb[k] * xd + pl.cc[k] * yd;
+                const uint32_t q = f > 0.0 ? (f < 255.0 ? uint32_t(f + 0.5) : 255u) : 0u;
+                c = c << 8 | q;
+            }
+            Shade<S>(row + x, 0, c);
+        }
+        (void)tex;
+        (void)diff;
+    } else if constexpr (P == Path::kFlat) {
         constexpr BlendSetup b = kBlendSetups[S];
         if constexpr (!b.blend && !b.alphaTest) {
             // Every pixel gets the same value: shade one, copy it along.
@@ -310,13 +329,13 @@ constexpr Painter PainterOf() {
 }
 
 template <int S>
-constexpr std::array<Painter, 4> PathsOf() {
+constexpr std::array<Painter, 5> PathsOf() {
     return {PainterOf<S, Path::kFlat>(), PainterOf<S, Path::kPoint>(), PainterOf<S, Path::kLinear>(),
-            PainterOf<S, Path::kBlit>()};
+            PainterOf<S, Path::kBlit>(), PainterOf<S, Path::kShaded>()};
 }
 
 template <int... S>
-constexpr std::array<std::array<Painter, 4>, sizeof...(S)> PainterTable(std::integer_sequence<int, S...>) {
+constexpr std::array<std::array<Painter, 5>, sizeof...(S)> PainterTable(std::integer_sequence<int, S...>) {
     return {PathsOf<S>()...};
 }
 
@@ -486,6 +505,23 @@ bool PlanesFrom(const Vertex& o, const Vertex& a, const Vertex& b, Planes& pl) {
     return true;
 }
 
+// The colour planes of a fill whose corners o, a, b differ in colour.
+bool ColorPlanesFrom(const Vertex& o, const Vertex& a, const Vertex& b, Planes& pl) {
+    const double e1x = double(a.x) - o.x, e1y = double(a.y) - o.y;
+    const double e2x = double(b.x) - o.x, e2y = double(b.y) - o.y;
+    const double det = e1x * e2y - e1y * e2x;
+    if (det == 0.0) return false;
+    for (int k = 0; k < 4; ++k) {
+        const int sh = 24 - 8 * k;
+        const double c0 = double((o.color >> sh) & 0xFF);
+        const double d1 = double((a.color >> sh) & 0xFF) - c0, d2 = double((b.color >> sh) & 0xFF) - c0;
+        pl.cb[k] = (d1 * e2y - d2 * e1y) / det;
+        pl.cc[k] = (d2 * e1x - d1 * e2x) / det;
+        pl.ca[k] = c0 - pl.cb[k] * o.x - pl.cc[k] * o.y;
+    }
+    return true;
+}
+
 // The blit path gives the same texels as the point path when the texel
 // coordinates step by exactly one texel per pixel along the axes and the
 // sums a + x stay exact.
@@ -516,6 +552,12 @@ void Draw(const RasterState& s, const Vertex* const* v, int n, const Vertex& fla
         } else {
             path = gBlitPath && BlitExact(planes) ? Path::kBlit : Path::kPoint;
         }
+    } else {
+        // A fill whose corners differ in colour (the fading edges of smooth
+        // shapes) is shaded across; one colour keeps the flat path.
+        bool same = true;
+        for (int i = 1; i < n; ++i) same = same && v[i]->color == v[0]->color;
+        if (!same && ColorPlanesFrom(*v[0], *v[1], *v[n - 1], planes)) path = Path::kShaded;
     }
     const Painter& fn = PickPainter(s.setup, path);
     const uint32_t diff = flat.color;

@@ -113,6 +113,35 @@ class Shapes(unittest.TestCase):
         draw(lambda: DDraw.PolyFillOut(star, WHITE, DDraw.FModeCopy, DDraw.PolyRuleNonZero))
         self.assertEqual(pixel(400, 300), 0xFFFFFF)
 
+    def test_smooth_edges_fade_over_one_pixel(self):
+        self.assertFalse(DDraw.ShapeSmoothGet())
+        with self.assertRaises(TypeError):
+            DDraw.ShapeSmoothSet()
+        DDraw.ShapeSmoothSet(True)
+        try:
+            self.assertTrue(DDraw.ShapeSmoothGet())
+
+            def frame():
+                DDraw.LineOut(10, 10.5, 110, 10.5, DDraw.RGB(255, 0, 0))
+                DDraw.CircleFillOut(100, 100, 30, DDraw.RGBA(0, 255, 0, 255), DDraw.FModeAlpha)
+
+            draw(frame)
+        finally:
+            DDraw.ShapeSmoothSet(False)
+        self.assertFalse(DDraw.ShapeSmoothGet())
+
+        def near(got, want, within):
+            return all(abs(((got >> s) & 0xFF) - ((want >> s) & 0xFF)) <= within for s in (0, 8, 16))
+
+        # The line's row stays solid; the rows beside it, half a pixel from
+        # its edges, take half its colour over the backdrop; beyond, nothing.
+        # The circle's chords lie a little inside it: wider margins there.
+        cases = [(50, 10, 0xFF0000, 0), (50, 9, 0x901010, 2), (50, 11, 0x901010, 2), (50, 8, BG, 0),
+                 (50, 12, BG, 0), (100, 100, 0x00FF00, 0), (100, 69, 0x109010, 16), (100, 68, BG, 0),
+                 (130, 100, 0x109010, 16), (131, 100, BG, 0)]
+        for x, y, want, within in cases:
+            self.assertTrue(near(pixel(x, y), want, within), "at %d, %d: %06x" % (x, y, pixel(x, y)))
+
     def test_thousands_of_shapes_in_one_frame(self):
         def frame():
             for i in range(5000):

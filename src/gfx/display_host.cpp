@@ -1,12 +1,14 @@
 // The display device behind the main window: chooses the renderer
 // (BRACKENFOLD_RENDER), creates and releases the device for the window,
 // runs its frames, and captures frames (BRACKENFOLD_CAPTURE).
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "gfx/display_host.h"
 #include "gfx/error_panel.h"
@@ -125,6 +127,16 @@ RenderChoice RenderChosen() {
     return RenderChoice::kGl;
 }
 
+bool GlRendererIsSoftware(const char* renderer) {
+    if (!renderer) return false;
+    std::string name(renderer);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (name.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
 const char* RendererName() {
     RenderBackend* b = Device().Backend();
     return b ? b->Name() : nullptr;
@@ -138,9 +150,22 @@ bool GfxDeviceCreate(platform::Window& window, bool fullScreen, uint32_t colorDe
     s.frameLimit = 0;
     std::unique_ptr<RenderBackend> backend;
     if (RenderChosen() == RenderChoice::kGl) {
-        backend = gl::GlBackendCreate(platform::VideoIsHeadless() ? platform::GlContextCreateOffscreen()
-                                                                  : platform::GlContextCreate(window));
-        if (!backend) std::fprintf(stderr, "brackenfold: OpenGL is not available; drawing with the software renderer\n");
+        const bool headless = platform::VideoIsHeadless();
+        std::unique_ptr<platform::GlContext> context =
+            headless ? platform::GlContextCreateOffscreen() : platform::GlContextCreate(window);
+        // A window left to the default renderer whose OpenGL is a software
+        // rasterizer (a machine without a GPU driver, a VM, Xvfb) draws
+        // with the software renderer: the same pixels at a fraction of the
+        // CPU. BRACKENFOLD_RENDER=gl keeps OpenGL.
+        const char* named = std::getenv("BRACKENFOLD_RENDER");
+        const bool useSoft = context && !headless && !(named && std::strcmp(named, "gl") == 0) &&
+                             GlRendererIsSoftware(context->Renderer());
+        if (useSoft) {
+            context.reset();
+        } else {
+            backend = gl::GlBackendCreate(std::move(context));
+            if (!backend) std::fprintf(stderr, "brackenfold: OpenGL is not available; drawing with the software renderer\n");
+        }
     }
     if (!backend) {
         s.presenter = platform::FramePresenterCreate(window);

@@ -39,6 +39,11 @@ enum class RenderChoice { kGl, kSoft };
 // draws into an offscreen context.
 RenderChoice RenderChosen();
 
+// True for an OpenGL renderer string that names a software rasterizer
+// (Mesa's llvmpipe, softpipe or swrast): the CPU does its work, and the
+// software renderer draws the same pixels for a fraction of the cost.
+bool GlRendererIsSoftware(const char* renderer);
+
 // "gl" or "soft" for the device in use, or null without a device.
 const char* RendererName();
 

@@ -208,6 +208,36 @@ TEST(PelkStorage, FolderAndPackedGiveTheSameFrames) {
 // and starts the game the same way, pressing keys at set frames through
 // BfTest and naming each scene it switches to.
 
+// Runs the game from its build stage (scripts as source) with `main` as
+// Distr/Main.py, which hides the game's own Main.py (Distr comes first), in
+// virtual time with test hooks on; the output, and the exit status in
+// `status`.
+std::string PelkFlowRun(const char* main, const std::string& env, int* status) {
+    const std::string stage = std::string(BF_BINARY_DIR) + "/game/stage";
+    if (!fs::is_directory(stage)) {
+        ADD_FAILURE() << "build the demo_storages target first";
+        return {};
+    }
+    bftest::TempDir dir;
+    fs::create_directory_symlink(stage, dir.File("pelk"));
+    fs::create_directories(dir.File("Distr"));
+    std::ofstream(dir.File("Distr/Main.py")) << main;
+    return bftest::RunEngine(
+        dir.Path(), "BRACKENFOLD_AUDIO=off BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_RELOAD=0 BRACKENFOLD_TEST=1 " + env,
+        "", status);
+}
+
+// Each of `expected` appears in `out`, in this order.
+template <size_t N>
+void ExpectInOrder(const std::string& out, const std::string (&expected)[N]) {
+    size_t at = 0;
+    for (const std::string& e : expected) {
+        const size_t found = out.find(e, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << e << "\n" << out;
+        at = found + e.size();
+    }
+}
+
 const char kFlowMain[] = R"(
 import App, BfTest
 import Game, Records, Res, Text
@@ -264,29 +294,14 @@ Res.free()
 )";
 
 TEST(PelkFlow, ScreensLeadThroughAGame) {
-    // The game from its folder (scripts as source), so Distr's Main.py
-    // hides the game's Main.py.
-    const std::string stage = std::string(BF_BINARY_DIR) + "/game/stage";
-    ASSERT_TRUE(fs::is_directory(stage)) << "build the demo_storages target first";
-    bftest::TempDir dir;
-    fs::create_directory_symlink(stage, dir.File("pelk"));
-    fs::create_directories(dir.File("Distr"));
-    std::ofstream(dir.File("Distr/Main.py")) << kFlowMain;
     int status = -1;
-    const std::string out = bftest::RunEngine(
-        dir.Path(), "BRACKENFOLD_AUDIO=off BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_RELOAD=0 BRACKENFOLD_TEST=1 "
-                    "BRACKENFOLD_FRAMES=2000", "", &status);
+    const std::string out = PelkFlowRun(kFlowMain, "BRACKENFOLD_FRAMES=2000", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
     const std::string expected[] = {"SCENE TitleScene", "SCENE PlayScene 1", "SCENE LevelDoneScene",
                                     "SCENE PlayScene 2", "SCENE GameOverScene", "SCENE ScoresScene",
                                     "entered the table at place 1", "SCENE TitleScene"};
-    size_t at = 0;
-    for (const std::string& e : expected) {
-        const size_t found = out.find(e, at);
-        ASSERT_NE(found, std::string::npos) << "missing, in order: " << e << "\n" << out;
-        at = found + e.size();
-    }
+    ExpectInOrder(out, expected);
     EXPECT_NE(out.find("Pelk: \xc3\x84nne entered the table at place 1"), std::string::npos) << out;
 }
 
@@ -296,7 +311,7 @@ TEST(PelkFlow, ScreensLeadThroughAGame) {
 // render target), B goes back, A plays, Start pauses, the pause menu gives
 // up; the name of the high score is typed as text with letters beyond
 // Latin-1 (a pasted line break left out, Backspace deleting), A keeps it,
-// and the table holds it as Latin-1 (Ż as Z).
+// and the table holds it as typed, cut to the name's 14 bytes.
 
 const char kPadMain[] = R"(
 import App, BfTest
@@ -381,16 +396,8 @@ Res.free()
 )";
 
 TEST(PelkFlow, AGamepadAndTypedTextLeadThroughAGame) {
-    const std::string stage = std::string(BF_BINARY_DIR) + "/game/stage";
-    ASSERT_TRUE(fs::is_directory(stage)) << "build the demo_storages target first";
-    bftest::TempDir dir;
-    fs::create_directory_symlink(stage, dir.File("pelk"));
-    fs::create_directories(dir.File("Distr"));
-    std::ofstream(dir.File("Distr/Main.py")) << kPadMain;
     int status = -1;
-    const std::string out = bftest::RunEngine(
-        dir.Path(), "BRACKENFOLD_AUDIO=off BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_RELOAD=0 BRACKENFOLD_TEST=1 "
-                    "BRACKENFOLD_FRAMES=2000 PELK_LANG=Pol", "", &status);
+    const std::string out = PelkFlowRun(kPadMain, "BRACKENFOLD_FRAMES=2000 PELK_LANG=Pol", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
     const std::string expected[] = {"TITLE PAD TitleScene Brackenfold Virtual Pad",
@@ -401,12 +408,7 @@ TEST(PelkFlow, AGamepadAndTypedTextLeadThroughAGame) {
                                     // backspace took the e.
                                     "NAME \\u017baneta \\xd6l\\xe7\n",
                                     "TABLE \\u017baneta \\xd6l\\xe7\n", "SCENE TitleScene"};
-    size_t at = 0;
-    for (const std::string& e : expected) {
-        const size_t found = out.find(e, at);
-        ASSERT_NE(found, std::string::npos) << "missing, in order: " << e << "\n" << out;
-        at = found + e.size();
-    }
+    ExpectInOrder(out, expected);
 }
 
 // ---- a hit shakes the pad: in level 2 the pad's d-pad walks Pelk under a
@@ -467,16 +469,8 @@ Res.free()
 )";
 
 TEST(PelkFlow, APadRumblesWhenPelkIsHit) {
-    const std::string stage = std::string(BF_BINARY_DIR) + "/game/stage";
-    ASSERT_TRUE(fs::is_directory(stage)) << "build the demo_storages target first";
-    bftest::TempDir dir;
-    fs::create_directory_symlink(stage, dir.File("pelk"));
-    fs::create_directories(dir.File("Distr"));
-    std::ofstream(dir.File("Distr/Main.py")) << kRumbleMain;
     int status = -1;
-    const std::string out = bftest::RunEngine(
-        dir.Path(), "BRACKENFOLD_AUDIO=off BRACKENFOLD_FRAME_MS=16 BRACKENFOLD_RELOAD=0 BRACKENFOLD_TEST=1 "
-                    "BRACKENFOLD_FRAMES=1000", "", &status);
+    const std::string out = PelkFlowRun(kRumbleMain, "BRACKENFOLD_FRAMES=1000", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
     EXPECT_NE(out.find("BEFORE (0.0, 0.0)"), std::string::npos) << out;

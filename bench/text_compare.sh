@@ -25,24 +25,5 @@ fps_of() {  # variant N
     love) command -v love >/dev/null && SDL_VIDEODRIVER=offscreen love "$here/text/love_text" "$2" 2>/dev/null ;;
     esac | sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
 }
-median() {
-    local nums
-    nums=$(printf '%s\n' "$@" | grep -E '^[0-9.]+$' | sort -g)
-    [ -z "$nums" ] && { echo "-"; return; }
-    local count
-    count=$(echo "$nums" | wc -l)
-    echo "$nums" | sed -n "$(((count + 1) / 2))p"
-}
-printf '%-8s' N
-for v in "${variants[@]}"; do printf ' %12s' "$v"; done
-echo
-for n in "${sizes[@]}"; do
-    declare -A runs=()
-    for ((r = 0; r < rounds; ++r)); do
-        for v in "${variants[@]}"; do runs[$v]+="$(fps_of "$v" "$n") "; done
-    done
-    printf '%-8s' "$n"
-    for v in "${variants[@]}"; do printf ' %12s' "$(median ${runs[$v]})"; done
-    echo
-    unset runs
-done
+. "$here/compare_table.sh"
+compare_table "${sizes[@]}"

@@ -351,6 +351,11 @@ const PyMethodDef kDDrawShapeMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-bool AddDDrawShapeConstants(PyObject* module) { return AddIntConstants(module, kConstants); }
+bool AddDDrawShapeConstants(PyObject* module) {
+    // The module is made afresh for every pass: a restarted or reloaded game
+    // starts with hard edges, as on its first start.
+    gSmooth = false;
+    return AddIntConstants(module, kConstants);
+}
 
 }  // namespace script

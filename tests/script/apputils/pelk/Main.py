@@ -13,6 +13,7 @@ import time
 import unittest
 
 import App
+import DDraw
 import bftest
 
 STATE = os.path.join(os.environ["BF_TEST_TMP"], "apputils.pass")
@@ -527,6 +528,8 @@ def main():
         # Engine objects left alive here are released with the interpreter.
         global survivors
         survivors = [App.RandType(), App.ProfTimerType(), type("R", (App.RandType,), {})()]
+        # Drawing state a pass turned on does not reach the next pass.
+        DDraw.ShapeSmoothSet(True)
         App.CycleReStart(App.ReStartModeReStart)
         return
     with open(STATE) as f:
@@ -536,6 +539,9 @@ def main():
     class FirstPass(unittest.TestCase):
         def test_first_interpreter_passed(self):
             self.assertEqual(first, "ok")
+
+        def test_smooth_shapes_start_off_again(self):
+            self.assertFalse(DDraw.ShapeSmoothGet())
     globals()["FirstPass"] = FirstPass
     bftest.run(globals())
 

@@ -104,7 +104,9 @@ tarball=$work/dist/CleanRootGame-1-linux-x86_64.tar.gz
 left=$(sed -n 's/^  left to the system: //p' "$work/bundle.log")
 pkgs=()
 for so in $left; do
-  path=$(ldconfig -p | awk -v so="$so" '$1 == so && /x86-64/ {print $NF; exit}')
+  # awk reads the whole list (no early exit): ldconfig killed by a closed
+  # pipe would fail the pipeline, and with it this script, at random.
+  path=$(ldconfig -p | awk -v so="$so" '!found && $1 == so && /x86-64/ {print $NF; found = 1}')
   [ -n "$path" ] || continue
   pkg=$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -1 | cut -d: -f1) || true
   [ -z "$pkg" ] && pkg=$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1) || true
